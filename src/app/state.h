@@ -1,0 +1,93 @@
+// Process-wide state of the editor: the option word, settings, formats, paths,
+// handles, scratch buffers and the preset request records of the common dialogs.
+#pragma once
+#include <windows.h>
+#include <richedit.h>
+#include <commdlg.h>
+#include <shlobj.h>
+#include <cstdint>
+
+enum : DWORD {
+    OPT_ASKRELOAD     = 0x001,
+    OPT_SAVEONSWITCH  = 0x002,
+    OPT_SELECTIONBAR  = 0x004,
+    OPT_ALTINS        = 0x008,
+    OPT_SMARTHOME     = 0x010,
+    OPT_AUTOINDENT    = 0x020,
+    OPT_UIACTIVE      = 0x040,
+    OPT_INSERTARMED   = 0x080,
+    OPT_WORDWRAP      = 0x100,
+    OPT_PATHINCAPTION = 0x200,
+    OPT_TAB8          = 0x400,
+};
+constexpr DWORD DEFAULT_OPTIONS = 0x399;
+constexpr int PATH_BYTES = 260;
+constexpr int RECENT_SLOTS = 10;
+constexpr int SEARCH_TEXT_BYTES = 200;
+constexpr int BUILTIN_ACCEL_COUNT = 23;
+
+// Sizes of 32-bit Windows records, whatever the headers' structs say.
+constexpr DWORD OPENFILENAME_SIZE_32 = 76;
+constexpr UINT PARAFORMAT_SIZE_32 = 156;
+
+extern DWORD OptionFlags;
+extern int32_t AlignWidth;
+extern int32_t TabInterval;
+extern int32_t MacroTextSize;
+extern int32_t MacroCount;
+extern CHARFORMATA DefaultCharFormat;
+extern COLORREF& BackgroundColor;   // lives in ColorParams.rgbResult
+extern PARAFORMAT TabStopsFormat;
+
+extern HINSTANCE AppInstance;
+extern HWND MainWindow;
+extern HWND EditorControl;
+extern HWND FindReplaceDialog;
+extern UINT FindReplaceMessage;
+extern HACCEL AcceleratorTable;
+extern HMENU ExplorerPopup;
+extern IContextMenu* ShellContextMenu;
+
+extern char CurrentFilePath[PATH_BYTES];
+extern char SettingsFilePath[PATH_BYTES];
+extern char RecentFiles[RECENT_SLOTS][PATH_BYTES];
+extern char RecentFolders[RECENT_SLOTS][PATH_BYTES];
+extern int32_t RecentCaretPositions[RECENT_SLOTS];
+extern char FindWhat[SEARCH_TEXT_BYTES];
+extern char ReplaceWith[SEARCH_TEXT_BYTES];
+extern FILETIME LoadedFileTime;
+extern char ScratchA[PATH_BYTES];
+extern char ScratchB[PATH_BYTES];
+
+// The macro store (heap blocks taken by ReadSettings, given back at exit).
+extern char* MacroTexts;
+extern int16_t* MacroOffsets;
+extern ACCEL* AcceleratorEntries;
+extern const ACCEL BuiltInAccelerators[BUILTIN_ACCEL_COUNT];
+
+// Preset request records, prepared once and reused by every call of their dialog.
+extern WNDCLASSA MainWindowClass;
+extern OPENFILENAMEA OpenFileParams;
+extern PRINTDLGA PrintParams;
+extern DOCINFOA PrintDocInfo;
+extern PAGESETUPDLGA PageSetupParams;
+extern CHOOSEFONTA FontParams;
+extern LOGFONTA FontDialogLogFont;
+extern CHOOSECOLORA ColorParams;
+extern COLORREF CustomColors[16];
+extern FINDREPLACEA FindReplaceParams;
+extern CMINVOKECOMMANDINFO ShellInvokeParams;
+
+// Puts every variable back to its built-in default (start of a run; tests).
+void ResetEditorState();
+
+// Fills the 32 positions of TabStopsFormat from TabInterval.
+void FillTabStops();
+
+// Message box owned by MainWindow with the program's caption.
+int ShowMessage(const char* text, UINT flags);
+
+inline bool UiActive() { return (OptionFlags & OPT_UIACTIVE) != 0; }
+inline void SetUiActive(bool on) {
+    if (on) OptionFlags |= OPT_UIACTIVE; else OptionFlags &= ~OPT_UIACTIVE;
+}

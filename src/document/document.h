@@ -1,0 +1,32 @@
+// Documents and files: open and save, recent lists with the file-dialog hook,
+// outside changes, printing and the Explorer menu (Win32 glue entry points).
+#pragma once
+#include <windows.h>
+
+// open and save (document_win.cpp)
+bool QuerySave(HWND owner);
+void LoadDocument();
+void SetDocumentCaption();
+LRESULT CmdNew();
+LRESULT CmdOpen();
+LRESULT CmdSave();     // 0 saved, 1 not saved
+LRESULT CmdSaveAs();   // 0 saved, 1 not saved
+// Streams the whole file behind `file` into the control as plain text.
+void StreamFileIn(HANDLE file);
+
+// recent files and folders (recent_win.cpp, filedialog_win.cpp)
+void PushRecentFile();
+void BuildRecentFilesMenu();
+LRESULT CmdRecentFile(int slot);
+UINT_PTR CALLBACK FileDialogHook(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
+
+// outside changes and save on switch (activation_win.cpp)
+void OnActivateApp(bool active);
+
+// printing (print_win.cpp)
+LRESULT CmdPrint();
+LRESULT CmdPageSetup();
+
+// Explorer menu (explorer_win.cpp)
+void BuildExplorerMenu();
+void InvokeShellCommand(UINT id);

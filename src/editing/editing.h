@@ -1,0 +1,17 @@
+// Editing commands and the keyboard filter (Win32 glue entry points).
+#pragma once
+#include <windows.h>
+#include <richedit.h>
+
+LRESULT KeyboardFilter(const MSGFILTER* filter);
+LRESULT CmdChangeCase(UINT id);    // IDM_UPPERCASE .. IDM_SWITCHCASE
+LRESULT CmdAlign(UINT id);         // IDM_ALIGNLEFT, IDM_ALIGNCENTER, IDM_ALIGNRIGHT
+LRESULT CmdAutoindent();
+LRESULT CmdWordWrap();
+LRESULT CmdFont();
+LRESULT CmdBackColor();
+LRESULT CmdFontColor();
+void ApplyTabStops();
+void ApplySelectionBar();
+LRESULT UpdatePosition(const SELCHANGE* change);
+LRESULT ShowStatistics();
