@@ -1,0 +1,173 @@
+// The main window procedure: sizing, focus, closing, the Edit menu's states,
+// the context menu and the routing of every command.
+#include "app/state.h"
+#include "res/resource.h"
+#include "settings/settings.h"
+#include "document/document.h"
+#include "editing/editing.h"
+#include "macros/macros.h"
+#include "search/search.h"
+#include <cstdlib>
+
+static void UpdateEditMenuItems() {
+    HMENU menu = GetMenu(MainWindow);
+    auto enable = [menu](UINT id, LRESULT on) {
+        EnableMenuItem(menu, id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
+    };
+    enable(IDM_PASTE, SendMessageA(EditorControl, EM_CANPASTE, 0, 0));
+    enable(IDM_CUT, SendMessageA(EditorControl, EM_SELECTIONTYPE, 0, 0));
+    enable(IDM_UNDO, SendMessageA(EditorControl, EM_CANUNDO, 0, 0));
+    enable(IDM_REDO, SendMessageA(EditorControl, EM_CANREDO, 0, 0));
+}
+
+static void ShowContextMenu(LPARAM lp) {
+    UpdateEditMenuItems();
+    POINT at{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+    if (lp == -1) {
+        // From the keyboard: no mouse position, so show it at the caret.
+        GetCaretPos(&at);
+        ClientToScreen(EditorControl, &at);
+    }
+    TrackPopupMenu(GetSubMenu(GetMenu(MainWindow), 1), TPM_LEFTALIGN | TPM_LEFTBUTTON,
+                   at.x, at.y, 0, MainWindow, nullptr);
+}
+
+static LRESULT CmdCopy() {
+    if (SendMessageA(EditorControl, EM_SELECTIONTYPE, 0, 0) == SEL_EMPTY)
+        SendMessageA(EditorControl, EM_SETSEL, 0, -1);
+    SendMessageA(EditorControl, WM_COPY, 0, 0);
+    return 0;
+}
+
+static LRESULT CmdPaste() {
+    if (!OpenClipboard(MainWindow)) return 0;
+    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+        if (const char* text = static_cast<const char*>(GlobalLock(data))) {
+            SendMessageA(EditorControl, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text));
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return 0;
+}
+
+static void ExitSteps() {
+    WriteSettings();
+    std::free(MacroTexts);
+    std::free(MacroOffsets);
+    std::free(AcceleratorEntries);
+    MacroTexts = nullptr;
+    MacroOffsets = nullptr;
+    AcceleratorEntries = nullptr;
+    DestroyAcceleratorTable(AcceleratorTable);
+    AcceleratorTable = nullptr;
+    if (ExplorerPopup) {
+        // Take it out of the menu bar first, so the bar does not destroy it again.
+        HMENU bar = GetMenu(MainWindow);
+        for (int i = GetMenuItemCount(bar) - 1; i >= 0; --i)
+            if (GetSubMenu(bar, i) == ExplorerPopup) RemoveMenu(bar, i, MF_BYPOSITION);
+        DestroyMenu(ExplorerPopup);
+        ExplorerPopup = nullptr;
+    }
+    if (ShellContextMenu) {
+        ShellContextMenu->Release();
+        ShellContextMenu = nullptr;
+    }
+    PostQuitMessage(0);
+}
+
+static LRESULT BuiltInCommand(HWND wnd, UINT id, WPARAM wp, LPARAM lp) {
+    switch (id) {
+    case IDM_PREFERENCES:
+        DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_PREFERENCES), MainWindow,
+                        PreferencesDialogProc, 0);
+        return 0;
+    case IDM_EXIT: SendMessageA(MainWindow, WM_CLOSE, 0, 0); return 0;
+    case IDM_COPY: return CmdCopy();
+    case IDM_PASTE: return CmdPaste();
+    case IDM_CUT: SendMessageA(EditorControl, WM_CUT, 0, 0); return 0;
+    case IDM_UNDO: SendMessageA(EditorControl, EM_UNDO, 0, 0); return 0;
+    case IDM_REDO: SendMessageA(EditorControl, EM_REDO, 0, 0); return 0;
+    case IDM_HELP: WinHelpA(MainWindow, "tolva.hlp", HELP_CONTEXT, 1000); return 0;
+    case IDM_NEW: return CmdNew();
+    case IDM_OPEN: return CmdOpen();
+    case IDM_SAVE: return CmdSave();
+    case IDM_SAVEAS: return CmdSaveAs();
+    case IDM_PRINT: return CmdPrint();
+    case IDM_PAGESETUP: return CmdPageSetup();
+    case IDM_AUTOINDENT: return CmdAutoindent();
+    case IDM_WORDWRAP: return CmdWordWrap();
+    case IDM_FONT: return CmdFont();
+    case IDM_BACKCOLOR: return CmdBackColor();
+    case IDM_FONTCOLOR: return CmdFontColor();
+    case IDM_UPPERCASE: case IDM_LOWERCASE: case IDM_SENTENCECASE:
+    case IDM_CAPITALIZE: case IDM_SWITCHCASE:
+        return CmdChangeCase(id);
+    case IDM_ALIGNLEFT: case IDM_ALIGNCENTER: case IDM_ALIGNRIGHT:
+        return CmdAlign(id);
+    case IDM_FIND: return CmdFind();
+    case IDM_REPLACE: return CmdReplace();
+    case IDM_FINDNEXT: return CmdFindNext();
+    case IDM_FINDPREV: return CmdFindPrev();
+    case IDM_POSITION: return ShowStatistics();
+    default:
+        // Ctrl+J (1547), "Empty" (1548) and every id without a command.
+        return DefWindowProcA(wnd, WM_COMMAND, wp, lp);
+    }
+}
+
+static LRESULT RouteCommand(HWND wnd, WPARAM wp, LPARAM lp) {
+    UINT id = LOWORD(wp);
+    if (id & 0x8000) CmdRecentFile(static_cast<int>(id - IDM_RECENT_FIRST));
+    if (id & 0x4000) InvokeShellCommand(id);
+    if ((id & 0x1000) && id < 0x4000) {
+        int index = static_cast<int>(id - IDM_MACRO_FIRST);
+        if (index < MacroCount) RunMacro(index);
+        return 0;
+    }
+    return BuiltInCommand(wnd, id, wp, lp);
+}
+
+LRESULT CALLBACK MainWindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_SIZE:
+        if (EditorControl) MoveWindow(EditorControl, 0, 0, LOWORD(lp), HIWORD(lp), TRUE);
+        return 1;
+    case WM_ACTIVATE:
+        SetFocus(EditorControl);
+        return 0;
+    case WM_CLOSE:
+        if (QuerySave(MainWindow)) DestroyWindow(MainWindow);
+        return 0;
+    case WM_DESTROY:
+        ExitSteps();
+        return 0;
+    case WM_ACTIVATEAPP:
+        OnActivateApp(wp != 0);
+        return 0;
+    case WM_NOTIFY: {
+        const NMHDR* hdr = reinterpret_cast<const NMHDR*>(lp);
+        if (hdr->code == EN_MSGFILTER) return KeyboardFilter(reinterpret_cast<const MSGFILTER*>(lp));
+        if (hdr->code == EN_SELCHANGE && UiActive())
+            return UpdatePosition(reinterpret_cast<const SELCHANGE*>(lp));
+        return 0;
+    }
+    case WM_CONTEXTMENU:
+        ShowContextMenu(lp);
+        return 0;
+    case WM_INITMENUPOPUP: {
+        if (HIWORD(lp)) return 0;  // the system menu
+        HMENU bar = GetMenu(MainWindow);
+        HMENU popup = reinterpret_cast<HMENU>(wp);
+        if (popup == GetSubMenu(bar, 5)) BuildExplorerMenu();
+        else if (popup == GetSubMenu(bar, 1)) UpdateEditMenuItems();
+        return 0;
+    }
+    case WM_COMMAND:
+        return RouteCommand(wnd, wp, lp);
+    default:
+        if (msg == FindReplaceMessage && msg != 0)
+            return OnFindReplaceMessage(reinterpret_cast<FINDREPLACEA*>(lp));
+        return DefWindowProcA(wnd, msg, wp, lp);
+    }
+}

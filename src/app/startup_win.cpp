@@ -1,0 +1,117 @@
+#include "app/startup.h"
+#include "app/state.h"
+#include "app/cmdline.h"
+#include "res/resource.h"
+#include "settings/settings.h"
+#include "macros/macros.h"
+#include "document/document.h"
+#include <commctrl.h>
+#include <cstring>
+#include <string>
+
+static void BuildSettingsFilePath(const char* commandLine) {
+    std::string folder(FolderOf(ProgramPathOf(commandLine)));
+    if (folder.empty()) {
+        // Started by a bare name: the program's own module gives the folder.
+        char module[MAX_PATH] = {};
+        GetModuleFileNameA(nullptr, module, sizeof module);
+        folder = std::string(FolderOf(module));
+    }
+    std::string path = folder + "tolva.cfg";
+    if (path.size() >= sizeof SettingsFilePath) path = "tolva.cfg";
+    std::memcpy(SettingsFilePath, path.c_str(), path.size() + 1);
+}
+
+static void ConfigureEditorControl() {
+    SendMessageA(EditorControl, EM_SETEVENTMASK, 0, ENM_KEYEVENTS | ENM_SELCHANGE);
+    SendMessageA(EditorControl, EM_SETTARGETDEVICE, 0, (OptionFlags & OPT_WORDWRAP) ? 0 : 1);
+    FindReplaceMessage = RegisterWindowMessageA(FINDMSGSTRINGA);
+    FillTabStops();
+    SendMessageA(EditorControl, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&TabStopsFormat));
+    SendMessageA(EditorControl, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&DefaultCharFormat));
+    SendMessageA(EditorControl, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&DefaultCharFormat));
+    SendMessageA(EditorControl, EM_EXLIMITTEXT, 0, 0x7FFFFFFD);
+    SendMessageA(EditorControl, EM_SETBKGNDCOLOR, 0, BackgroundColor);
+    SendMessageA(EditorControl, EM_SETEDITSTYLE, SES_BEEPONMAXTEXT, SES_BEEPONMAXTEXT);
+}
+
+// Puts the full path of the command-line name into CurrentFilePath; false when
+// it cannot be held there (it is then treated like a file that cannot be opened).
+static bool ResolveDocumentName(const std::string& name) {
+    char full[MAX_PATH * 2] = {};
+    DWORD n = GetFullPathNameA(name.c_str(), sizeof full, full, nullptr);
+    if (n == 0 || n >= sizeof full) return false;
+    std::string path = DropClosingQuote(full);
+    if (path.size() >= sizeof CurrentFilePath) return false;
+    std::memcpy(CurrentFilePath, path.c_str(), path.size() + 1);
+    return true;
+}
+
+bool StartEditor(HINSTANCE instance, const char* commandLine) {
+    InitCommonControls();
+    LoadLibraryA("riched20.dll");
+    BuildSettingsFilePath(commandLine);
+    ReadSettings();
+    BuildAcceleratorTable();
+
+    AppInstance = instance;
+    MainWindowClass.hInstance = instance;
+    OpenFileParams.hInstance = instance;
+    FindReplaceParams.hInstance = instance;
+    MainWindowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_TOLVA));
+    MainWindowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
+    RegisterClassA(&MainWindowClass);
+
+    MainWindow = CreateWindowExA(0, "TL_EDIT", "Tolvane Edit", 0xCF0000, CW_USEDEFAULT, 0,
+                                 CW_USEDEFAULT, 0, nullptr, nullptr, instance, nullptr);
+    FindReplaceParams.hwndOwner = MainWindow;
+    OpenFileParams.hwndOwner = MainWindow;
+    ColorParams.hwndOwner = MainWindow;
+    ShellInvokeParams.hwnd = MainWindow;
+
+    RECT client{};
+    GetClientRect(MainWindow, &client);
+    DWORD style = 0x5030D1C4 | ((OptionFlags & OPT_SELECTIONBAR) ? ES_SELECTIONBAR : 0);
+    EditorControl = CreateWindowExA(0, "RichEdit20A", "", style, 0, 0, client.right, client.bottom,
+                                    MainWindow, nullptr, instance, nullptr);
+    ConfigureEditorControl();
+
+    SetUiActive(false);
+    DocumentArgument arg = ParseDocumentArgument(ArgumentStringOf(commandLine));
+    if (arg.hasName) {
+        if (ResolveDocumentName(arg.name)) {
+            LoadDocument();
+        } else {
+            CurrentFilePath[0] = '\0';
+            ShowMessage("Can't open file.", MB_ICONERROR);
+        }
+    }
+    if (arg.print) {
+        SendMessageA(MainWindow, WM_COMMAND, IDM_PRINT, 0);
+        return false;
+    }
+
+    SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
+    SendMessageA(EditorControl, EM_EMPTYUNDOBUFFER, 0, 0);
+    HMENU menu = GetMenu(MainWindow);
+    CheckMenuItem(menu, IDM_WORDWRAP, (OptionFlags & OPT_WORDWRAP) ? MF_CHECKED : MF_UNCHECKED);
+    CheckMenuItem(menu, IDM_AUTOINDENT, (OptionFlags & OPT_AUTOINDENT) ? MF_CHECKED : MF_UNCHECKED);
+    BuildRecentFilesMenu();
+    BuildMacrosPopup();
+    ShowWindow(MainWindow, SW_SHOWMAXIMIZED);
+    SetUiActive(true);
+    return true;
+}
+
+void ProcessMessage(MSG& msg) {
+    if (FindReplaceDialog && IsDialogMessageA(FindReplaceDialog, &msg)) return;
+    if (TranslateAcceleratorA(MainWindow, AcceleratorTable, &msg)) return;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+}
+
+int RunMessageLoop() {
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) ProcessMessage(msg);
+    return static_cast<int>(msg.wParam);
+}

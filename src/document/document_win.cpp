@@ -1,0 +1,198 @@
+// Moving text between a file and the control, guarding unsaved changes, and the
+// New, Open, Save and Save As commands.
+#include "document/document.h"
+#include "document/caption.h"
+#include "app/state.h"
+#include "res/resource.h"
+#include <cstring>
+#include <string>
+
+static EDITSTREAM DocumentStream;
+// The name of the document the control holds. The file dialogs and the recent
+// items write a new name into CurrentFilePath before the load; when that load
+// fails, this puts the old name back so a later Save never writes the old text
+// under the name that failed.
+static char ShownDocumentPath[PATH_BYTES];
+
+struct StreamFile {
+    HANDLE file;
+    bool failed;
+};
+static StreamFile StreamTarget;
+
+static DWORD CALLBACK ReadCallback(DWORD_PTR, LPBYTE buffer, LONG wanted, LONG* done) {
+    DWORD got = 0;
+    if (!ReadFile(StreamTarget.file, buffer, static_cast<DWORD>(wanted), &got, nullptr)) {
+        StreamTarget.failed = true;
+        *done = 0;
+        return static_cast<DWORD>(-1);
+    }
+    // A CR LF pair split between two chunks becomes two line breaks in the
+    // control: hold a final CR back so the pair arrives whole.
+    if (got == static_cast<DWORD>(wanted) && got > 1 && buffer[got - 1] == '\r') {
+        SetFilePointer(StreamTarget.file, -1, nullptr, FILE_CURRENT);
+        --got;
+    }
+    *done = static_cast<LONG>(got);
+    return 0;
+}
+
+static DWORD CALLBACK WriteCallback(DWORD_PTR, LPBYTE buffer, LONG count, LONG* done) {
+    DWORD written = 0;
+    if (!WriteFile(StreamTarget.file, buffer, static_cast<DWORD>(count), &written, nullptr) ||
+        written != static_cast<DWORD>(count)) {
+        StreamTarget.failed = true;
+        *done = static_cast<LONG>(written);
+        return static_cast<DWORD>(-1);
+    }
+    *done = count;
+    return 0;
+}
+
+void StreamFileIn(HANDLE file) {
+    StreamTarget = {file, false};
+    DocumentStream.dwCookie = 0;
+    DocumentStream.dwError = 0;
+    DocumentStream.pfnCallback = ReadCallback;
+    SendMessageA(EditorControl, EM_STREAMIN, SF_TEXT, reinterpret_cast<LPARAM>(&DocumentStream));
+}
+
+// Streams the control's text out into the file; false when any write failed.
+static bool StreamFileOut(HANDLE file) {
+    StreamTarget = {file, false};
+    DocumentStream.dwCookie = 0;
+    DocumentStream.dwError = 0;
+    DocumentStream.pfnCallback = WriteCallback;
+    SendMessageA(EditorControl, EM_STREAMOUT, SF_TEXT, reinterpret_cast<LPARAM>(&DocumentStream));
+    return !StreamTarget.failed && DocumentStream.dwError == 0;
+}
+
+static void SetWaitCursor(bool wait) {
+    SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(wait ? 32514 : 32512)));  // IDC_WAIT, IDC_ARROW
+}
+
+void SetDocumentCaption() {
+    std::string caption = DocumentCaption(CurrentFilePath, (OptionFlags & OPT_PATHINCAPTION) != 0);
+    SetWindowTextA(MainWindow, caption.c_str());
+}
+
+static void NamingStep() {
+    std::memcpy(ShownDocumentPath, CurrentFilePath, sizeof ShownDocumentPath);
+    SetDocumentCaption();
+    PushRecentFile();
+}
+
+bool QuerySave(HWND owner) {
+    if (!SendMessageA(EditorControl, EM_GETMODIFY, 0, 0)) return true;
+    int answer = MessageBoxA(owner, "The text was modified.\n\nDo you wish to save changes?",
+                             "Tolvane Edit", MB_YESNOCANCEL | MB_ICONWARNING);
+    if (answer == IDYES) return SendMessageA(owner, WM_COMMAND, IDM_SAVE, 0) == 0;
+    return answer == IDNO;
+}
+
+void LoadDocument() {
+    HANDLE file = CreateFileA(CurrentFilePath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        std::memcpy(CurrentFilePath, ShownDocumentPath, sizeof CurrentFilePath);
+        ShowMessage("Can't open file.", MB_ICONERROR);
+        return;
+    }
+    SetWaitCursor(true);
+    StreamFileIn(file);
+    SetWaitCursor(false);
+    CloseHandle(file);
+    SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
+    NamingStep();
+}
+
+LRESULT CmdNew() {
+    if (!QuerySave(MainWindow)) return 0;
+    CurrentFilePath[0] = '\0';
+    ShownDocumentPath[0] = '\0';
+    SetWindowTextA(MainWindow, "Tolvane Edit");
+    SetWindowTextA(EditorControl, "");
+    SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
+    return 0;
+}
+
+LRESULT CmdOpen() {
+    SetUiActive(false);
+    if (QuerySave(MainWindow)) {
+        // The dialog edits CurrentFilePath in place; Cancel must give it back unchanged.
+        char before[PATH_BYTES];
+        std::memcpy(before, CurrentFilePath, sizeof before);
+        OpenFileParams.Flags = 0x82864;
+        if (GetOpenFileNameA(&OpenFileParams)) LoadDocument();
+        else std::memcpy(CurrentFilePath, before, sizeof before);
+    }
+    SetUiActive(true);
+    return 0;
+}
+
+static LRESULT SaveFailed() {
+    if (UiActive())
+        ShowMessage("Can't save file. May be, you are attempting to write read-only disk (e.g. CD-ROM).",
+                    MB_ICONERROR);
+    return 1;
+}
+
+// Writes the text beside the file first and only then replaces it, so a write
+// that fails half-way (disk full, device gone) leaves the old content intact.
+static LRESULT SaveToCurrentPath() {
+    DWORD attributes = GetFileAttributesA(CurrentFilePath);
+    bool existed = attributes != INVALID_FILE_ATTRIBUTES;
+
+    std::string folder(CurrentFilePath);
+    size_t slash = folder.rfind('\\');
+    folder = slash == std::string::npos ? "." : folder.substr(0, slash + 1);
+    char temp[MAX_PATH] = {};
+    if (folder.size() + 14 >= MAX_PATH || !GetTempFileNameA(folder.c_str(), "tlv", 0, temp))
+        return SaveFailed();
+
+    HANDLE file = CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        DeleteFileA(temp);
+        return SaveFailed();
+    }
+    bool written = StreamFileOut(file);
+    written = FlushFileBuffers(file) && written;
+    CloseHandle(file);
+    if (!written) {
+        DeleteFileA(temp);
+        return SaveFailed();
+    }
+    if (existed) SetFileAttributesA(CurrentFilePath, FILE_ATTRIBUTE_NORMAL);
+    if (!MoveFileExA(temp, CurrentFilePath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        if (existed) SetFileAttributesA(CurrentFilePath, attributes);
+        DeleteFileA(temp);
+        return SaveFailed();
+    }
+    if (existed) SetFileAttributesA(CurrentFilePath, attributes);
+
+    DWORD start = 0;
+    SendMessageA(EditorControl, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+    RecentCaretPositions[0] = static_cast<int32_t>(start);
+    SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
+    return 0;
+}
+
+LRESULT CmdSave() {
+    if (CurrentFilePath[0] == '\0') return CmdSaveAs();
+    return SaveToCurrentPath();
+}
+
+LRESULT CmdSaveAs() {
+    for (;;) {
+        char before[PATH_BYTES];
+        std::memcpy(before, CurrentFilePath, sizeof before);
+        OpenFileParams.Flags = 0x80866;
+        if (!GetSaveFileNameA(&OpenFileParams)) {
+            std::memcpy(CurrentFilePath, before, sizeof before);
+            return 1;
+        }
+        NamingStep();
+        if (CurrentFilePath[0] != '\0') return SaveToCurrentPath();
+    }
+}
