@@ -1,0 +1,41 @@
+// Where a printed page's text goes: the page and print rectangles in twips,
+// measured from the corner of the printer's printable area, and the page loop's
+// stopping rule.
+#pragma once
+#include <cstdint>
+
+// What the printer reports (in device pixels) and what Page Setup confirmed
+// (in thousandths of an inch; all zero until it has been confirmed once).
+struct PrintDevice {
+    int dpiX = 0, dpiY = 0;                  // LOGPIXELSX, LOGPIXELSY
+    int physicalWidth = 0, physicalHeight = 0;
+    int offsetX = 0, offsetY = 0;            // PHYSICALOFFSETX, PHYSICALOFFSETY
+};
+struct PageSetupChoice {
+    int paperWidth = 0, paperHeight = 0;
+    int marginLeft = 0, marginTop = 0, marginRight = 0, marginBottom = 0;
+};
+
+struct TwipsRect {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const TwipsRect&) const = default;
+};
+struct PrintLayout {
+    int twipsPerPixelX = 0, twipsPerPixelY = 0;
+    TwipsRect page;    // the whole paper
+    TwipsRect print;   // where the text goes
+};
+
+PrintLayout ComputePrintLayout(const PrintDevice& device, const PageSetupChoice& setup);
+
+// Thousandths of an inch to twips, dropping the remainder.
+int32_t ThousandthsToTwips(int thousandths);
+
+// The end of the text from its last line: that line's start plus its length.
+int32_t TextEnd(int32_t lastLineStart, int32_t lastLineLength);
+
+// After a page that started at `start`, the control reported `next` as the first
+// character that did not fit. True when another page is needed; false at the
+// end of the text and when the page took nothing (so a page on which nothing
+// fits cannot repeat forever).
+bool MorePages(int32_t start, int32_t next, int32_t end);
