@@ -1,0 +1,49 @@
+// Text logic of find and replace: the escape codes of the dialog boxes and the
+// Replace All plan that the one-step Replace All applies to the control.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// "^p" becomes CR, "^t" TAB and "^^" "^" (lower-case letters only); any other
+// "^", and one standing last, is kept as it is.
+std::string TranslateEscapes(std::string_view box);
+
+// How the editor control compares characters, one entry per byte. Two bytes
+// match when their `fold` entries are equal (match case gives one table, no
+// match case another); `word` marks the bytes that a whole-word occurrence may
+// not touch on either side.
+struct MatchTable {
+    unsigned char fold[256];
+    bool word[256];
+};
+// Plain tables: bytes match only themselves; letters and digits of ASCII are word bytes.
+MatchTable ExactAsciiTable();
+// As ExactAsciiTable, with ASCII letters matching either case.
+MatchTable IgnoreAsciiCaseTable();
+
+struct ReplaceAllRequest {
+    std::string_view text;     // the whole text, line breaks as single CR
+    size_t from = 0;           // where the search starts (the selection's end)
+    std::string_view find;     // after escape translation; not empty
+    std::string_view replace;  // after escape translation
+    bool wholeWord = false;
+    const MatchTable* table = nullptr;
+};
+
+struct ReplaceAllPlan {
+    int count = 0;             // occurrences replaced
+    size_t first = 0;          // the original span [first, last) that `text` replaces
+    size_t last = 0;
+    std::string text;          // the span after replacement
+    // The search text is one line break and the last one found ends the text:
+    // that one is left alone and the replacing stops there.
+    bool stoppedAtFinalBreak = false;
+};
+
+// What replacing occurrence by occurrence gives: each search starts behind the
+// replacement just inserted, so a replacement never takes part in a later
+// match, and whole-word checks see the replacement's last character as the one
+// before the next occurrence.
+ReplaceAllPlan PlanReplaceAll(const ReplaceAllRequest& request);
+
