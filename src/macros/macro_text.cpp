@@ -77,11 +77,14 @@ MacroExpansion ExpandMacro(std::string_view text, const MacroEnvironment& env) {
             break;
         case 'n': case 'N': {
             // Cancel does not consume the wildcard: the dialog comes back until
-            // a file is chosen.
+            // a file is chosen. A dialog that cannot be shown at all ends the run
+            // instead of coming back for ever.
             if (!env.pickFile) break;
-            std::optional<std::string> picked;
-            while (!(picked = env.pickFile(next == 'N'))) {}
-            out += *picked;
+            PickedFile picked;
+            do picked = env.pickFile(next == 'N');
+            while (picked.outcome == PickedFile::Cancelled);
+            if (picked.outcome == PickedFile::Failed) return result;
+            out += picked.text;
             break;
         }
         default:

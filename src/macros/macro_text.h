@@ -3,7 +3,6 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +32,12 @@ MacroRecord RecordFromHotKey(int32_t hotKey, int index);
 // words (always Ctrl, Shift, Alt) and the key's name.
 std::string MacroItemText(std::string_view text, uint8_t fVirt, std::string_view keyName);
 
+// The outcome of one Open dialog of "%n" or "%N".
+struct PickedFile {
+    enum Outcome { Chosen, Cancelled, Failed } outcome = Cancelled;
+    std::string text;   // the name or the full path when chosen
+};
+
 // What a run needs from the editor, so that the expansion itself stays plain.
 struct MacroEnvironment {
     // 'd', 'D', 't' or 'T': writes the text and its NUL into out (room for cap
@@ -43,8 +48,8 @@ struct MacroEnvironment {
     // The full path of the document; empty when untitled.
     std::string_view currentPath;
     // A file picked in the Open dialog: the name alone (fullPath false) or the
-    // full path; nothing when the user cancelled.
-    std::function<std::optional<std::string>(bool fullPath)> pickFile;
+    // full path.
+    std::function<PickedFile(bool fullPath)> pickFile;
 };
 
 struct MacroExpansion {

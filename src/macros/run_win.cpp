@@ -1,0 +1,76 @@
+// Running a macro: its text expanded in place of the selection, one undo step.
+#include "macros/macros.h"
+#include "macros/macro_text.h"
+#include "app/state.h"
+#include <richedit.h>
+#include <cstring>
+#include <string>
+#include <vector>
+
+static int FormatDateTime(char kind, char* out, int cap) {
+    switch (kind) {
+    case 'd': return GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, out, cap);
+    case 'D': return GetDateFormatA(LOCALE_USER_DEFAULT, DATE_LONGDATE, nullptr, nullptr, out, cap);
+    case 't': return GetTimeFormatA(LOCALE_USER_DEFAULT, TIME_NOSECONDS, nullptr, nullptr, out, cap);
+    default:  return GetTimeFormatA(LOCALE_USER_DEFAULT, 0, nullptr, nullptr, out, cap);
+    }
+}
+
+static std::string SelectedText(long length) {
+    std::vector<char> buffer(static_cast<size_t>(length) + 1, '\0');
+    LRESULT n = SendMessageA(EditorControl, EM_GETSELTEXT, 0, reinterpret_cast<LPARAM>(buffer.data()));
+    // Take what the control wrote, which is never more than the selection.
+    if (n < 0) n = 0;
+    if (n > length) n = length;
+    return std::string(buffer.data(), strnlen(buffer.data(), static_cast<size_t>(n)));
+}
+
+// The shared Open dialog, writing the name (or the full path) into its own
+// 260-byte buffer; the record's buffers are put back whatever the outcome.
+static PickedFile PickFile(bool fullPath) {
+    char picked[PATH_BYTES] = {};
+    OpenFileParams.Flags = 0x81864;
+    if (fullPath) {
+        OpenFileParams.lpstrFile = picked;
+    } else {
+        OpenFileParams.lpstrFile = ScratchA;
+        OpenFileParams.lpstrFileTitle = picked;
+    }
+    OpenFileParams.nMaxFile = PATH_BYTES;
+    OpenFileParams.nMaxFileTitle = PATH_BYTES;
+    OpenFileParams.lpstrFile[0] = '\0';
+    BOOL chosen = GetOpenFileNameA(&OpenFileParams);
+    DWORD error = chosen ? 0 : CommDlgExtendedError();
+    OpenFileParams.lpstrFile = CurrentFilePath;
+    OpenFileParams.lpstrFileTitle = nullptr;
+    if (chosen) return {PickedFile::Chosen, std::string(picked, strnlen(picked, sizeof picked))};
+    // A dialog that could not even be shown would come back for ever.
+    return {error ? PickedFile::Failed : PickedFile::Cancelled, ""};
+}
+
+void RunMacro(int index) {
+    if (index < 0 || index >= MacroCount) return;
+    DWORD start = 0, end = 0;
+    SendMessageA(EditorControl, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    long length = start > end ? static_cast<long>(start - end) : static_cast<long>(end - start);
+
+    bool haveSelection = false;
+    std::string selection;
+    MacroEnvironment env;
+    env.formatDateTime = FormatDateTime;
+    env.selection = [&] {
+        // Read once: the selection does not change during a run.
+        if (!haveSelection) selection = SelectedText(length);
+        haveSelection = true;
+        return selection;
+    };
+    env.currentPath = std::string_view(CurrentFilePath, strnlen(CurrentFilePath, sizeof CurrentFilePath));
+    env.pickFile = PickFile;
+    MacroExpansion expansion = ExpandMacro(MacroTextOf(index), env);
+
+    SendMessageA(EditorControl, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    long at = static_cast<long>(start < end ? start : end);
+    SendMessageA(EditorControl, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(expansion.text.c_str()));
+    if (expansion.caret != -1)
+        SendMessageA(EditorControl, EM_SETSEL, at + expansion.caret, at + expansion.caret);
+}
