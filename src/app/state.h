@@ -49,6 +49,9 @@ extern HMENU ExplorerPopup;
 extern IContextMenu* ShellContextMenu;
 
 extern char CurrentFilePath[PATH_BYTES];
+// The name of the document the control holds (CurrentFilePath may already hold
+// a new name while a load of it is being tried).
+extern char DocumentPathShown[PATH_BYTES];
 extern char SettingsFilePath[PATH_BYTES];
 extern char RecentFiles[RECENT_SLOTS][PATH_BYTES];
 extern char RecentFolders[RECENT_SLOTS][PATH_BYTES];

@@ -24,6 +24,7 @@ HMENU ExplorerPopup;
 IContextMenu* ShellContextMenu;
 
 char CurrentFilePath[PATH_BYTES];
+char DocumentPathShown[PATH_BYTES];
 char SettingsFilePath[PATH_BYTES];
 char RecentFiles[RECENT_SLOTS][PATH_BYTES];
 char RecentFolders[RECENT_SLOTS][PATH_BYTES];
@@ -111,6 +112,7 @@ void ResetEditorState() {
     ShellContextMenu = nullptr;
 
     std::memset(CurrentFilePath, 0, sizeof CurrentFilePath);
+    std::memset(DocumentPathShown, 0, sizeof DocumentPathShown);
     std::memset(SettingsFilePath, 0, sizeof SettingsFilePath);
     std::memset(RecentFiles, 0, sizeof RecentFiles);
     std::memset(RecentFolders, 0, sizeof RecentFolders);

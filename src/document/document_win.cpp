@@ -8,11 +8,6 @@
 #include <string>
 
 static EDITSTREAM DocumentStream;
-// The name of the document the control holds. The file dialogs and the recent
-// items write a new name into CurrentFilePath before the load; when that load
-// fails, this puts the old name back so a later Save never writes the old text
-// under the name that failed.
-static char ShownDocumentPath[PATH_BYTES];
 
 struct StreamFile {
     HANDLE file;
@@ -77,7 +72,7 @@ void SetDocumentCaption() {
 }
 
 static void NamingStep() {
-    std::memcpy(ShownDocumentPath, CurrentFilePath, sizeof ShownDocumentPath);
+    std::memcpy(DocumentPathShown, CurrentFilePath, sizeof DocumentPathShown);
     SetDocumentCaption();
     PushRecentFile();
 }
@@ -94,7 +89,10 @@ void LoadDocument() {
     HANDLE file = CreateFileA(CurrentFilePath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        std::memcpy(CurrentFilePath, ShownDocumentPath, sizeof CurrentFilePath);
+        // The dialogs and the recent items put the new name in before the load;
+        // give the old one back so a later Save never writes the old text under
+        // the name that failed.
+        std::memcpy(CurrentFilePath, DocumentPathShown, sizeof CurrentFilePath);
         ShowMessage("Can't open file.", MB_ICONERROR);
         return;
     }
@@ -109,7 +107,7 @@ void LoadDocument() {
 LRESULT CmdNew() {
     if (!QuerySave(MainWindow)) return 0;
     CurrentFilePath[0] = '\0';
-    ShownDocumentPath[0] = '\0';
+    DocumentPathShown[0] = '\0';
     SetWindowTextA(MainWindow, "Tolvane Edit");
     SetWindowTextA(EditorControl, "");
     SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);

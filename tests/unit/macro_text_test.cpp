@@ -86,7 +86,7 @@ static MacroEnvironment TestEnvironment(std::string selected, std::string_view p
     env.selection = [selected] { return selected; };
     env.currentPath = path;
     env.pickFile = [](bool full) {
-        return std::optional<std::string>(full ? "C:\\docs\\pick.txt" : "pick.txt");
+        return PickedFile{PickedFile::Chosen, full ? "C:\\docs\\pick.txt" : "pick.txt"};
     };
     return env;
 }
@@ -185,15 +185,25 @@ TEST(MacroExpand, CancelledPickReopensTheDialogUntilAFileIsChosen) {
     MacroEnvironment env = TestEnvironment("", "");
     std::vector<bool> asked;
     int cancels = 2;
-    env.pickFile = [&](bool full) -> std::optional<std::string> {
+    env.pickFile = [&](bool full) {
         asked.push_back(full);
-        if (cancels-- > 0) return std::nullopt;
-        return std::string(full ? "C:\\a\\b.txt" : "b.txt");
+        if (cancels-- > 0) return PickedFile{PickedFile::Cancelled, ""};
+        return PickedFile{PickedFile::Chosen, full ? "C:\\a\\b.txt" : "b.txt"};
     };
     MacroExpansion e = ExpandMacro("[%n]%c[%N]", env);
     EXPECT_EQ(e.text, "[b.txt][C:\\a\\b.txt]");
     EXPECT_EQ(e.caret, 7);
     EXPECT_EQ(asked, (std::vector<bool>{false, false, false, true}));
+}
+
+TEST(MacroExpand, FileDialogThatCannotOpenEndsTheRun) {
+    MacroEnvironment env = TestEnvironment("", "");
+    int calls = 0;
+    env.pickFile = [&](bool) { ++calls; return PickedFile{PickedFile::Failed, ""}; };
+    MacroExpansion e = ExpandMacro("a%cb%Nc", env);
+    EXPECT_EQ(e.text, "ab");
+    EXPECT_EQ(e.caret, 1);
+    EXPECT_EQ(calls, 1);
 }
 
 // ---- building the store from the list ----

@@ -1,0 +1,52 @@
+// Switching between programs: save on switch, and noticing that another program
+// changed the document's file while the user was away.
+#include "document/document.h"
+#include "app/state.h"
+#include "res/resource.h"
+
+// The last-write time read at the latest activation.
+static FILETIME ActivationFileTime;
+
+static bool SameTime(const FILETIME& a, const FILETIME& b) {
+    return a.dwHighDateTime == b.dwHighDateTime && a.dwLowDateTime == b.dwLowDateTime;
+}
+
+static bool NothingRecorded() {
+    return LoadedFileTime.dwHighDateTime == 0 && LoadedFileTime.dwLowDateTime == 0;
+}
+
+void OnActivateApp(bool active) {
+    if (!UiActive()) return;
+
+    if ((OptionFlags & OPT_SAVEONSWITCH) && !active && CurrentFilePath[0] != '\0') {
+        // Cleared so that a failed save stays silent and nested activations are ignored.
+        SetUiActive(false);
+        SendMessageA(MainWindow, WM_COMMAND, IDM_SAVE, 0);
+        SetUiActive(true);
+    }
+    if (!(OptionFlags & OPT_ASKRELOAD)) return;
+    if (CurrentFilePath[0] == '\0') return;
+
+    // No sharing: while we look (and while the question is up) nobody rewrites it,
+    // and a file another program holds open is simply not checked.
+    HANDLE file = CreateFileA(CurrentFilePath, GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+
+    if (!active) {
+        GetFileTime(file, nullptr, nullptr, &LoadedFileTime);
+    } else if (GetFileTime(file, nullptr, nullptr, &ActivationFileTime)) {
+        if (NothingRecorded()) {
+            // Activated before any deactivation was seen (the window came up
+            // late): there is nothing to compare with, so take this as the start.
+            LoadedFileTime = ActivationFileTime;
+        } else if (!SameTime(ActivationFileTime, LoadedFileTime) &&
+                   ShowMessage("File was modified with another program. Do you wish to reload it?",
+                               MB_YESNO | MB_ICONWARNING) == IDYES) {
+            StreamFileIn(file);
+            LoadedFileTime = ActivationFileTime;
+            SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
+        }
+    }
+    CloseHandle(file);
+}

@@ -1,0 +1,93 @@
+// The Print and Page Setup commands: the whole document, laid out by the control
+// for the chosen printer, page after page.
+#include "document/document.h"
+#include "document/print.h"
+#include "app/state.h"
+
+static void SetArrowOrWait(bool wait) {
+    SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(wait ? 32514 : 32512)));  // IDC_WAIT, IDC_ARROW
+}
+
+static int32_t DocumentEnd() {
+    LRESULT lines = SendMessageA(EditorControl, EM_GETLINECOUNT, 0, 0);
+    LRESULT lastStart = SendMessageA(EditorControl, EM_LINEINDEX, lines > 0 ? lines - 1 : 0, 0);
+    LRESULT lastLength = SendMessageA(EditorControl, EM_LINELENGTH, lastStart < 0 ? 0 : lastStart, 0);
+    return TextEnd(static_cast<int32_t>(lastStart), static_cast<int32_t>(lastLength));
+}
+
+static PrintLayout LayoutFor(HDC dc) {
+    PrintDevice device;
+    device.dpiX = GetDeviceCaps(dc, LOGPIXELSX);
+    device.dpiY = GetDeviceCaps(dc, LOGPIXELSY);
+    device.physicalWidth = GetDeviceCaps(dc, PHYSICALWIDTH);
+    device.physicalHeight = GetDeviceCaps(dc, PHYSICALHEIGHT);
+    device.offsetX = GetDeviceCaps(dc, PHYSICALOFFSETX);
+    device.offsetY = GetDeviceCaps(dc, PHYSICALOFFSETY);
+    PageSetupChoice setup;
+    setup.paperWidth = PageSetupParams.ptPaperSize.x;
+    setup.paperHeight = PageSetupParams.ptPaperSize.y;
+    setup.marginLeft = PageSetupParams.rtMargin.left;
+    setup.marginTop = PageSetupParams.rtMargin.top;
+    setup.marginRight = PageSetupParams.rtMargin.right;
+    setup.marginBottom = PageSetupParams.rtMargin.bottom;
+    return ComputePrintLayout(device, setup);
+}
+
+static RECT ToRect(const TwipsRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
+
+// Sends the pages; false when starting or ending a page failed.
+static bool PrintPages(HDC dc) {
+    PrintLayout layout = LayoutFor(dc);
+    FORMATRANGE range{};
+    range.hdc = dc;
+    range.hdcTarget = dc;
+    range.rcPage = ToRect(layout.page);
+    range.chrg.cpMin = 0;
+    range.chrg.cpMax = DocumentEnd();
+    for (;;) {
+        if (StartPage(dc) <= 0) return false;
+        // The control writes the used height back into rc; every page gets the full one.
+        range.rc = ToRect(layout.print);
+        LRESULT next = SendMessageA(EditorControl, EM_FORMATRANGE, TRUE, reinterpret_cast<LPARAM>(&range));
+        if (EndPage(dc) <= 0) return false;
+        if (!MorePages(range.chrg.cpMin, static_cast<int32_t>(next), range.chrg.cpMax)) return true;
+        range.chrg.cpMin = static_cast<LONG>(next);
+    }
+}
+
+LRESULT CmdPrint() {
+    PrintParams.hwndOwner = MainWindow;
+    if (!PrintDlgA(&PrintParams)) return 0;
+    HDC dc = PrintParams.hDC;
+    PrintParams.hDC = nullptr;
+
+    bool started = StartDocA(dc, &PrintDocInfo) > 0;
+    bool printed = false;
+    if (started) {
+        SetArrowOrWait(true);
+        printed = PrintPages(dc) && EndDoc(dc) > 0;
+    }
+    // The cached layout and the printer's DC go on every way out, not only after
+    // a good job, so a failing printer leaks nothing.
+    SendMessageA(EditorControl, EM_FORMATRANGE, FALSE, 0);
+    if (!printed) {
+        if (started) AbortDoc(dc);
+        ShowMessage("Print error", MB_ICONERROR);
+    }
+    SetArrowOrWait(false);
+    DeleteDC(dc);
+    return 0;
+}
+
+LRESULT CmdPageSetup() {
+    PageSetupParams.hwndOwner = MainWindow;
+    // Only a confirmed choice counts: a cancelled dialog must not leave its own
+    // defaults behind for the next print.
+    POINT paper = PageSetupParams.ptPaperSize;
+    RECT margins = PageSetupParams.rtMargin;
+    if (!PageSetupDlgA(&PageSetupParams)) {
+        PageSetupParams.ptPaperSize = paper;
+        PageSetupParams.rtMargin = margins;
+    }
+    return 0;
+}

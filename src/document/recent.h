@@ -1,0 +1,27 @@
+// The recent-file list without the platform: moving a file to the front and
+// the labels of the File menu's recent items.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+constexpr int RECENT_FILE_SLOTS = 10;
+
+struct RecentList {
+    std::array<std::string, RECENT_FILE_SLOTS> files;   // newest first, "" for an empty slot
+    std::array<int32_t, RECENT_FILE_SLOTS> carets{};    // moved in step with files
+};
+
+// True when two paths name the same file (the platform's case-insensitive compare).
+using SamePath = std::function<bool(std::string_view, std::string_view)>;
+
+// Puts `path` into slot 0. When the path was listed already, its older entry
+// goes and its caret position is returned for the caller to apply; a full
+// list drops its oldest entry either way.
+std::optional<int32_t> PushRecent(RecentList& list, std::string_view path, const SamePath& same);
+
+// "&<slot digit> <file name>", e.g. "&0 a.txt" for C:\Texts\a.txt in slot 0.
+std::string RecentItemLabel(int slot, std::string_view path);

@@ -1,0 +1,34 @@
+// Case conversion of a selection copy: the five Edit menu conversions, done in
+// place on a NUL-terminated text. The character-case operations are passed in
+// so the program can use the platform's ANSI functions and tests a fixed table.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+struct CaseOps {
+    void (*upperText)(char* text);   // whole NUL-terminated text, in place
+    void (*lowerText)(char* text);
+    char (*upperChar)(char c);
+    bool (*isUpper)(char c);
+    bool (*isLower)(char c);
+};
+
+enum class CaseKind { Upper, Lower, Sentence, Capitalize, Switch };
+
+// Space, LF, tab and CR: skipped before the first significant character and
+// the separators of words and sentences.
+bool IsCaseBlank(char c);
+
+// Index of the first character that is not a case blank (the NUL when none).
+size_t FirstSignificant(const char* text);
+
+// Converts text (NUL-terminated) in place from its first significant character
+// on; the length never changes.
+void ConvertCase(CaseKind kind, char* text, const CaseOps& ops);
+
+// The same on a copy (stops at an embedded NUL as the program's copy would).
+std::string ConvertedCase(CaseKind kind, std::string_view text, const CaseOps& ops);
+
+// Windows-1252 case rules, for platforms without the ANSI functions.
+const CaseOps& Cp1252CaseOps();

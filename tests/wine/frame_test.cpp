@@ -1,0 +1,304 @@
+// Start-up state, command routing, the small commands and the Edit menu.
+#include "harness.h"
+#include "app/state.h"
+#include "res/resource.h"
+#include <gtest/gtest.h>
+#include <richedit.h>
+#include <cstring>
+
+namespace {
+
+std::string MenuText(HMENU menu, UINT item, UINT by) {
+    char text[256] = {};
+    GetMenuStringA(menu, item, text, sizeof text, by);
+    return text;
+}
+
+void PutTextOnClipboard(const std::string& text, bool withRtf = false) {
+    ASSERT_TRUE(OpenClipboard(MainWindow));
+    EmptyClipboard();
+    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    std::memcpy(GlobalLock(mem), text.c_str(), text.size() + 1);
+    GlobalUnlock(mem);
+    SetClipboardData(CF_TEXT, mem);
+    if (withRtf) {
+        std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}\\f0\\fs48\\b " + text + "}";
+        HGLOBAL r = GlobalAlloc(GMEM_MOVEABLE, rtf.size() + 1);
+        std::memcpy(GlobalLock(r), rtf.c_str(), rtf.size() + 1);
+        GlobalUnlock(r);
+        SetClipboardData(RegisterClipboardFormatA("Rich Text Format"), r);
+    }
+    CloseClipboard();
+}
+
+std::string ClipboardText() {
+    std::string text;
+    if (!OpenClipboard(MainWindow)) return text;
+    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+        text = static_cast<const char*>(GlobalLock(data));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+void EmptyTheClipboard() {
+    if (OpenClipboard(MainWindow)) { EmptyClipboard(); CloseClipboard(); }
+}
+
+UINT MenuState(UINT id) { return GetMenuState(GetMenu(MainWindow), id, MF_BYCOMMAND); }
+
+void OpenEditMenu() {
+    SendMessageA(MainWindow, WM_INITMENUPOPUP,
+                 reinterpret_cast<WPARAM>(GetSubMenu(GetMenu(MainWindow), 1)), 1);
+}
+
+DWORD createdEditorStyle = 0;
+LRESULT CALLBACK WatchCreation(int code, WPARAM wp, LPARAM lp) {
+    if (code == HCBT_CREATEWND) {
+        auto* create = reinterpret_cast<CBT_CREATEWNDA*>(lp);
+        char cls[32] = {};
+        GetClassNameA(reinterpret_cast<HWND>(wp), cls, sizeof cls);
+        if (std::strcmp(cls, "RichEdit20A") == 0) createdEditorStyle = static_cast<DWORD>(create->lpcs->style);
+    }
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+}  // namespace
+
+TEST(Frame, StartUpStateWithoutDocument) {
+    EditorSession session;
+    HHOOK hook = SetWindowsHookExA(WH_CBT, WatchCreation, nullptr, GetCurrentThreadId());
+    ASSERT_TRUE(session.Start());
+    UnhookWindowsHookEx(hook);
+    // The control drops some of these bits once it exists; what it was created with counts.
+    EXPECT_EQ(createdEditorStyle, 0x5030D1C4u);
+
+    char cls[32] = {};
+    GetClassNameA(MainWindow, cls, sizeof cls);
+    EXPECT_STREQ(cls, "TL_EDIT");
+    EXPECT_EQ(WindowText(MainWindow), "Tolvane Edit");
+    EXPECT_TRUE(IsWindowVisible(MainWindow));
+    EXPECT_TRUE(IsZoomed(MainWindow));
+
+    GetClassNameA(EditorControl, cls, sizeof cls);
+    EXPECT_STREQ(cls, "RichEdit20A");
+    EXPECT_EQ(GetParent(EditorControl), MainWindow);
+    EXPECT_EQ(GetDlgCtrlID(EditorControl), 0);
+    RECT client{}, control{};
+    GetClientRect(MainWindow, &client);
+    GetClientRect(EditorControl, &control);
+    EXPECT_EQ(control.right, client.right);
+    EXPECT_EQ(control.bottom, client.bottom);
+
+    EXPECT_EQ(SendMessageA(EditorControl, EM_GETEVENTMASK, 0, 0), 0x90000);
+    PARAFORMAT para{};
+    para.cbSize = sizeof para;
+    SendMessageA(EditorControl, EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&para));
+    EXPECT_EQ(para.cTabCount, 32);
+    EXPECT_EQ(para.rgxTabs[0], 480);
+    EXPECT_EQ(para.rgxTabs[31], 15360);
+    CHARFORMATA format{};
+    format.cbSize = sizeof format;
+    SendMessageA(EditorControl, EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
+    EXPECT_STREQ(format.szFaceName, "Courier New");
+    EXPECT_EQ(format.yHeight, 200);
+    EXPECT_EQ(format.crTextColor, 0u);
+    EXPECT_EQ(SendMessageA(EditorControl, EM_GETLIMITTEXT, 0, 0), 0x7FFFFFFD);
+
+    EXPECT_FALSE(EditorModified());
+    EXPECT_FALSE(SendMessageA(EditorControl, EM_CANUNDO, 0, 0));
+    EXPECT_EQ(GetFocus(), EditorControl);
+
+    // The menu bar: Macros inserted at position 4, the position item last.
+    HMENU bar = GetMenu(MainWindow);
+    ASSERT_EQ(GetMenuItemCount(bar), 9);
+    const char* titles[] = {"&File", "&Edit", "&Search", "&Align", "Macros", "&Explorer", "&Options", "&Help"};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(MenuText(bar, i, MF_BYPOSITION), titles[i]) << i;
+    EXPECT_EQ(GetMenuItemID(bar, 8), static_cast<UINT>(IDM_POSITION));
+    EXPECT_TRUE(GetMenuState(bar, 8, MF_BYPOSITION) & MF_MENUBREAK);
+    EXPECT_TRUE(MenuState(IDM_WORDWRAP) & MF_CHECKED);
+    EXPECT_FALSE(MenuState(IDM_AUTOINDENT) & MF_CHECKED);
+    EXPECT_EQ(MenuText(bar, IDM_SAVE, MF_BYCOMMAND), "&Save\tCtrl+S, F2");
+    EXPECT_EQ(MenuText(bar, IDM_EXIT, MF_BYCOMMAND), "E&xit\tAlt+F4");
+
+    // The accelerator table holds exactly the 23 built-in rows.
+    ACCEL table[64];
+    int count = CopyAcceleratorTableA(AcceleratorTable, table, 64);
+    ASSERT_EQ(count, 23);
+    for (int i = 0; i < 23; ++i) {
+        EXPECT_EQ(table[i].fVirt, BuiltInAccelerators[i].fVirt) << i;
+        EXPECT_EQ(table[i].key, BuiltInAccelerators[i].key) << i;
+        EXPECT_EQ(table[i].cmd, BuiltInAccelerators[i].cmd) << i;
+    }
+    EXPECT_EQ(BuiltInAccelerators[22].key, VK_ESCAPE);
+    EXPECT_EQ(BuiltInAccelerators[22].cmd, IDM_EXIT);
+
+    // The settings file lives in the program's folder.
+    EXPECT_EQ(std::string(SettingsFilePath), session.Path("tolva.cfg"));
+}
+
+TEST(Frame, DocumentFromCommandLineIsCleanAndNotUndoable) {
+    EditorSession session;
+    WriteFileBytes(session.Path("a b.txt"), "one\r\ntwo\r\n");
+    ASSERT_TRUE(session.Start("\"" + session.Path("a b.txt") + "\""));
+    EXPECT_EQ(std::string(CurrentFilePath), session.Path("a b.txt"));
+    EXPECT_EQ(EditorText(), "one\rtwo\r");
+    EXPECT_FALSE(EditorModified());
+    EXPECT_FALSE(SendMessageA(EditorControl, EM_CANUNDO, 0, 0));
+    EXPECT_EQ(WindowText(MainWindow), session.Path("a b.txt") + " \x97 Tolvane Edit");
+}
+
+TEST(Frame, NameWithBlanksNeedsNoQuotes) {
+    EditorSession session;
+    WriteFileBytes(session.Path("a b.txt"), "x");
+    ASSERT_TRUE(session.Start(session.Path("a b.txt")));
+    EXPECT_EQ(std::string(CurrentFilePath), session.Path("a b.txt"));
+    EXPECT_EQ(EditorText(), "x");
+}
+
+TEST(Frame, RelativeNameResolvesAgainstCurrentFolderAndNoSwitchWithCapitalP) {
+    EditorSession session;
+    char before[MAX_PATH];
+    GetCurrentDirectoryA(sizeof before, before);
+    SetCurrentDirectoryA(session.Folder().c_str());
+    ASSERT_TRUE(session.Start("/P rel.txt"));
+    SetCurrentDirectoryA(before);
+    // "/P rel.txt" is one name on the current drive, not a print request.
+    EXPECT_NE(std::string(CurrentFilePath).find("\\P rel.txt"), std::string::npos) << CurrentFilePath;
+    EXPECT_TRUE(IsWindowVisible(MainWindow));
+}
+
+TEST(Frame, NameTooLongForThePathBufferIsLikeAFileThatCannotBeOpened) {
+    EditorSession session;
+    AnswerNext(IDOK);
+    ASSERT_TRUE(session.Start(session.Path(std::string(300, 'n') + ".txt")));
+    ASSERT_EQ(DialogsSeen().size(), 1u);
+    EXPECT_EQ(DialogsSeen()[0].text, "Can't open file.");
+    EXPECT_EQ(DialogsSeen()[0].icon, static_cast<UINT>(MB_ICONERROR));
+    EXPECT_STREQ(CurrentFilePath, "");
+    EXPECT_EQ(WindowText(MainWindow), "Tolvane Edit");
+}
+
+TEST(Frame, CopyTakesWholeTextWhenNothingIsSelected) {
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    SetEditorText("alpha\rbeta");
+    SetSelection(2, 2);
+    SendMessageA(MainWindow, WM_COMMAND, IDM_COPY, 0);
+    EXPECT_EQ(ClipboardText(), "alpha\r\nbeta");
+    // All of it stays selected (the control counts its final paragraph mark too).
+    EXPECT_EQ(GetSelection().first, 0L);
+    EXPECT_GE(GetSelection().second, 10L);
+
+    SetSelection(1, 4);
+    SendMessageA(MainWindow, WM_COMMAND, IDM_COPY, 0);
+    EXPECT_EQ(ClipboardText(), "lph");
+    EXPECT_EQ(GetSelection(), std::make_pair(1L, 4L));
+}
+
+TEST(Frame, PasteIsPlainTextAndOneUndoStep) {
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    SetEditorText("ab");
+    SetSelection(1, 1);
+    PutTextOnClipboard("XY\r\nZ", true);
+    PressKey('V', {VK_CONTROL});
+    EXPECT_EQ(EditorText(), "aXY\rZb");
+    // The pasted text takes the editor's own font, whatever the clipboard's RTF says.
+    SetSelection(1, 3);
+    CHARFORMATA format{};
+    format.cbSize = sizeof format;
+    SendMessageA(EditorControl, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+    EXPECT_STREQ(format.szFaceName, "Courier New");
+    EXPECT_EQ(format.yHeight, 200);
+    EXPECT_FALSE(format.dwEffects & CFE_BOLD);
+    SendMessageA(MainWindow, WM_COMMAND, IDM_UNDO, 0);
+    EXPECT_EQ(EditorText(), "ab");
+    SendMessageA(MainWindow, WM_COMMAND, IDM_REDO, 0);
+    EXPECT_EQ(EditorText(), "aXY\rZb");
+
+    // Shift+Insert pastes too; with no text on the clipboard nothing happens.
+    EmptyTheClipboard();
+    SetSelection(0, 0);
+    PressKey(VK_INSERT, {VK_SHIFT});
+    SendMessageA(MainWindow, WM_COMMAND, IDM_PASTE, 0);
+    EXPECT_EQ(EditorText(), "aXY\rZb");
+}
+
+TEST(Frame, CutAndEditMenuStates) {
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    EmptyTheClipboard();
+    OpenEditMenu();
+    EXPECT_TRUE(MenuState(IDM_PASTE) & MF_GRAYED);
+    EXPECT_TRUE(MenuState(IDM_CUT) & MF_GRAYED);
+    EXPECT_TRUE(MenuState(IDM_UNDO) & MF_GRAYED);
+    EXPECT_TRUE(MenuState(IDM_REDO) & MF_GRAYED);
+    EXPECT_FALSE(MenuState(IDM_COPY) & MF_GRAYED);
+    EXPECT_FALSE(MenuState(IDM_UPPERCASE) & MF_GRAYED);
+
+    TypeText("hello");
+    SetSelection(0, 2);
+    PutTextOnClipboard("x");
+    OpenEditMenu();
+    EXPECT_FALSE(MenuState(IDM_PASTE) & MF_GRAYED);
+    EXPECT_FALSE(MenuState(IDM_CUT) & MF_GRAYED);
+    EXPECT_FALSE(MenuState(IDM_UNDO) & MF_GRAYED);
+
+    SendMessageA(MainWindow, WM_COMMAND, IDM_CUT, 0);
+    EXPECT_EQ(EditorText(), "llo");
+    EXPECT_EQ(ClipboardText(), "he");
+    SendMessageA(MainWindow, WM_COMMAND, IDM_UNDO, 0);
+    OpenEditMenu();
+    EXPECT_FALSE(MenuState(IDM_REDO) & MF_GRAYED);
+}
+
+TEST(Frame, RoutingOfGeneratedAndUnknownIds) {
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    SetEditorText("keep\rthis");
+    SetSelection(4, 4);
+    // A macro id past the store, the shell range without a menu, ids without a
+    // handler and Ctrl+J: nothing changes.
+    for (UINT id : {0x1000u, 0x1FFFu, 1514u, 1547u, 1548u, 2000u})
+        EXPECT_EQ(SendMessageA(MainWindow, WM_COMMAND, id, 0), 0) << id;
+    PressKey('J', {VK_CONTROL});
+    EXPECT_EQ(EditorText(), "keep\rthis");
+    EXPECT_FALSE(EditorModified());
+    EXPECT_TRUE(IsWindow(MainWindow));
+}
+
+TEST(Frame, EscapeWithModifiedTextAsksAndCancelKeepsTheWindow) {
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    TypeText("draft");
+    ASSERT_TRUE(EditorModified());
+    AnswerNext(IDCANCEL);
+    PressKey(VK_ESCAPE);
+    ASSERT_EQ(DialogsSeen().size(), 1u);
+    EXPECT_EQ(DialogsSeen()[0].text, "The text was modified.\n\nDo you wish to save changes?");
+    EXPECT_EQ(DialogsSeen()[0].caption, "Tolvane Edit");
+    EXPECT_EQ(DialogsSeen()[0].icon, static_cast<UINT>(MB_ICONWARNING));
+    EXPECT_TRUE(IsWindow(MainWindow));
+    EXPECT_EQ(EditorText(), "draft");
+
+    // No: the window closes without writing anything but the settings.
+    AnswerNext(IDNO);
+    EXPECT_TRUE(session.Close());
+    EXPECT_TRUE(QuitSeen());
+    EXPECT_EQ(PendingResponses(), 0u);
+}
+
+TEST(Frame, ContextMenuShowsTheEditPopup) {
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    EmptyTheClipboard();
+    TypeText("abc");
+    // The popup runs its own loop; the responder cannot see menus, so close it with a posted Escape.
+    PostMessageA(MainWindow, WM_CANCELMODE, 0, 0);
+    SendMessageA(MainWindow, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(EditorControl), MAKELPARAM(100, 100));
+    EXPECT_TRUE(MenuState(IDM_PASTE) & MF_GRAYED);
+    EXPECT_TRUE(MenuState(IDM_CUT) & MF_GRAYED);
+    EXPECT_FALSE(MenuState(IDM_UNDO) & MF_GRAYED);
+}
