@@ -1,0 +1,310 @@
+// Loading and saving documents, the save question, and the file commands.
+#include "harness.h"
+#include "app/state.h"
+#include "res/resource.h"
+#include "document/document.h"
+#include <gtest/gtest.h>
+#include <cstring>
+#include <string>
+
+namespace {
+
+LRESULT Command(UINT id) { return SendMessageA(MainWindow, WM_COMMAND, id, 0); }
+
+// Lines of every length from 0 to 300, so CR LF pairs fall on every offset of
+// whatever chunks the control reads in, 4 KB boundaries included.
+std::string TextWithPairsEverywhere() {
+    std::string text;
+    for (int len = 0; text.size() < 70000; len = (len + 1) % 301) {
+        for (int i = 0; i < len; ++i) text += static_cast<char>('a' + (i + len) % 26);
+        text += "\r\n";
+    }
+    // One pair exactly across each of the first 4 KB boundaries.
+    for (size_t boundary = 4096; boundary < 20000; boundary += 4096) {
+        text[boundary - 1] = '\r';
+        text[boundary] = '\n';
+        if (text[boundary - 2] == '\r') text[boundary - 2] = 'x';
+        if (text[boundary + 1] == '\n') text[boundary + 1] = 'y';
+    }
+    return text;
+}
+
+std::string WithSingleCr(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') { out += '\r'; ++i; }
+        else out += text[i];
+    }
+    return out;
+}
+
+// Answers an Open or Save As dialog: types the name into the file name field and presses OK.
+DialogAction ChooseFile(const std::string& path) {
+    return [path](HWND d) {
+        HWND nameField = GetDlgItem(d, 1152);      // edt1
+        if (!nameField) nameField = GetDlgItem(d, 1148);  // cmb13
+        if (!nameField) return false;
+        SetWindowTextA(nameField, path.c_str());
+        ClickButton(d, IDOK);
+        return true;
+    };
+}
+
+DialogAction CancelFileDialog(const std::string& typed) {
+    return [typed](HWND d) {
+        HWND nameField = GetDlgItem(d, 1152);
+        if (!nameField) nameField = GetDlgItem(d, 1148);
+        if (!nameField) return false;
+        SetWindowTextA(nameField, typed.c_str());
+        ClickButton(d, IDCANCEL);
+        return true;
+    };
+}
+
+}  // namespace
+
+TEST(Document, EveryByteSurvivesALoadAndASave) {
+    EditorSession session;
+    std::string original = TextWithPairsEverywhere();
+    std::string path = session.Path("pairs.txt");
+    WriteFileBytes(path, original);
+    ASSERT_TRUE(session.Start(path));
+    ASSERT_EQ(EditorText(), WithSingleCr(original));
+    EXPECT_FALSE(EditorModified());
+    ASSERT_EQ(Command(IDM_SAVE), 0);
+    EXPECT_EQ(ReadFileBytes(path), original);
+    EXPECT_TRUE(DialogsSeen().empty());
+}
+
+TEST(Document, NameThatDoesNotExistIsCreatedEmpty) {
+    EditorSession session;
+    std::string path = session.Path("new one.txt");
+    ASSERT_TRUE(session.Start(path));
+    EXPECT_TRUE(FileExists(path));
+    EXPECT_EQ(ReadFileBytes(path), "");
+    EXPECT_EQ(EditorText(), "");
+    EXPECT_FALSE(EditorModified());
+    EXPECT_EQ(WindowText(MainWindow), path + " \x97 Tolvane Edit");
+}
+
+TEST(Document, SaveWritesCrLfAndClearsTheModifiedFlag) {
+    EditorSession session;
+    std::string path = session.Path("s.txt");
+    WriteFileBytes(path, "");
+    ASSERT_TRUE(session.Start(path));
+    TypeText("one\rtwo");
+    ASSERT_TRUE(EditorModified());
+    SetSelection(2, 5);
+    EXPECT_EQ(Command(IDM_SAVE), 0);
+    EXPECT_EQ(ReadFileBytes(path), "one\r\ntwo");
+    EXPECT_FALSE(EditorModified());
+    EXPECT_EQ(RecentCaretPositions[0], 2);
+    // An unmodified document is written again.
+    WriteFileBytes(path, "changed behind our back");
+    EXPECT_EQ(Command(IDM_SAVE), 0);
+    EXPECT_EQ(ReadFileBytes(path), "one\r\ntwo");
+    // F2 saves as well.
+    SetSelection(2, 2);
+    TypeText("!");
+    PressKey(VK_F2);
+    EXPECT_EQ(ReadFileBytes(path), "on!e\r\ntwo");
+}
+
+TEST(Document, ReadOnlyAndHiddenFilesAreReplacedAndKeepTheirAttributes) {
+    for (DWORD attribute : {DWORD(FILE_ATTRIBUTE_READONLY), DWORD(FILE_ATTRIBUTE_HIDDEN)}) {
+        EditorSession session;
+        std::string path = session.Path("kept.txt");
+        WriteFileBytes(path, "old");
+        SetFileAttributesA(path.c_str(), attribute);
+        ASSERT_TRUE(session.Start(path));
+        SetSelection(0, -1);
+        TypeText("new");
+        EXPECT_EQ(Command(IDM_SAVE), 0) << attribute;
+        EXPECT_TRUE(DialogsSeen().empty());
+        EXPECT_EQ(ReadFileBytes(path), "new");
+        EXPECT_TRUE(GetFileAttributesA(path.c_str()) & attribute) << attribute;
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
+TEST(Document, FailedSaveKeepsTheFileAndTheModifiedFlag) {
+    EditorSession session;
+    std::string path = session.Path("held.txt");
+    WriteFileBytes(path, "precious");
+    ASSERT_TRUE(session.Start(path));
+    TypeText("edit ");
+
+    // Another program holds the file open without sharing: it cannot be replaced.
+    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    AnswerNext(IDOK);
+    EXPECT_EQ(Command(IDM_SAVE), 1);
+    ASSERT_EQ(DialogsSeen().size(), 1u);
+    EXPECT_EQ(DialogsSeen()[0].text,
+              "Can't save file. May be, you are attempting to write read-only disk (e.g. CD-ROM).");
+    EXPECT_EQ(DialogsSeen()[0].icon, static_cast<UINT>(MB_ICONERROR));
+    EXPECT_TRUE(EditorModified());
+
+    // While the editor works on its own (OPT_UIACTIVE clear) the failure is silent.
+    ClearDialogs();
+    SetUiActive(false);
+    EXPECT_EQ(Command(IDM_SAVE), 1);
+    SetUiActive(true);
+    Pump(100);
+    EXPECT_TRUE(DialogsSeen().empty());
+    CloseHandle(held);
+    EXPECT_EQ(ReadFileBytes(path), "precious");
+    EXPECT_TRUE(EditorModified());
+
+    // No temporary file is left behind in the folder.
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((session.Folder() + "*.tmp").c_str(), &found);
+    EXPECT_EQ(search, INVALID_HANDLE_VALUE);
+    if (search != INVALID_HANDLE_VALUE) FindClose(search);
+
+    // Once the other program lets go, the same document saves.
+    EXPECT_EQ(Command(IDM_SAVE), 0);
+    EXPECT_EQ(ReadFileBytes(path), "edit precious");
+}
+
+TEST(Document, SaveIntoAFolderThatIsGoneFailsWithTheMessage) {
+    EditorSession session;
+    std::string folder = session.Path("sub\\");
+    CreateDirectoryA(folder.c_str(), nullptr);
+    ASSERT_TRUE(session.Start(folder + "x.txt"));
+    TypeText("text");
+    DeleteFileA((folder + "x.txt").c_str());
+    RemoveDirectoryA(folder.c_str());
+    AnswerNext(IDOK);
+    EXPECT_EQ(Command(IDM_SAVE), 1);
+    ASSERT_EQ(DialogsSeen().size(), 1u);
+    EXPECT_EQ(DialogsSeen()[0].icon, static_cast<UINT>(MB_ICONERROR));
+    EXPECT_TRUE(EditorModified());
+}
+
+TEST(Document, FailedLoadLeavesThePreviousDocumentAndItsName) {
+    EditorSession session;
+    std::string first = session.Path("first.txt");
+    WriteFileBytes(first, "first text");
+    std::string locked = session.Path("locked.txt");
+    WriteFileBytes(locked, "locked text");
+    ASSERT_TRUE(session.Start(first));
+    TypeText("more ");
+
+    HANDLE held = CreateFileA(locked.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    AnswerNext(IDNO);   // do not save the changes to first.txt
+    Respond(ChooseFile(locked));
+    AnswerNext(IDOK);   // "Can't open file."
+    Command(IDM_OPEN);
+    CloseHandle(held);
+
+    ASSERT_EQ(DialogsSeen().size(), 3u);
+    EXPECT_EQ(DialogsSeen()[2].text, "Can't open file.");
+    EXPECT_EQ(DialogsSeen()[2].icon, static_cast<UINT>(MB_ICONERROR));
+    EXPECT_EQ(std::string(CurrentFilePath), first);
+    EXPECT_EQ(EditorText(), "more first text");
+    EXPECT_TRUE(EditorModified());
+    EXPECT_EQ(WindowText(MainWindow), first + " \x97 Tolvane Edit");
+    // A later Save writes the old text under the old name, never under the one that failed.
+    EXPECT_EQ(Command(IDM_SAVE), 0);
+    EXPECT_EQ(ReadFileBytes(first), "more first text");
+    EXPECT_EQ(ReadFileBytes(locked), "locked text");
+}
+
+TEST(Document, OpenThroughTheDialogAndCancelGivesThePathBack) {
+    EditorSession session;
+    std::string first = session.Path("first.txt");
+    std::string second = session.Path("second.txt");
+    WriteFileBytes(first, "1");
+    WriteFileBytes(second, "2\r\n");
+    ASSERT_TRUE(session.Start(first));
+
+    Respond(ChooseFile(second));
+    EXPECT_EQ(Command(IDM_OPEN), 0);
+    EXPECT_EQ(std::string(CurrentFilePath), second);
+    EXPECT_EQ(EditorText(), "2\r");
+    EXPECT_FALSE(EditorModified());
+    EXPECT_TRUE(UiActive());
+    ASSERT_FALSE(DialogsSeen().empty());
+    EXPECT_EQ(OpenFileParams.Flags & 0x82864u, 0x82864u);
+
+    // Cancel after typing another name: the path is given back byte for byte.
+    std::string before = CurrentFilePath;
+    Respond(CancelFileDialog("other.name.txt"));
+    Command(IDM_OPEN);
+    EXPECT_EQ(std::string(CurrentFilePath), before);
+    EXPECT_EQ(EditorText(), "2\r");
+    EXPECT_TRUE(UiActive());
+    EXPECT_EQ(PendingResponses(), 0u);
+}
+
+TEST(Document, QuerySaveAnswers) {
+    EditorSession session;
+    std::string path = session.Path("q.txt");
+    WriteFileBytes(path, "base");
+    ASSERT_TRUE(session.Start(path));
+
+    // Cancel: New does nothing.
+    TypeText("x");
+    AnswerNext(IDCANCEL);
+    Command(IDM_NEW);
+    EXPECT_EQ(EditorText(), "xbase");
+    EXPECT_EQ(std::string(CurrentFilePath), path);
+
+    // Yes: saved, then the new untitled document.
+    AnswerNext(IDYES);
+    Command(IDM_NEW);
+    EXPECT_EQ(ReadFileBytes(path), "xbase");
+    EXPECT_EQ(EditorText(), "");
+    EXPECT_STREQ(CurrentFilePath, "");
+    EXPECT_EQ(WindowText(MainWindow), "Tolvane Edit");
+    EXPECT_FALSE(EditorModified());
+
+    // Yes on an untitled document opens Save As; cancelling it abandons New.
+    TypeText("unsaved");
+    AnswerNext(IDYES);
+    Respond(CancelFileDialog(""));
+    Command(IDM_NEW);
+    EXPECT_EQ(EditorText(), "unsaved");
+    EXPECT_TRUE(EditorModified());
+
+    // No: the text goes.
+    AnswerNext(IDNO);
+    Command(IDM_NEW);
+    EXPECT_EQ(EditorText(), "");
+    EXPECT_EQ(PendingResponses(), 0u);
+    EXPECT_EQ(UnansweredDialogs(), 0);
+}
+
+TEST(Document, SaveAsNamesTheDocumentAndWrites) {
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    TypeText("fresh");
+    std::string path = session.Path("named.txt");
+    Respond(ChooseFile(path));
+    EXPECT_EQ(Command(IDM_SAVE), 0);   // untitled: Save goes through Save As
+    EXPECT_EQ(std::string(CurrentFilePath), path);
+    EXPECT_EQ(ReadFileBytes(path), "fresh");
+    EXPECT_EQ(WindowText(MainWindow), path + " \x97 Tolvane Edit");
+    EXPECT_EQ(OpenFileParams.Flags & 0x80866u, 0x80866u);
+
+    // Cancel returns 1 and changes nothing.
+    Respond(CancelFileDialog("elsewhere.txt"));
+    EXPECT_EQ(Command(IDM_SAVEAS), 1);
+    EXPECT_EQ(std::string(CurrentFilePath), path);
+}
+
+TEST(Document, CaptionShowsOnlyTheNameWithoutThePathOption) {
+    EditorSession session;
+    std::string path = session.Path("c.txt");
+    WriteFileBytes(path, "");
+    WriteFileBytes(session.Path("tolva.cfg"), "");
+    ASSERT_TRUE(session.Start());
+    OptionFlags &= ~OPT_PATHINCAPTION;
+    std::memcpy(CurrentFilePath, path.c_str(), path.size() + 1);
+    LoadDocument();
+    EXPECT_EQ(WindowText(MainWindow), "c.txt \x97 Tolvane Edit");
+}
