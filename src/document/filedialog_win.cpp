@@ -1,0 +1,95 @@
+// The Folder box and the "Open in a new window" check box that every file
+// dialog carries below its own controls.
+#include "document/document.h"
+#include "app/state.h"
+#include "settings/settings.h"
+#include "res/resource.h"
+#include <shellapi.h>
+#include <cstring>
+
+constexpr int FILE_NAME_FIELD = 1152;   // edt1 of the dialog that owns the template
+
+static void FillFolderBox(HWND dlg) {
+    for (int i = 0; i < RECENT_SLOTS && RecentFolders[i][0]; ++i)
+        SendDlgItemMessageA(dlg, IDC_FOLDER, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(RecentFolders[i]));
+}
+
+// The user picked a folder: show it while the name typed so far stays.
+static void ShowPickedFolder(HWND dlg) {
+    HWND box = GetDlgItem(dlg, IDC_FOLDER);
+    LRESULT item = SendMessageA(box, CB_GETCURSEL, 0, 0);
+    ScratchB[0] = '\0';
+    if (item != CB_ERR && SendMessageA(box, CB_GETLBTEXTLEN, item, 0) < PATH_BYTES)
+        SendMessageA(box, CB_GETLBTEXT, item, reinterpret_cast<LPARAM>(ScratchB));
+    else
+        GetWindowTextA(box, ScratchB, PATH_BYTES);
+    if (ScratchB[0] == '\0') return;
+
+    HWND fileDialog = GetParent(dlg);
+    GetDlgItemTextA(fileDialog, FILE_NAME_FIELD, ScratchA, PATH_BYTES);
+    // A file dialog that finds a folder in its name field changes to it and stays open.
+    SetDlgItemTextA(fileDialog, FILE_NAME_FIELD, ScratchB);
+    SendMessageA(fileDialog, WM_COMMAND, IDOK, 0);
+    SetDlgItemTextA(fileDialog, FILE_NAME_FIELD, ScratchA);
+}
+
+static void StoreFolders(HWND dlg) {
+    HWND box = GetDlgItem(dlg, IDC_FOLDER);
+    int count = static_cast<int>(SendMessageA(box, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count && i < RECENT_SLOTS; ++i) {
+        if (SendMessageA(box, CB_GETLBTEXTLEN, i, 0) >= PATH_BYTES) continue;
+        SendMessageA(box, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(RecentFolders[i]));
+    }
+}
+
+static void StartSecondInstance() {
+    size_t length = std::strlen(SettingsFilePath);
+    if (length < 3) return;
+    char* extension = SettingsFilePath + length - 3;
+    std::memcpy(extension, "exe", 3);
+    ShellExecuteA(MainWindow, nullptr, SettingsFilePath, ScratchA, nullptr, SW_SHOWNORMAL);
+    std::memcpy(extension, "cfg", 3);
+}
+
+// Returns true when the confirmation is refused (the file goes to a new window).
+static bool ConfirmFile(HWND dlg) {
+    HWND fileDialog = GetParent(dlg);
+    ScratchA[0] = '\0';
+    SendMessageA(fileDialog, CDM_GETFOLDERPATH, PATH_BYTES, reinterpret_cast<LPARAM>(ScratchA));
+    ScratchA[PATH_BYTES - 1] = '\0';
+    HWND box = GetDlgItem(dlg, IDC_FOLDER);
+    // The exact search ignores letter case, so C:\TEXTS is not added beside C:\Texts.
+    if (ScratchA[0] && SendMessageA(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                    reinterpret_cast<LPARAM>(ScratchA)) == CB_ERR)
+        SendMessageA(box, CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(ScratchA));
+    StoreFolders(dlg);
+    // Written before a second instance starts, so that it reads the new folder list.
+    WriteSettings();
+
+    if (IsDlgButtonChecked(dlg, IDC_NEWWINDOW) != BST_CHECKED) return false;
+    ScratchA[0] = '\0';
+    SendMessageA(fileDialog, CDM_GETFILEPATH, PATH_BYTES, reinterpret_cast<LPARAM>(ScratchA));
+    ScratchA[PATH_BYTES - 1] = '\0';
+    StartSecondInstance();
+    SendMessageA(fileDialog, WM_COMMAND, IDCANCEL, 0);
+    return true;
+}
+
+UINT_PTR CALLBACK FileDialogHook(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_INITDIALOG:
+        FillFolderBox(dlg);
+        return 0;
+    case WM_COMMAND:
+        if (LOWORD(wp) == IDC_FOLDER && HIWORD(wp) == CBN_SELENDOK) ShowPickedFolder(dlg);
+        return 0;
+    case WM_NOTIFY:
+        if (reinterpret_cast<NMHDR*>(lp)->code == CDN_FILEOK && ConfirmFile(dlg)) {
+            SetWindowLongPtrA(dlg, DWLP_MSGRESULT, 1);
+            return TRUE;
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,57 @@
+// The recent-file list in memory and in the File menu, and its commands.
+#include "document/document.h"
+#include "document/recent.h"
+#include "app/state.h"
+#include "res/resource.h"
+#include <cstring>
+#include <string>
+
+constexpr int RECENT_MENU_POSITION = 8;   // between the separators after Page Setup
+
+static bool SamePathIgnoringCase(std::string_view a, std::string_view b) {
+    return lstrcmpiA(std::string(a).c_str(), std::string(b).c_str()) == 0;
+}
+
+void PushRecentFile() {
+    RecentList list;
+    for (int i = 0; i < RECENT_SLOTS; ++i) {
+        list.files[i].assign(RecentFiles[i], strnlen(RecentFiles[i], PATH_BYTES - 1));
+        list.carets[i] = RecentCaretPositions[i];
+    }
+    std::optional<int32_t> caret =
+        PushRecent(list, std::string_view(CurrentFilePath, strnlen(CurrentFilePath, PATH_BYTES - 1)),
+                   SamePathIgnoringCase);
+    for (int i = 0; i < RECENT_SLOTS; ++i) {
+        std::memset(RecentFiles[i], 0, PATH_BYTES);
+        std::memcpy(RecentFiles[i], list.files[i].data(), list.files[i].size());
+        RecentCaretPositions[i] = list.carets[i];
+    }
+    // The control limits the position to the end of the text.
+    if (caret) SendMessageA(EditorControl, EM_SETSEL, *caret, *caret);
+    BuildRecentFilesMenu();
+}
+
+void BuildRecentFilesMenu() {
+    HMENU file = GetSubMenu(GetMenu(MainWindow), 0);
+    if (!file) return;
+    for (int s = 0; s < RECENT_SLOTS; ++s) RemoveMenu(file, IDM_RECENT_FIRST + s, MF_BYCOMMAND);
+    // Items follow one another from position 8 on, so an empty slot in the middle
+    // of the list (a path too long for the settings file) leaves no item below
+    // the closing separator.
+    int position = RECENT_MENU_POSITION;
+    for (int s = 0; s < RECENT_SLOTS; ++s) {
+        if (RecentFiles[s][0] == '\0') continue;
+        std::string label = RecentItemLabel(s, std::string_view(RecentFiles[s], strnlen(RecentFiles[s], PATH_BYTES - 1)));
+        InsertMenuA(file, position++, MF_BYPOSITION | MF_STRING, IDM_RECENT_FIRST + s, label.c_str());
+    }
+}
+
+LRESULT CmdRecentFile(int slot) {
+    if (slot < 0 || slot >= RECENT_SLOTS || RecentFiles[slot][0] == '\0') return 0;
+    if (!QuerySave(MainWindow)) return 0;
+    // The save that QuerySave may have run leaves the list where it was.
+    std::memcpy(CurrentFilePath, RecentFiles[slot], PATH_BYTES);
+    CurrentFilePath[PATH_BYTES - 1] = '\0';
+    LoadDocument();
+    return 0;
+}
