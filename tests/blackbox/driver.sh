@@ -1,0 +1,75 @@
+# The black-box driver, sourced by tests/blackbox/*_test.sh: runs the real
+# tolva.exe under Wine in a virtual desktop on Xvfb, in a program folder of its
+# own, presses real keys with xdotool, closes it and keeps a screenshot.
+#
+#   bb_init NAME          fresh program folder build/blackbox/NAME with tolva.exe
+#   bb_path FILE          the Unix path of FILE in that folder
+#   bb_winpath FILE       its Windows path (for the command line)
+#   bb_start [ARGS...]    start the editor (Windows paths as separate arguments), wait for its window
+#   bb_keys KEY...        xdotool key names (ctrl+s, Return, shift+Home ...)
+#   bb_type TEXT          type text with real key presses
+#   bb_caption            the caption, as hex bytes
+#   bb_shot [NAME]        screenshot into build/blackbox/NAME.png
+#   bb_wait_exit          wait until the program has ended (fails after 20 s)
+#   bb_expect_bytes FILE HEX   compare a file's bytes with the expected hex string
+#   bb_finish             screenshot, then end anything still running
+
+set -uo pipefail
+BB_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+export WINEPREFIX="${WINEPREFIX:-$BB_ROOT/build/wineprefix}" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+source "$BB_ROOT/scripts/xserver.sh"
+if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then start_xvfb; fi
+"$BB_ROOT/scripts/wineprefix.sh"
+PROBE="$BB_ROOT/build/win/probe.exe"
+
+bb_fail() { echo "FAIL: $*" >&2; bb_shot "failure" || true; bb_kill; exit 1; }
+
+bb_init() {
+  BB_NAME=$1
+  BB_DIR="$BB_ROOT/build/blackbox/$BB_NAME"
+  rm -rf "$BB_DIR"; mkdir -p "$BB_DIR"
+  cp "$BB_ROOT/build/win/tolva.exe" "$BB_DIR/"
+  BB_SHOTS="$BB_ROOT/build/blackbox"
+}
+bb_path() { echo "$BB_DIR/$1"; }
+bb_winpath() { winepath -w "$BB_DIR/$1" 2>/dev/null; }
+
+bb_desktop() { xdotool search --name "Wine desktop" 2>/dev/null | head -n1; }
+
+bb_start() {
+  (cd "$BB_DIR" && exec wine "$BB_DIR/tolva.exe" "$@" >/dev/null 2>&1) &
+  BB_PID=$!
+  wine "$PROBE" wait 30000 >/dev/null 2>&1 || bb_fail "the editor window did not appear"
+  local desk; desk=$(bb_desktop)
+  [ -n "$desk" ] && xdotool windowfocus --sync "$desk" 2>/dev/null
+  sleep 0.5
+}
+
+bb_keys() { xdotool key --delay 80 "$@"; sleep 0.3; }
+bb_type() { xdotool type --delay 40 -- "$1"; sleep 0.3; }
+bb_caption() { wine "$PROBE" caption 2>/dev/null | tr -d '\r\n'; }
+bb_dialogs() { wine "$PROBE" dialogs 2>/dev/null | tr -d '\r'; }
+bb_shot() { import -window root "$BB_SHOTS/${BB_NAME}${1:+-$1}.png" 2>/dev/null; }
+
+bb_running() { grep -laF "tolva.exe" /proc/[0-9]*/cmdline 2>/dev/null | xargs -r grep -laF "$BB_NAME" 2>/dev/null | head -n1; }
+bb_wait_exit() {
+  for _ in $(seq 200); do
+    [ -z "$(bb_running)" ] && return 0
+    sleep 0.1
+  done
+  bb_fail "the editor did not end"
+}
+bb_kill() {
+  local p
+  for p in $(grep -laF "tolva.exe" /proc/[0-9]*/cmdline 2>/dev/null | cut -d/ -f3); do
+    grep -qaF "${BB_NAME:-none}" "/proc/$p/cmdline" 2>/dev/null && kill "$p" 2>/dev/null
+  done
+  return 0
+}
+
+bb_hex() { od -An -v -tx1 "$1" | tr -d ' \n'; }
+bb_expect_bytes() {
+  local got; got=$(bb_hex "$1")
+  [ "$got" = "$2" ] || bb_fail "bytes of $1: got $got, expected $2"
+}
+bb_finish() { bb_shot; bb_kill; }
