@@ -1,0 +1,97 @@
+#include "editing/casing.h"
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
+namespace {
+std::string Convert(CaseKind kind, const std::string& text) {
+    return ConvertedCase(kind, text, Cp1252CaseOps());
+}
+}  // namespace
+
+struct CaseCase { CaseKind kind; const char* text; const char* expected; };
+
+TEST(CaseConversion, Examples) {
+    const CaseCase cases[] = {
+        {CaseKind::Sentence, "hello world. this is it!  yes? no", "Hello world. This is it!  Yes? No"},
+        {CaseKind::Sentence, "e.g. test", "E.G. Test"},
+        {CaseKind::Sentence, "wait... what", "Wait... What"},
+        {CaseKind::Sentence, "3.14 is pi. ok", "3.14 is pi. Ok"},
+        {CaseKind::Sentence, "HELLO WORLD", "Hello world"},
+        {CaseKind::Sentence, "one. \"two\" three", "One. \"two\" three"},      // the quote starts the sentence
+        {CaseKind::Sentence, "end.", "End."},
+        {CaseKind::Sentence, "end. \r ", "End. \r "},
+        {CaseKind::Sentence, "a.\r\nb", "A.\r\nB"},
+        {CaseKind::Capitalize, "mcDONALD o'neil well-known", "Mcdonald O'neil Well-known"},
+        {CaseKind::Capitalize, "word ", "Word "},
+        {CaseKind::Capitalize, "(quoted) \"word\"", "(quoted) \"word\""},
+        {CaseKind::Capitalize, "tab\tsep\rline\nfeed", "Tab\tSep\rLine\nFeed"},
+        {CaseKind::Upper, "Mixed Case 123!", "MIXED CASE 123!"},
+        {CaseKind::Lower, "Mixed Case 123!", "mixed case 123!"},
+        {CaseKind::Upper, "stra\xDF" "e caf\xE9 \xFF \x9A", "STRA\xDF" "E CAF\xC9 \x9F \x8A"},
+        {CaseKind::Lower, "\xC0\xDE\xD7\x8C", "\xE0\xFE\xD7\x9C"},
+        {CaseKind::Switch, "X", "x"},
+        {CaseKind::Switch, "x", "X"},
+        {CaseKind::Switch, "123 abc", "123 abc"},
+        {CaseKind::Switch, "123 ABC", "123 abc"},
+        {CaseKind::Switch, "\xE9t\xE9", "\xC9T\xC9"},           // a lower-case accented letter first
+        {CaseKind::Switch, "\xC9T\xC9 ici", "\xC9t\xE9 Ici"},   // then capitalized
+        {CaseKind::Upper, "", ""},
+        {CaseKind::Sentence, "", ""},
+        {CaseKind::Capitalize, " \r\t\n", " \r\t\n"},
+        {CaseKind::Switch, "  ", "  "},
+    };
+    for (const CaseCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Convert(c.kind, c.text), c.expected) << static_cast<int>(c.kind);
+    }
+}
+
+TEST(CaseConversion, LeadingBlanksStayAndTheFirstLetterAfterThemIsUpperCased) {
+    const std::string text = "  \r\n\t abc def. ghi";
+    EXPECT_EQ(Convert(CaseKind::Capitalize, text), "  \r\n\t Abc Def. Ghi");
+    EXPECT_EQ(Convert(CaseKind::Sentence, text), "  \r\n\t Abc def. Ghi");
+    EXPECT_EQ(Convert(CaseKind::Switch, text), "  \r\n\t ABC DEF. GHI");
+    EXPECT_EQ(FirstSignificant(text.c_str()), 6u);
+    EXPECT_EQ(FirstSignificant("  "), 2u);
+}
+
+TEST(CaseConversion, SwitchCycles) {
+    struct { const char* start; const char* cycle[3]; } cases[] = {
+        {"hello", {"HELLO", "Hello", "hello"}},
+        {"two words", {"TWO WORDS", "Two Words", "two words"}},
+        {" \rleading", {" \rLEADING", " \rLeading", " \rleading"}},
+    };
+    for (const auto& c : cases) {
+        std::string text = c.start;
+        for (const char* next : c.cycle) {
+            text = Convert(CaseKind::Switch, text);
+            EXPECT_EQ(text, next);
+        }
+    }
+}
+
+// Whatever the bytes: the length never changes, nothing before the first
+// significant character changes, and the conversion stays inside its block.
+TEST(CaseConversion, LengthAndLeadingBlanksKeptOnGeneratedTexts) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 3000; ++round) {
+        const size_t length = random() % 40;
+        char* block = static_cast<char*>(std::malloc(length + 1));   // exact size, for the sanitizer
+        for (size_t i = 0; i < length; ++i) {
+            const unsigned r = random() % 6;
+            block[i] = r == 0 ? " \r\n\t.!?"[random() % 7] : static_cast<char>(1 + random() % 255);
+        }
+        block[length] = '\0';
+        const std::string before(block);
+        const size_t p = FirstSignificant(block);
+        ConvertCase(static_cast<CaseKind>(round % 5), block, Cp1252CaseOps());
+        EXPECT_EQ(std::strlen(block), before.size());
+        EXPECT_EQ(std::string(block, p), before.substr(0, p));
+        for (size_t i = 0; i < before.size(); ++i) {
+            if (IsCaseBlank(before[i]) || before[i] == '.') { EXPECT_EQ(block[i], before[i]); }
+        }
+        std::free(block);
+    }
+}
