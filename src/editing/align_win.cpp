@@ -1,0 +1,45 @@
+// The Align commands: re-flow the selection, or the caret's line when nothing
+// is selected, and replace it with the result as one undo step.
+#include "editing/editing.h"
+#include "editing/align.h"
+#include "app/state.h"
+#include "res/resource.h"
+#include <cstdlib>
+
+namespace {
+// A result beyond this would not fit the control's memory in a 32-bit process;
+// only absurd widths from a damaged settings file come near it.
+constexpr size_t MaxAlignResult = 256u << 20;
+
+// Selects what the command re-flows and returns its start and end.
+void SelectAlignRange(DWORD& start, DWORD& end) {
+    SendMessageA(EditorControl, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    if (start != end) return;
+    // The displayed line that holds the caret, without its line break. Its
+    // length is asked by its start: Wine's control answers 0 for -1.
+    start = static_cast<DWORD>(SendMessageA(EditorControl, EM_LINEINDEX, static_cast<WPARAM>(-1), 0));
+    end = start + static_cast<DWORD>(SendMessageA(EditorControl, EM_LINELENGTH, start, 0));
+    SendMessageA(EditorControl, EM_SETSEL, start, end);
+}
+}  // namespace
+
+LRESULT CmdAlign(UINT id) {
+    DWORD start = 0, end = 0;
+    SelectAlignRange(start, end);
+    if (start == end) return 0;   // an empty line re-flows to itself
+    const size_t bytes = 2 * static_cast<size_t>(end - start) + 1;   // room for double-byte text
+    char* selected = static_cast<char*>(std::malloc(bytes));
+    if (!selected) return 0;
+    LRESULT got = SendMessageA(EditorControl, EM_GETSELTEXT, 0, reinterpret_cast<LPARAM>(selected));
+    const size_t length = got >= 0 && static_cast<size_t>(got) < bytes ? static_cast<size_t>(got) : 0;
+    const AlignKind kind = id == IDM_ALIGNLEFT ? AlignKind::Left
+                           : id == IDM_ALIGNRIGHT ? AlignKind::Right : AlignKind::Center;
+    std::optional<std::string> result = AlignText(std::string_view(selected, length), AlignWidth, kind, MaxAlignResult);
+    std::free(selected);
+    if (!result) {
+        ShowMessage("The aligned text would be too long. Choose a smaller width.", MB_ICONERROR);
+        return 0;
+    }
+    SendMessageA(EditorControl, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(result->c_str()));
+    return 0;
+}

@@ -1,0 +1,114 @@
+// The Align commands in the real editor: Ctrl+L, Ctrl+E and Ctrl+R through the
+// program's message loop on real text, the caret's line when nothing is
+// selected, the caret after the command, and one Undo step.
+#include "harness.h"
+#include "app/state.h"
+#include "res/resource.h"
+#include "editing/align.h"
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+const std::string Fox = "The quick brown fox jumps over the lazy dog and keeps running far away.";
+
+class AlignCommands : public testing::Test {
+protected:
+    EditorSession session;
+    void SetUp() override {
+        ASSERT_TRUE(session.Start());
+        AlignWidth = 20;
+    }
+    void TearDown() override { session.Stop(); }
+};
+
+struct AlignKeyCase { char key; std::string selected; std::string aligned; };
+
+}  // namespace
+
+TEST_F(AlignCommands, KeysReflowTheSelection) {
+    const AlignKeyCase cases[] = {
+        {'L', Fox, "The quick brown\rfox jumps over the\rlazy dog and keeps\rrunning far away."},
+        {'R', Fox, "The quick brown fox\rjumps over the lazy\r      dog and keeps\r  running far away."},
+        {'E', Fox, "The quick brown fox\rjumps over the lazy\r   dog and keeps\r running far away."},
+        {'R', "one two\r", std::string(12, ' ') + "one two\r"},
+        {'L', "one two\r", "one two "},
+        {'L', "First line of text.\rsecond line that is longer than the first\rshort end.\r"
+              "Another paragraph starts here and goes on.",
+         "First line of text.\r\rsecond line that\ris longer than the\rfirst short end.\r\r"
+         "Another paragraph\rstarts here and\rgoes on."},
+    };
+    const std::string head = "Head line\r", tail = "tail line";
+    for (const AlignKeyCase& c : cases) {
+        SCOPED_TRACE(std::string(1, c.key) + " " + c.selected);
+        const std::string before = head + c.selected + tail;
+        SetEditorText(before);
+        SetSelection(static_cast<long>(head.size()), static_cast<long>(head.size() + c.selected.size()));
+        PressKey(c.key, {VK_CONTROL});
+        EXPECT_EQ(EditorText(), head + c.aligned + tail);
+        const long caret = static_cast<long>(head.size() + c.aligned.size());
+        EXPECT_EQ(GetSelection(), std::make_pair(caret, caret));
+        EXPECT_TRUE(UiActive());
+        SendMessageA(MainWindow, WM_COMMAND, IDM_UNDO, 0);
+        Pump();
+        EXPECT_EQ(EditorText(), before);
+    }
+}
+
+TEST_F(AlignCommands, NoSelectionTakesTheCaretLineOnly) {
+    const std::string first = "first line stays as it is, however long it may be";
+    const std::string third = "third line stays too, with    its    blanks";
+    SetEditorText(first + "\r" + Fox + "\r" + third);
+    const long caret = static_cast<long>(first.size() + 1 + 10);
+    SetSelection(caret, caret);
+    PressKey('L', {VK_CONTROL});
+    const std::string aligned = "The quick brown\rfox jumps over the\rlazy dog and keeps\rrunning far away.";
+    EXPECT_EQ(EditorText(), first + "\r" + aligned + "\r" + third);
+    const long end = static_cast<long>(first.size() + 1 + aligned.size());
+    EXPECT_EQ(GetSelection(), std::make_pair(end, end));
+}
+
+TEST_F(AlignCommands, WithWordWrapOnlyTheDisplayedLineIsTaken) {
+    ASSERT_TRUE(OptionFlags & OPT_WORDWRAP);
+    std::string paragraph;
+    for (int i = 0; i < 60; ++i) paragraph += "word" + std::to_string(i) + "  and ";
+    SetEditorText(paragraph);
+    RECT client{};
+    GetClientRect(EditorControl, &client);
+    ASSERT_GT(client.right, 0);
+    const LRESULT lines = SendMessageA(EditorControl, EM_GETLINECOUNT, 0, 0);
+    ASSERT_GE(lines, 3) << "the paragraph should wrap";
+    // The caret on the second displayed line.
+    const long lineStart = static_cast<long>(SendMessageA(EditorControl, EM_LINEINDEX, 1, 0));
+    const long lineLength = static_cast<long>(SendMessageA(EditorControl, EM_LINELENGTH, lineStart, 0));
+    ASSERT_GT(lineLength, 0);
+    SetSelection(lineStart + 2, lineStart + 2);
+    PressKey('R', {VK_CONTROL});
+    const std::string text = EditorText();
+    // What precedes the displayed line is untouched; the rest of the paragraph
+    // follows the re-flowed line unchanged.
+    EXPECT_EQ(text.substr(0, lineStart), paragraph.substr(0, lineStart));
+    const std::string rest = paragraph.substr(lineStart + lineLength);
+    ASSERT_GE(text.size(), rest.size());
+    EXPECT_EQ(text.substr(text.size() - rest.size()), rest);
+    const std::string middle = text.substr(lineStart, text.size() - rest.size() - lineStart);
+    const std::string line = paragraph.substr(lineStart, lineLength);
+    EXPECT_EQ(middle, AlignText(line, 20, AlignKind::Right).value_or("?"));
+    EXPECT_NE(middle, line);
+}
+
+TEST_F(AlignCommands, CtrlJChangesNothing) {
+    SetEditorText(Fox);
+    SetSelection(0, static_cast<long>(Fox.size()));
+    PressKey('J', {VK_CONTROL});
+    EXPECT_EQ(EditorText(), Fox);
+    EXPECT_FALSE(EditorModified());
+}
+
+TEST_F(AlignCommands, WidthFromTheSettingIsUsed) {
+    AlignWidth = 10;
+    SetEditorText("aaa bbb ccc ddd");
+    SetSelection(0, 15);
+    PressKey('L', {VK_CONTROL});
+    EXPECT_EQ(EditorText(), "aaa bbb\rccc ddd");
+}
