@@ -1,0 +1,131 @@
+// The Options menu's appearance commands, and the tab stops and selection bar
+// that the Preferences dialog re-applies.
+#include "editing/editing.h"
+#include "app/state.h"
+#include "res/resource.h"
+#include "settings/settings.h"
+#include <cstring>
+
+namespace {
+
+LRESULT Send(UINT msg, WPARAM wp = 0, LPARAM lp = 0) { return SendMessageA(EditorControl, msg, wp, lp); }
+
+void Check(UINT id, bool on) {
+    CheckMenuItem(GetMenu(MainWindow), id, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+}
+
+// Sends the tab stops to the whole text and puts the selection back.
+void SendTabStopsToAllText() {
+    FillTabStops();
+    DWORD from = 0, to = 0;
+    Send(EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    Send(EM_SETSEL, 0, -1);
+    Send(EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&TabStopsFormat));
+    Send(EM_SETSEL, from, static_cast<LPARAM>(to));
+}
+
+void FontChoiceToLogFont(HDC dc) {
+    FontDialogLogFont.lfHeight = GetDeviceCaps(dc, LOGPIXELSY) * DefaultCharFormat.yHeight / -1440;
+    FontDialogLogFont.lfCharSet = DefaultCharFormat.bCharSet;
+    FontDialogLogFont.lfItalic = (DefaultCharFormat.dwEffects & CFE_ITALIC) ? 1 : 0;
+    FontDialogLogFont.lfWeight = (DefaultCharFormat.dwEffects & CFE_BOLD) ? 700 : 400;
+    std::memcpy(FontDialogLogFont.lfFaceName, DefaultCharFormat.szFaceName, LF_FACESIZE);
+    FontDialogLogFont.lfFaceName[LF_FACESIZE - 1] = '\0';
+}
+
+void LogFontToCharFormat() {
+    DWORD effects = 0;
+    if (FontDialogLogFont.lfItalic) effects |= CFE_ITALIC;
+    if (FontDialogLogFont.lfWeight >= 700) effects |= CFE_BOLD;
+    DefaultCharFormat.dwEffects = effects;
+    DefaultCharFormat.yHeight = FontParams.iPointSize * 2;
+    DefaultCharFormat.bCharSet = FontDialogLogFont.lfCharSet;
+    std::memcpy(DefaultCharFormat.szFaceName, FontDialogLogFont.lfFaceName, LF_FACESIZE);
+    DefaultCharFormat.szFaceName[LF_FACESIZE - 1] = '\0';
+}
+
+// Four widths of "X" in the chosen font (eight with OPT_TAB8), in twips;
+// the tab stops stay where they are when the width cannot be measured.
+void MeasureTabStops(HDC dc) {
+    HFONT font = CreateFontIndirectA(&FontDialogLogFont);
+    if (!font) return;
+    HGDIOBJ old = SelectObject(dc, font);
+    INT width = 0;
+    int pixelsPerInch = GetDeviceCaps(dc, LOGPIXELSX);
+    if (GetCharWidthA(dc, 'X', 'X', &width) && pixelsPerInch > 0) {
+        TabInterval = (5760 / pixelsPerInch) * width;
+        if (OptionFlags & OPT_TAB8) TabInterval *= 2;
+        SendTabStopsToAllText();
+    }
+    SelectObject(dc, old);
+    DeleteObject(font);
+}
+
+}  // namespace
+
+LRESULT CmdAutoindent() {
+    OptionFlags ^= OPT_AUTOINDENT;
+    Check(IDM_AUTOINDENT, OptionFlags & OPT_AUTOINDENT);
+    return 0;
+}
+
+LRESULT CmdWordWrap() {
+    // 256 (wrapping was on) switches wrapping off; 0 wraps at the window edge.
+    Send(EM_SETTARGETDEVICE, 0, static_cast<LPARAM>(OptionFlags & OPT_WORDWRAP));
+    OptionFlags ^= OPT_WORDWRAP;
+    Check(IDM_WORDWRAP, OptionFlags & OPT_WORDWRAP);
+    return 0;
+}
+
+LRESULT CmdFont() {
+    SetUiActive(false);
+    LRESULT modified = Send(EM_GETMODIFY);
+    HDC dc = GetDC(EditorControl);
+    FontChoiceToLogFont(dc);
+    FontParams.hwndOwner = MainWindow;
+    if (ChooseFontA(&FontParams)) {
+        LogFontToCharFormat();
+        MeasureTabStops(dc);
+        WriteSettings();
+        Send(EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&DefaultCharFormat));
+        Send(EM_SETCHARFORMAT, 0, reinterpret_cast<LPARAM>(&DefaultCharFormat));
+        // A font change alone does not make the document modified.
+        Send(EM_SETMODIFY, static_cast<WPARAM>(modified));
+    }
+    SetUiActive(true);
+    ReleaseDC(EditorControl, dc);
+    return 0;
+}
+
+LRESULT CmdBackColor() {
+    if (ChooseColorA(&ColorParams)) Send(EM_SETBKGNDCOLOR, 0, static_cast<LPARAM>(BackgroundColor));
+    return 0;
+}
+
+LRESULT CmdFontColor() {
+    LRESULT modified = Send(EM_GETMODIFY);
+    COLORREF background = BackgroundColor;
+    // The colour dialog's record is shared: it opens with the text colour here.
+    ColorParams.rgbResult = DefaultCharFormat.crTextColor;
+    if (ChooseColorA(&ColorParams)) {
+        DefaultCharFormat.crTextColor = ColorParams.rgbResult;
+        Send(EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&DefaultCharFormat));
+        Send(EM_SETMODIFY, static_cast<WPARAM>(modified));
+    }
+    ColorParams.rgbResult = background;
+    return 0;
+}
+
+void ApplyTabStops() {
+    FillTabStops();
+    LRESULT modified = Send(EM_GETMODIFY);
+    SetUiActive(false);
+    SendTabStopsToAllText();
+    SetUiActive(true);
+    Send(EM_SETMODIFY, static_cast<WPARAM>(modified));
+}
+
+void ApplySelectionBar() {
+    if (OptionFlags & OPT_SELECTIONBAR) Send(EM_SETOPTIONS, ECOOP_OR, ECO_SELECTIONBAR);
+    else Send(EM_SETOPTIONS, ECOOP_AND, ~static_cast<LPARAM>(ECO_SELECTIONBAR));
+}

@@ -1,0 +1,198 @@
+// The keyboard filter: every key message of the editor control passes here
+// (EN_MSGFILTER) before the control acts on it; a non-zero result swallows it.
+#include "editing/editing.h"
+#include "editing/keyfilter_text.h"
+#include "app/state.h"
+#include <algorithm>
+#include <new>
+#include <string>
+#include <string_view>
+
+namespace {
+
+LRESULT Send(UINT msg, WPARAM wp = 0, LPARAM lp = 0) { return SendMessageA(EditorControl, msg, wp, lp); }
+
+bool Held(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
+
+void GetSelection(long& s, long& e) {
+    DWORD from = 0, to = 0;
+    Send(EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    s = static_cast<long>(from);
+    e = static_cast<long>(to);
+}
+
+void SetSelection(long anchor, long caret) { Send(EM_SETSEL, static_cast<WPARAM>(anchor), caret); }
+
+// Reads at most `limit` characters from `start` into ScratchA, from byte
+// `offset` on (auto-indent leaves the first byte for its CR).
+std::string_view ReadLineHead(long start, long limit, long offset) {
+    static_assert(AUTOINDENT_READ + 2 <= PATH_BYTES && SMARTHOME_READ + 1 <= PATH_BYTES);
+    char* into = ScratchA + offset;
+    limit = std::min(limit, static_cast<long>(PATH_BYTES - 1 - offset));
+    TEXTRANGEA range{{start, start + limit}, into};
+    into[0] = '\0';
+    LRESULT got = Send(EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range));
+    got = std::clamp<LRESULT>(got, 0, limit);
+    return std::string_view(into, static_cast<size_t>(got));
+}
+
+std::string ReadRange(long from, long to) {
+    std::string text(static_cast<size_t>(to - from) + 1, '\0');
+    TEXTRANGEA range{{from, to}, text.data()};
+    LRESULT got = Send(EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range));
+    text.resize(static_cast<size_t>(std::clamp<LRESULT>(got, 0, to - from)));
+    return text;
+}
+
+long LineStartOf(long position) {
+    LRESULT line = Send(EM_EXLINEFROMCHAR, 0, position);
+    return static_cast<long>(Send(EM_LINEINDEX, static_cast<WPARAM>(line)));
+}
+
+// The position just before the line break of the line that holds `position`.
+long LineEndOf(long position) {
+    long start = LineStartOf(position);
+    return start + static_cast<long>(Send(EM_LINELENGTH, static_cast<WPARAM>(start)));
+}
+
+// The selection with the character under the caret and whether the control
+// places its caret at the active end (it answers edit-style queries then).
+struct CaretView {
+    long s, e, caret;
+    bool editStyles;
+};
+
+CaretView ViewCaret() {
+    CaretView v{};
+    GetSelection(v.s, v.e);
+    POINT caret{};
+    GetCaretPos(&caret);
+    POINTL at{caret.x, caret.y};
+    v.caret = static_cast<long>(Send(EM_CHARFROMPOS, 0, reinterpret_cast<LPARAM>(&at)));
+    v.editStyles = Send(EM_GETEDITSTYLE) != 0;
+    return v;
+}
+
+LRESULT AutoIndent() {
+    if (!(OptionFlags & OPT_AUTOINDENT)) return 0;
+    long lineStart = static_cast<long>(Send(EM_LINEINDEX, static_cast<WPARAM>(-1)));
+    long s = 0, e = 0;
+    GetSelection(s, e);
+    // At the very start of a line the control's own break moves the blanks down.
+    if (e == lineStart) return 0;
+    std::string_view head = ReadLineHead(lineStart, AUTOINDENT_READ, 1);
+    long blanks = LeadingBlanks(head, AUTOINDENT_READ);
+    ScratchA[0] = '\r';
+    ScratchA[blanks + 1] = '\0';   // the blanks already stand after the CR
+    Send(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(ScratchA));
+    return 1;
+}
+
+LRESULT SmartHome() {
+    if (!(OptionFlags & OPT_SMARTHOME) || Held(VK_CONTROL)) return 0;
+    CaretView v = ViewCaret();
+    SelectionEnds ends = CaretRule(v.s, v.e, v.caret, v.editStyles);
+    long lineStart = LineStartOf(ends.active);
+    long target = SmartHomeTarget(lineStart, ReadLineHead(lineStart, SMARTHOME_READ, 0), ends.active);
+    if (Held(VK_SHIFT)) SetSelection(ends.anchor, target);
+    else SetSelection(target, target);
+    return 1;
+}
+
+LRESULT SmartShiftEndKey() {
+    if (!(OptionFlags & OPT_SMARTHOME) || !Held(VK_SHIFT) || Held(VK_CONTROL)) return 0;
+    CaretView v = ViewCaret();
+    ShiftEndPlan plan = SmartShiftEnd(v.s, v.e, v.caret, v.editStyles);
+    if (!plan.handled) return 0;
+    SetSelection(plan.anchor, LineEndOf(plan.lineOf));
+    return 1;
+}
+
+LRESULT InsertKey() {
+    // The press that Alt+Insert made passes once and re-arms the guard.
+    if (!(OptionFlags & OPT_INSERTARMED)) {
+        OptionFlags |= OPT_INSERTARMED;
+        return 0;
+    }
+    if (Held(VK_CONTROL) || Held(VK_SHIFT)) return 0;
+    return OptionFlags & OPT_ALTINS;
+}
+
+// Alt+Insert toggles overwrite by handing the control one plain Insert press.
+// The press is posted straight to the control rather than made as input: an
+// input press made while Alt is still down comes back as another Alt+Insert,
+// which would make a press of its own again. A posted key-down always arrives
+// as a plain WM_KEYDOWN, ahead of any later input, so each Alt+Insert gives
+// exactly one toggle on every platform.
+void AltInsertKey() {
+    if (!(OptionFlags & OPT_ALTINS)) return;
+    if (Held(VK_CONTROL) || Held(VK_SHIFT)) return;   // Alt+Shift+Insert must not paste
+    OptionFlags &= ~OPT_INSERTARMED;
+    const LPARAM press = 1 | (0x45L << 16) | (1L << 24);   // scan code 0x45, extended key
+    PostMessageA(EditorControl, WM_KEYDOWN, VK_INSERT, press);
+    PostMessageA(EditorControl, WM_KEYUP, VK_INSERT, press | static_cast<LPARAM>(0xC0000000));
+}
+
+// Rewrites the selected whole lines and selects the result.
+void RewriteBlock(bool unindent) {
+    long s = 0, e = 0;
+    GetSelection(s, e);
+    long firstLine = static_cast<long>(Send(EM_EXLINEFROMCHAR, 0, s));
+    long lastLine = static_cast<long>(Send(EM_EXLINEFROMCHAR, 0, e - 1));
+    long blockStart = static_cast<long>(Send(EM_LINEINDEX, static_cast<WPARAM>(firstLine)));
+    long lastStart = static_cast<long>(Send(EM_LINEINDEX, static_cast<WPARAM>(lastLine)));
+    long blockEnd = lastStart + static_cast<long>(Send(EM_LINELENGTH, static_cast<WPARAM>(lastStart)));
+    if (blockEnd < blockStart) blockEnd = blockStart;
+    SetSelection(blockStart, blockEnd);
+    try {
+        std::string block = ReadRange(blockStart, blockEnd);
+        BlockEdit edit = unindent ? UnindentBlock(block, blockStart) : IndentBlock(block, blockStart);
+        if (edit.changed) Send(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(edit.text.c_str()));
+        // At the end of the text the selection stops at the text's end: Wine's
+        // control would otherwise take in its closing paragraph mark as well.
+        GETTEXTLENGTHEX how{GTL_NUMCHARS, CP_ACP};
+        long length = static_cast<long>(Send(EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&how)));
+        SetSelection(edit.selStart, std::min(edit.selEnd, length));
+    } catch (const std::bad_alloc&) {
+        // Without memory for the copy the text stays as it was, lines selected.
+    }
+}
+
+LRESULT BlockIndent() {
+    long s = 0, e = 0;
+    GetSelection(s, e);
+    if (s == e) return 0;   // without a selection the control types the tab
+    Send(WM_SETREDRAW, FALSE);
+    SetUiActive(false);
+    // Without wrapping, lines are the text's own lines, not displayed ones.
+    Send(EM_SETTARGETDEVICE, 0, 1);
+    RewriteBlock(Held(VK_SHIFT));
+    SetUiActive(true);
+    Send(EM_SETTARGETDEVICE, 0, (OptionFlags & OPT_WORDWRAP) ? 0 : 1);
+    Send(WM_SETREDRAW, TRUE);
+    InvalidateRect(EditorControl, nullptr, TRUE);
+    return 1;
+}
+
+}  // namespace
+
+LRESULT KeyboardFilter(const MSGFILTER* filter) {
+    switch (filter->msg) {
+    case WM_KEYDOWN:
+        switch (filter->wParam) {
+        case VK_RETURN: return AutoIndent();
+        case VK_HOME: return SmartHome();
+        case VK_END: return SmartShiftEndKey();
+        case VK_INSERT: return InsertKey();
+        default: return 0;
+        }
+    case WM_SYSKEYDOWN:
+        if (filter->wParam == VK_INSERT) AltInsertKey();
+        return 0;
+    case WM_CHAR:
+        if (filter->wParam == '\t') return BlockIndent();
+        return 0;
+    default:
+        return 0;
+    }
+}

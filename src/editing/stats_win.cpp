@@ -1,0 +1,35 @@
+// Statistics: lines, words and characters of the document and the selection length.
+#include "editing/editing.h"
+#include "editing/stats_text.h"
+#include "app/state.h"
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+LRESULT ShowStatistics() {
+    SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32514)));   // IDC_WAIT
+    LRESULT length = SendMessageA(EditorControl, WM_GETTEXTLENGTH, 0, 0);
+    size_t size = static_cast<size_t>(length < 0 ? 0 : length) + 1;
+    char* copy = static_cast<char*>(std::malloc(size));
+    if (!copy) {
+        SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)));   // IDC_ARROW
+        ShowMessage("Not enough memory to count the document.", MB_ICONERROR);
+        return 0;
+    }
+    LRESULT copied = SendMessageA(EditorControl, WM_GETTEXT, static_cast<WPARAM>(size),
+                                  reinterpret_cast<LPARAM>(copy));
+    if (copied < 0) copied = 0;
+    if (static_cast<size_t>(copied) >= size) copied = static_cast<LRESULT>(size - 1);
+    TextCounts counts = CountText(std::string_view(copy, static_cast<size_t>(copied)));
+    std::free(copy);
+
+    DWORD from = 0, to = 0;
+    SendMessageA(EditorControl, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    long lines = static_cast<long>(SendMessageA(EditorControl, EM_GETLINECOUNT, 0, 0));
+    std::string text = StatisticsText(lines, counts, static_cast<long>(to - from));
+    std::snprintf(ScratchA, sizeof ScratchA, "%s", text.c_str());
+    SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)));   // IDC_ARROW
+    ShowMessage(ScratchA, MB_ICONINFORMATION | MB_OK);
+    return 0;
+}

@@ -1,0 +1,279 @@
+// The keyboard filter through real key messages: auto-indent, smart Home and
+// Shift+End, the Insert guard with Alt+Insert, and block indent and unindent.
+#include "harness.h"
+#include "app/state.h"
+#include "res/resource.h"
+#include <gtest/gtest.h>
+#include <richedit.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Records what the keyboard filter answered for each key message, so a test
+// can tell which presses reached the control and which were swallowed.
+struct FilterCall { UINT msg; WPARAM key; LRESULT result; };
+std::vector<FilterCall> filterCalls;
+WNDPROC frameProc = nullptr;
+
+LRESULT CALLBACK SpyProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+    LRESULT result = CallWindowProcA(frameProc, wnd, msg, wp, lp);
+    if (msg == WM_NOTIFY && reinterpret_cast<NMHDR*>(lp)->code == EN_MSGFILTER) {
+        auto* f = reinterpret_cast<MSGFILTER*>(lp);
+        filterCalls.push_back({f->msg, f->wParam, result});
+    }
+    return result;
+}
+
+void SpyOnFilter() {
+    filterCalls.clear();
+    frameProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(MainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SpyProc)));
+}
+
+// Insert key-downs that the filter let through to the control, and swallowed.
+int InsertDowns(LRESULT wanted, UINT msg = WM_KEYDOWN) {
+    int n = 0;
+    for (const FilterCall& c : filterCalls)
+        if (c.msg == msg && c.key == VK_INSERT && (wanted ? c.result != 0 : c.result == 0)) ++n;
+    return n;
+}
+
+class KeyFilter : public testing::Test {
+protected:
+    EditorSession session;
+    void SetUp() override {
+        ASSERT_TRUE(session.Start());
+        SetFocus(EditorControl);
+        Pump();
+    }
+    void Caret(long at) { SetSelection(at, at); }
+    std::string Seen(const std::string& text) {   // CRs as \r for messages
+        std::string out;
+        for (char c : text) out += c == '\r' ? std::string("\\r") : c == '\t' ? std::string("\\t") : std::string(1, c);
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(KeyFilter, EnterWithAutoIndent) {
+    struct Case { std::string text; long selStart, selEnd; std::string expected; long caret; };
+    const std::string spaces300(300, ' ');
+    const std::vector<Case> cases = {
+        {"\t\t x", 4, 4, "\t\t x\r\t\t ", 8},                       // end of an indented line
+        {"    x", 2, 2, "  \r      x", 7},                        // inside the blanks: six in all
+        {"a\r    x", 2, 2, "a\r\r    x", 3},                      // very start of a line: plain break
+        {spaces300, 300, 300, spaces300 + "\r" + std::string(258, ' '), 559},
+        {"  one\r\ttwo", 3, 8, "  o\r\two", 5},                   // a selection across lines: the caret's line
+        {"x", 1, 1, "x\r", 2},
+    };
+    SendMessageA(MainWindow, WM_COMMAND, IDM_AUTOINDENT, 0);
+    ASSERT_TRUE(OptionFlags & OPT_AUTOINDENT);
+    for (const Case& c : cases) {
+        SetEditorText(c.text);
+        SetSelection(c.selStart, c.selEnd);
+        PressKey(VK_RETURN);
+        EXPECT_EQ(Seen(EditorText()), Seen(c.expected)) << Seen(c.text);
+        EXPECT_EQ(GetSelection(), std::make_pair(c.caret, c.caret)) << Seen(c.text);
+    }
+    // The break and its blanks are not an undo step of their own.
+    SetEditorText("  a");
+    Caret(3);
+    PressKey(VK_RETURN);
+    EXPECT_EQ(Seen(EditorText()), Seen("  a\r  "));
+    EXPECT_EQ(SendMessageA(EditorControl, EM_CANUNDO, 0, 0), 0);
+
+    SendMessageA(MainWindow, WM_COMMAND, IDM_AUTOINDENT, 0);
+    SetEditorText("  a");
+    Caret(3);
+    PressKey(VK_RETURN);
+    EXPECT_EQ(Seen(EditorText()), Seen("  a\r"));
+}
+
+TEST_F(KeyFilter, SmartHome) {
+    SetEditorText("first\r    text\rplain");
+    Caret(12);   // inside "text"
+    PressKey(VK_HOME);
+    EXPECT_EQ(GetSelection(), std::make_pair(10L, 10L));
+    PressKey(VK_HOME);
+    EXPECT_EQ(GetSelection(), std::make_pair(6L, 6L));
+    PressKey(VK_HOME);
+    EXPECT_EQ(GetSelection(), std::make_pair(10L, 10L));
+
+    Caret(18);   // a line without leading blanks: always its start
+    PressKey(VK_HOME);
+    EXPECT_EQ(GetSelection(), std::make_pair(15L, 15L));
+    PressKey(VK_HOME);
+    EXPECT_EQ(GetSelection(), std::make_pair(15L, 15L));
+
+    Caret(12);   // Shift+Home: back to the word's start, anchor kept
+    PressKey(VK_HOME, {VK_SHIFT});
+    EXPECT_EQ(GetSelection(), std::make_pair(10L, 12L));
+
+    Caret(12);   // Ctrl+Home belongs to the control
+    PressKey(VK_HOME, {VK_CONTROL});
+    EXPECT_EQ(GetSelection(), std::make_pair(0L, 0L));
+
+    Caret(12);   // plain End too
+    PressKey(VK_END);
+    EXPECT_EQ(GetSelection(), std::make_pair(14L, 14L));
+
+    OptionFlags &= ~OPT_SMARTHOME;
+    Caret(12);
+    PressKey(VK_HOME);
+    EXPECT_EQ(GetSelection(), std::make_pair(6L, 6L));
+}
+
+TEST_F(KeyFilter, SmartShiftEnd) {
+    SetEditorText("abc def\rnext line");
+    Caret(2);
+    PressKey(VK_END, {VK_SHIFT});
+    EXPECT_EQ(GetSelection(), std::make_pair(2L, 7L));   // not the line break
+
+    // A selection grown with Shift+Right, then Shift+End from its caret.
+    Caret(1);
+    PressKey(VK_RIGHT, {VK_SHIFT});
+    PressKey(VK_RIGHT, {VK_SHIFT});
+    ASSERT_EQ(GetSelection(), std::make_pair(1L, 3L));
+    PressKey(VK_END, {VK_SHIFT});
+    EXPECT_EQ(GetSelection(), std::make_pair(1L, 7L));
+
+    Caret(9);   // Ctrl+Shift+End stays with the control
+    PressKey(VK_END, {VK_SHIFT, VK_CONTROL});
+    EXPECT_EQ(GetSelection(), std::make_pair(9L, 17L));
+}
+
+TEST_F(KeyFilter, InsertGuardAndAltInsert) {
+    ASSERT_TRUE(OptionFlags & OPT_ALTINS);
+    ASSERT_TRUE(OptionFlags & OPT_INSERTARMED);
+    SetEditorText("abc");
+    SpyOnFilter();
+
+    PressKey(VK_INSERT);   // swallowed
+    EXPECT_EQ(InsertDowns(1), 1);
+    EXPECT_EQ(InsertDowns(0), 0);
+
+    for (int press = 1; press <= 2; ++press) {
+        filterCalls.clear();
+        PressKey(VK_INSERT, {VK_MENU});
+        Pump(50);
+        EXPECT_EQ(InsertDowns(0, WM_SYSKEYDOWN), 1) << press;   // the Alt+Insert itself
+        EXPECT_EQ(InsertDowns(0), 1) << press;                  // exactly one press reaches the control
+        EXPECT_EQ(InsertDowns(1), 0) << press;
+        EXPECT_TRUE(OptionFlags & OPT_INSERTARMED) << press;
+    }
+
+    // Alt+Shift+Insert makes no press (it would paste).
+    filterCalls.clear();
+    PressKey(VK_INSERT, {VK_MENU, VK_SHIFT});
+    Pump(50);
+    EXPECT_EQ(InsertDowns(0), 0);
+
+    // Without the Alt+Insert mode a plain Insert passes and Alt+Insert does nothing.
+    OptionFlags &= ~OPT_ALTINS;
+    filterCalls.clear();
+    PressKey(VK_INSERT);
+    PressKey(VK_INSERT, {VK_MENU});
+    Pump(50);
+    EXPECT_EQ(InsertDowns(0), 1);
+    EXPECT_EQ(InsertDowns(1), 0);
+    EXPECT_TRUE(OptionFlags & OPT_INSERTARMED);
+    EXPECT_EQ(EditorText(), "abc");
+    SetWindowLongPtrA(MainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(frameProc));
+}
+
+TEST_F(KeyFilter, BlockIndentAndUnindent) {
+    // Lines 1 to 7; the selection runs from the middle of line 3 to the start of line 6.
+    const std::string text = "l1\rl2\rline3\rline4\rl5\rline6\rl7";
+    SetEditorText(text);
+    SetSelection(8, 21);
+    TypeText("\t");
+    const std::string once = "l1\rl2\r\tline3\r\tline4\r\tl5\rline6\rl7";
+    EXPECT_EQ(Seen(EditorText()), Seen(once));
+    EXPECT_EQ(GetSelection(), std::make_pair(6L, 24L));   // lines 3 to 5 and the break after line 5
+    EXPECT_TRUE(UiActive());
+
+    TypeText("\t");   // again: the same three lines
+    EXPECT_EQ(Seen(EditorText()), Seen("l1\rl2\r\t\tline3\r\t\tline4\r\t\tl5\rline6\rl7"));
+    EXPECT_EQ(GetSelection(), std::make_pair(6L, 27L));
+
+    PressKey(VK_TAB, {VK_SHIFT});
+    EXPECT_EQ(Seen(EditorText()), Seen(once));
+    EXPECT_EQ(GetSelection(), std::make_pair(6L, 23L));   // without the break
+    PressKey(VK_TAB, {VK_SHIFT});
+    EXPECT_EQ(Seen(EditorText()), Seen(text));
+    EXPECT_EQ(GetSelection(), std::make_pair(6L, 20L));
+    PressKey(VK_TAB, {VK_SHIFT});   // nothing left to remove: whole lines selected
+    EXPECT_EQ(Seen(EditorText()), Seen(text));
+    EXPECT_EQ(GetSelection(), std::make_pair(6L, 20L));
+    EXPECT_TRUE(UiActive());
+
+    // Empty lines get their tab too.
+    SetEditorText("a\r\rb");
+    SetSelection(0, 4);
+    TypeText("\t");
+    EXPECT_EQ(Seen(EditorText()), Seen("\ta\r\t\r\tb"));
+
+    // One undo takes back one indent.
+    SetEditorText("a\rb");
+    SetSelection(0, 3);
+    TypeText("\t");
+    ASSERT_EQ(Seen(EditorText()), Seen("\ta\r\tb"));
+    SendMessageA(MainWindow, WM_COMMAND, IDM_UNDO, 0);
+    Pump();
+    EXPECT_EQ(Seen(EditorText()), Seen("a\rb"));
+
+    // A selection inside one line indents the line, the characters stay.
+    SetEditorText("one two");
+    SetSelection(4, 6);
+    TypeText("\t");
+    EXPECT_EQ(Seen(EditorText()), Seen("\tone two"));
+    EXPECT_EQ(GetSelection(), std::make_pair(0L, 8L));   // the end of the text limits the selection
+    TypeText("\t");
+    EXPECT_EQ(Seen(EditorText()), Seen("\t\tone two"));
+
+    // Without a selection the control types the tab.
+    SetEditorText("ab");
+    SetSelection(1, 1);
+    TypeText("\t");
+    EXPECT_EQ(Seen(EditorText()), Seen("a\tb"));
+
+    // Four spaces need four unindents.
+    SetEditorText("    x\r    y");
+    SetSelection(0, 11);
+    for (int i = 0; i < 4; ++i) PressKey(VK_TAB, {VK_SHIFT});
+    EXPECT_EQ(Seen(EditorText()), Seen("x\ry"));
+}
+
+TEST_F(KeyFilter, BlockIndentWithWordWrapWorksOnTextLines) {
+    ASSERT_TRUE(OptionFlags & OPT_WORDWRAP);
+    std::string longLine;
+    for (int i = 0; i < 60; ++i) longLine += "word" + std::to_string(i) + " ";
+    const std::string text = "top\r" + longLine + "\rbottom";
+    SetEditorText(text);
+    LRESULT wrappedLines = SendMessageA(EditorControl, EM_GETLINECOUNT, 0, 0);
+    ASSERT_GT(wrappedLines, 3) << "the long line should wrap";
+
+    // From inside the wrapped paragraph (a later displayed line) to the last line.
+    long inside = 4 + static_cast<long>(longLine.size()) - 10;
+    SetSelection(inside, static_cast<long>(text.size()));
+    TypeText("\t");
+    EXPECT_EQ(Seen(EditorText()), Seen("top\r\t" + longLine + "\r\tbottom"));
+    EXPECT_EQ(GetSelection(), std::make_pair(4L, static_cast<long>(text.size()) + 2));
+    EXPECT_GT(SendMessageA(EditorControl, EM_GETLINECOUNT, 0, 0), 3) << "wrapping is back on";
+    EXPECT_TRUE(UiActive());
+    EXPECT_TRUE(IsWindowVisible(EditorControl));
+
+    PressKey(VK_TAB, {VK_SHIFT});
+    EXPECT_EQ(Seen(EditorText()), Seen(text));
+    EXPECT_EQ(SendMessageA(EditorControl, EM_GETLINECOUNT, 0, 0), wrappedLines);
+    EXPECT_TRUE(UiActive());
+
+    // With word wrap off it stays off.
+    SendMessageA(MainWindow, WM_COMMAND, IDM_WORDWRAP, 0);
+    ASSERT_FALSE(OptionFlags & OPT_WORDWRAP);
+    SetSelection(0, 5);
+    TypeText("\t");
+    EXPECT_EQ(SendMessageA(EditorControl, EM_GETLINECOUNT, 0, 0), 3);
+}
