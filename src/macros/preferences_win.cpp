@@ -17,6 +17,8 @@ static WNDPROC KeyBoxOwnProc;
 // Set while the dialog itself puts a whole text into the Macro box, which must
 // not re-sort the list.
 static bool SettingMacroText;
+// Set after the key box took Enter, Space, Delete or Backspace as a value.
+static bool SwallowKeyChar;
 
 constexpr int ALIGN_WIDTH_MIN = 20, ALIGN_WIDTH_MAX = 100;
 
@@ -106,7 +108,12 @@ static LRESULT CALLBACK KeyBoxProc(HWND box, UINT msg, WPARAM wp, LPARAM lp) {
     if (modifiers) {
         // The control itself refuses these keys; they are set as a value instead.
         CallWindowProcA(KeyBoxOwnProc, box, HKM_SETHOTKEY, MAKEWORD(wp, modifiers), 0);
+        SwallowKeyChar = true;
+    } else if ((msg == WM_CHAR || msg == WM_SYSCHAR) && SwallowKeyChar) {
+        // The character made from a key taken above would clear the value again.
+        SwallowKeyChar = false;
     } else {
+        if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) SwallowKeyChar = false;
         result = CallWindowProcA(KeyBoxOwnProc, box, msg, wp, lp);
         if (msg == WM_GETDLGCODE && lp) {
             // Shift+Enter and Ctrl+Enter are keys for the box, not presses of the
