@@ -20,7 +20,9 @@ export WINEPREFIX="${WINEPREFIX:-$BB_ROOT/build/wineprefix}" WINEDEBUG=-all WINE
 source "$BB_ROOT/scripts/xserver.sh"
 if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then start_xvfb; fi
 "$BB_ROOT/scripts/wineprefix.sh"
-PROBE="$BB_ROOT/build/win/probe.exe"
+# BB_BUILD: the folder with tolva.exe and probe.exe (default build/win).
+BB_BUILD="${BB_BUILD:-$BB_ROOT/build/win}"
+PROBE="$BB_BUILD/probe.exe"
 
 bb_fail() { echo "FAIL: $*" >&2; bb_shot "failure" || true; bb_kill; exit 1; }
 
@@ -28,7 +30,7 @@ bb_init() {
   BB_NAME=$1
   BB_DIR="$BB_ROOT/build/blackbox/$BB_NAME"
   rm -rf "$BB_DIR"; mkdir -p "$BB_DIR"
-  cp "$BB_ROOT/build/win/tolva.exe" "$BB_DIR/"
+  cp "$BB_BUILD/tolva.exe" "$BB_DIR/"
   BB_SHOTS="$BB_ROOT/build/blackbox"
 }
 bb_path() { echo "$BB_DIR/$1"; }
