@@ -119,39 +119,39 @@ void CALLBACK EndMenuTimer(HWND, UINT, UINT_PTR, DWORD) { EndMenu(); }
 TEST(PrefsWine, TemplateControlsInTabOrder) {
     EditorSession session;
     ASSERT_TRUE(session.Start());
-    struct Expected { int id; const char* cls; const char* text; DWORD styles; };
+    struct Expected { int id; const char* cls; const char* text; DWORD styles; RECT units; };  // units: x, y, w, h
     const Expected controls[] = {
-        {99, "Static", "", SS_ICON},
-        {-1, "Button", "Saving", BS_GROUPBOX},
-        {1001, "Button", "&Ask for reload files modified with another programs", BS_AUTOCHECKBOX | WS_TABSTOP},
-        {1002, "Button", "&Save files when switching to another program", BS_AUTOCHECKBOX | WS_TABSTOP},
-        {1005, "Button", "Keyboard", BS_GROUPBOX},
+        {99, "Static", "", SS_ICON, {10, 9, 20, 20}},
+        {-1, "Button", "Saving", BS_GROUPBOX, {38, 0, 227, 36}},
+        {1001, "Button", "&Ask for reload files modified with another programs", BS_AUTOCHECKBOX | WS_TABSTOP, {43, 10, 215, 10}},
+        {1002, "Button", "&Save files when switching to another program", BS_AUTOCHECKBOX | WS_TABSTOP, {43, 22, 200, 10}},
+        {1005, "Button", "Keyboard", BS_GROUPBOX, {6, 40, 233, 129}},
         // (a multi-column list scrolls sideways: the control drops WS_VSCROLL itself)
         {1019, "ListBox", "", LBS_NOTIFY | LBS_SORT | LBS_NOINTEGRALHEIGHT | LBS_MULTICOLUMN |
-                              LBS_WANTKEYBOARDINPUT | WS_BORDER | WS_TABSTOP},
-        {1014, "Button", "&New", BS_PUSHBUTTON | WS_TABSTOP},
-        {1015, "Button", "&Delete", BS_PUSHBUTTON | WS_TABSTOP},
-        {1017, "Button", "&Wildcards", BS_PUSHBUTTON | WS_TABSTOP},
-        {-1, "Static", "&Macro:", SS_RIGHT | WS_GROUP},
-        {1020, "Edit", "", ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN | WS_BORDER | WS_TABSTOP},
-        {-1, "Static", "&Key:", WS_GROUP},
-        {1012, "msctls_hotkey32", "", WS_BORDER | WS_TABSTOP},
-        {1016, "Static", "", WS_GROUP},
-        {1006, "Button", "Smart &Home", BS_AUTOCHECKBOX | WS_TABSTOP},
-        {1007, "Button", "Alt+&Ins instead of Ins", BS_AUTOCHECKBOX | WS_TABSTOP},
-        {1010, "Button", "Selection &bar", BS_AUTOCHECKBOX | WS_TABSTOP},
-        {1018, "Button", "Path in &caption", BS_AUTOCHECKBOX | WS_TABSTOP},
-        {-1, "Static", "&Tab width:", WS_GROUP},
-        {1029, "Button", "4", BS_AUTORADIOBUTTON},
-        {1030, "Button", "8 symbols", BS_AUTORADIOBUTTON},
-        {-1, "Static", "Wi&dth:", WS_GROUP},
-        {1031, "Edit", "80", ES_NUMBER | ES_RIGHT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
-        {1032, "msctls_updown32", "", UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS},
-        {1, "Button", "OK", BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
-        {2, "Button", "Cancel", BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP},
-        {-1, "Button", "View", BS_GROUPBOX},
-        {-1, "Button", "", BS_GROUPBOX},
-        {-1, "Button", "Alignment", BS_GROUPBOX},
+                              LBS_WANTKEYBOARDINPUT | WS_BORDER | WS_TABSTOP, {10, 50, 72, 114}},
+        {1014, "Button", "&New", BS_PUSHBUTTON | WS_TABSTOP, {86, 50, 64, 12}},
+        {1015, "Button", "&Delete", BS_PUSHBUTTON | WS_TABSTOP, {86, 64, 64, 12}},
+        {1017, "Button", "&Wildcards", BS_PUSHBUTTON | WS_TABSTOP, {86, 78, 64, 12}},
+        {-1, "Static", "&Macro:", SS_RIGHT | WS_GROUP, {159, 84, 74, 8}},
+        {1020, "Edit", "", ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN | WS_BORDER | WS_TABSTOP, {85, 95, 148, 42}},
+        {-1, "Static", "&Key:", WS_GROUP, {85, 140, 15, 8}},
+        {1012, "msctls_hotkey32", "", WS_BORDER | WS_TABSTOP, {84, 150, 69, 14}},
+        {1016, "Static", "", WS_GROUP, {157, 142, 76, 21}},
+        {1006, "Button", "Smart &Home", BS_AUTOCHECKBOX | WS_TABSTOP, {158, 48, 55, 10}},
+        {1007, "Button", "Alt+&Ins instead of Ins", BS_AUTOCHECKBOX | WS_TABSTOP, {158, 62, 77, 10}},
+        {1010, "Button", "Selection &bar", BS_AUTOCHECKBOX | WS_TABSTOP, {251, 52, 57, 10}},
+        {1018, "Button", "Path in &caption", BS_AUTOCHECKBOX | WS_TABSTOP, {251, 67, 63, 10}},
+        {-1, "Static", "&Tab width:", WS_GROUP, {251, 84, 34, 8}},
+        {1029, "Button", "4", BS_AUTORADIOBUTTON, {251, 94, 20, 10}},
+        {1030, "Button", "8 symbols", BS_AUTORADIOBUTTON, {273, 94, 47, 10}},
+        {-1, "Static", "Wi&dth:", WS_GROUP, {251, 134, 22, 8}},
+        {1031, "Edit", "80", ES_NUMBER | ES_RIGHT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, {295, 132, 29, 14}},
+        {1032, "msctls_updown32", "", UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS, {326, 132, 9, 15}},
+        {1, "Button", "OK", BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, {273, 4, 65, 15}},
+        {2, "Button", "Cancel", BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP, {273, 22, 65, 15}},
+        {-1, "Button", "View", BS_GROUPBOX, {245, 40, 93, 74}},
+        {-1, "Button", "", BS_GROUPBOX, {155, 40, 84, 38}},
+        {-1, "Button", "Alignment", BS_GROUPBOX, {245, 119, 93, 51}},
     };
     WithPreferences([&](HWND d) {
         EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(d, GWL_STYLE)) & 0x00C800C0u, 0x00C800C0u);
@@ -171,9 +171,30 @@ TEST(PrefsWine, TemplateControlsInTabOrder) {
             if (e.styles & WS_BORDER) {
                 EXPECT_TRUE((style & WS_BORDER) || (GetWindowLongA(child, GWL_EXSTYLE) & WS_EX_CLIENTEDGE));
             }
+            // Places in dialog units; the icon takes its own size, and the spin
+            // moves itself to its buddy's right edge, narrowing the buddy.
+            // Each field is mapped on its own, as the dialog manager does.
+            RECT place = e.units;
+            MapDialogRect(d, &place);
+            RECT got{};
+            GetWindowRect(child, &got);
+            MapWindowPoints(nullptr, d, reinterpret_cast<POINT*>(&got), 2);
+            if (e.id != 1032) {
+                EXPECT_EQ(got.left, place.left);
+                EXPECT_EQ(got.top, place.top);
+            }
+            if (e.id != 99 && e.id != 1031 && e.id != 1032) {
+                EXPECT_EQ(got.right - got.left, place.right);
+                EXPECT_EQ(got.bottom - got.top, place.bottom);
+            }
             child = GetWindow(child, GW_HWNDNEXT);
         }
         EXPECT_EQ(SendDlgItemMessageA(d, IDC_WIDTHSPIN, UDM_GETRANGE, 0, 0), 0x00140064);
+        RECT size = {0, 0, 344, 175}, client{};
+        MapDialogRect(d, &size);
+        GetClientRect(d, &client);
+        EXPECT_EQ(client.right, size.right);
+        EXPECT_EQ(client.bottom, size.bottom);
     }, IDCANCEL);
 }
 
