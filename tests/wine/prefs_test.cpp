@@ -411,6 +411,11 @@ TEST(PrefsWine, CancelAppliesNothing) {
         EXPECT_EQ(ListTexts(d).size(), 1u);
         DialogClick(d, IDC_NEWMACRO);
         DialogType(d, IDC_MACROTEXT, "zz");
+        // A plain Enter in the key box presses New, the default button there.
+        DialogKey(d, IDC_HOTKEY, VK_RETURN);
+        EXPECT_EQ(ListTexts(d).size(), 3u);
+        EXPECT_EQ(ListTexts(d)[0], "");
+        EXPECT_EQ(GetFocus(), GetDlgItem(d, IDC_MACROTEXT));
         CheckDlgButton(d, IDC_TAB4, BST_UNCHECKED);
         CheckDlgButton(d, IDC_TAB8, BST_CHECKED);
         CheckDlgButton(d, IDC_SMARTHOME, BST_UNCHECKED);
