@@ -10,6 +10,8 @@ static_assert(sizeof DefaultCharFormat.szFaceName == SETTINGS_FACE_BYTES, "face 
 
 // No valid file is this large; a bigger one is not read into memory at all.
 constexpr LONGLONG SETTINGS_MAX_BYTES = 64 * 1024 * 1024;
+constexpr int REPLACE_ATTEMPTS = 20;
+constexpr DWORD REPLACE_PAUSE_MS = 50;
 
 static bool ReadWholeFile(const char* path, std::string& bytes) {
     // Sharing delete lets a writer replace the file while we read the old one.
@@ -130,7 +132,13 @@ static bool ReplaceFileContents(const char* path, const std::string& bytes) {
               written == bytes.size();
     ok = FlushFileBuffers(file) && ok;
     CloseHandle(file);
-    ok = ok && MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    // Another instance reading the file at its start holds it for a moment;
+    // wait that out rather than lose the write.
+    for (int attempt = 0; ok; ++attempt) {
+        if (MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) break;
+        if (attempt == REPLACE_ATTEMPTS) ok = false;
+        else Sleep(REPLACE_PAUSE_MS);
+    }
     if (!ok) DeleteFileA(temp);
     return ok;
 }

@@ -1,0 +1,355 @@
+// The recent files in the File menu with their caret positions, and the Folder
+// box with "Open in a new window" in the real file dialogs.
+#include "harness.h"
+#include "app/state.h"
+#include "res/resource.h"
+#include "document/document.h"
+#include "settings/settings_codec.h"
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+LRESULT Command(UINT id) { return SendMessageA(MainWindow, WM_COMMAND, id, 0); }
+
+// Opens a document the way every way of opening does: the name, then the load.
+void OpenPath(const std::string& path) {
+    std::strcpy(CurrentFilePath, path.c_str());
+    LoadDocument();
+    Pump();
+}
+
+HMENU FileMenu() { return GetSubMenu(GetMenu(MainWindow), 0); }
+
+// The labels from position 8 up to the item before the separator above Exit.
+std::vector<std::string> RecentItems() {
+    std::vector<std::string> labels;
+    HMENU file = FileMenu();
+    for (int i = 8; i < GetMenuItemCount(file); ++i) {
+        if (GetMenuState(file, i, MF_BYPOSITION) & MF_SEPARATOR) break;
+        char text[300] = {};
+        GetMenuStringA(file, i, text, sizeof text, MF_BYPOSITION);
+        labels.push_back(text);
+    }
+    return labels;
+}
+
+std::string WithoutTrailingSlash(std::string folder) {
+    if (!folder.empty() && folder.back() == '\\') folder.pop_back();
+    return folder;
+}
+
+void WriteCfgWithFolders(const EditorSession& s, const std::vector<std::string>& folders) {
+    SettingsData d;
+    std::memcpy(d.faceName.data(), "Courier New", 12);
+    for (size_t i = 0; i < folders.size(); ++i) d.recentFolders[i] = folders[i];
+    WriteFileBytes(s.Path("tolva.cfg"), EncodeSettings(d));
+}
+
+std::vector<std::string> Folders() {
+    std::vector<std::string> list;
+    for (int i = 0; i < RECENT_SLOTS; ++i) list.push_back(RecentFolders[i]);
+    return list;
+}
+
+// The panel our template adds inside a file dialog.
+HWND ExtraPanel(HWND fileDialog) {
+    for (int i = 0;; ++i) {
+        HWND child = FindDialogChild(fileDialog, "#32770", i);
+        if (!child) return nullptr;
+        if (GetDlgItem(child, IDC_FOLDER)) return child;
+    }
+}
+
+std::vector<std::string> BoxItems(HWND box) {
+    std::vector<std::string> items;
+    int count = static_cast<int>(SendMessageA(box, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        char text[300] = {};
+        SendMessageA(box, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+        items.push_back(text);
+    }
+    return items;
+}
+
+std::string DialogFolder(HWND fileDialog) {
+    char folder[MAX_PATH] = {};
+    SendMessageA(fileDialog, CDM_GETFOLDERPATH, sizeof folder, reinterpret_cast<LPARAM>(folder));
+    return folder;
+}
+
+// What a file-dialog action saw before it pressed OK.
+struct DialogLook {
+    bool found = false;
+    std::vector<std::string> items;
+    LRESULT selection = 0;
+    std::string nameAfterPick, folderAfterPick;
+};
+
+// Goes to `folder` the way a typed folder name does, then confirms `name` there.
+DialogAction ConfirmFile(const std::string& folder, const std::string& name, DialogLook* look) {
+    return [folder, name, look](HWND d) {
+        HWND panel = ExtraPanel(d);
+        if (!panel || !GetDlgItem(d, 1152)) return false;
+        look->found = true;
+        look->items = BoxItems(GetDlgItem(panel, IDC_FOLDER));
+        look->selection = SendDlgItemMessageA(panel, IDC_FOLDER, CB_GETCURSEL, 0, 0);
+        SetDialogItemText(d, 1152, folder);
+        SendMessageA(d, WM_COMMAND, IDOK, 0);
+        look->folderAfterPick = DialogFolder(d);
+        SetDialogItemText(d, 1152, name);
+        ClickButton(d, IDOK);
+        return true;
+    };
+}
+
+struct OtherInstance { HWND window = nullptr; std::string caption; };
+
+BOOL CALLBACK FindOtherEditor(HWND w, LPARAM lp) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    char cls[32] = {};
+    GetClassNameA(w, cls, sizeof cls);
+    if (pid == GetCurrentProcessId() || std::strcmp(cls, "TL_EDIT") != 0) return TRUE;
+    auto* other = reinterpret_cast<OtherInstance*>(lp);
+    other->window = w;
+    other->caption = WindowText(w);
+    return FALSE;
+}
+
+// Waits for another process's main window whose caption starts with `path`.
+OtherInstance WaitForOtherInstance(const std::string& path, int ms) {
+    OtherInstance other;
+    for (DWORD start = GetTickCount(); static_cast<int>(GetTickCount() - start) < ms;) {
+        other = {};
+        EnumWindows(FindOtherEditor, reinterpret_cast<LPARAM>(&other));
+        if (other.window && other.caption.rfind(path, 0) == 0) return other;
+        Pump(100);
+    }
+    return other;
+}
+
+void CloseOtherInstance(HWND window) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    if (process) {
+        WaitForSingleObject(process, 15000);
+        CloseHandle(process);
+    }
+}
+
+}  // namespace
+
+TEST(Recent, FileMenuAfterOpeningThreeFiles) {
+    EditorSession session;
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) WriteFileBytes(session.Path(name), name);
+    ASSERT_TRUE(session.Start());
+    EXPECT_TRUE(RecentItems().empty());
+    EXPECT_EQ(GetMenuItemCount(FileMenu()), 10);
+
+    OpenPath(session.Path("a.txt"));
+    OpenPath(session.Path("b.txt"));
+    OpenPath(session.Path("c.txt"));
+    EXPECT_EQ(RecentItems(), (std::vector<std::string>{"&0 c.txt", "&1 b.txt", "&2 a.txt"}));
+    HMENU file = FileMenu();
+    ASSERT_EQ(GetMenuItemCount(file), 13);
+    EXPECT_TRUE(GetMenuState(file, 7, MF_BYPOSITION) & MF_SEPARATOR);
+    EXPECT_EQ(GetMenuItemID(file, 8), 0x8000u);
+    EXPECT_EQ(GetMenuItemID(file, 10), 0x8002u);
+    EXPECT_TRUE(GetMenuState(file, 11, MF_BYPOSITION) & MF_SEPARATOR);
+    EXPECT_EQ(GetMenuItemID(file, 12), static_cast<UINT>(IDM_EXIT));
+
+    // The same file in other letters: one entry, in the spelling used last.
+    std::string upper = session.Path("A.TXT");
+    OpenPath(upper);
+    EXPECT_EQ(RecentItems(), (std::vector<std::string>{"&0 A.TXT", "&1 c.txt", "&2 b.txt"}));
+    EXPECT_EQ(std::string(RecentFiles[0]), upper);
+    EXPECT_STREQ(RecentFiles[3], "");
+}
+
+TEST(Recent, ReopeningRestoresTheCaretThroughTheMenu) {
+    EditorSession session;
+    std::string a = session.Path("a.txt"), b = session.Path("b.txt");
+    WriteFileBytes(a, std::string(200, 'a'));
+    WriteFileBytes(b, "bbb");
+    ASSERT_TRUE(session.Start());
+    OpenPath(a);
+    SetSelection(50, 60);
+    EXPECT_EQ(Command(IDM_SAVE), 0);
+    EXPECT_EQ(RecentCaretPositions[0], 50);
+    OpenPath(b);
+    EXPECT_EQ(GetSelection(), (std::pair<long, long>{0, 0}));
+
+    Command(0x8001);   // a.txt
+    EXPECT_EQ(std::string(CurrentFilePath), a);
+    EXPECT_EQ(GetSelection(), (std::pair<long, long>{50, 50}));
+    EXPECT_EQ(RecentItems(), (std::vector<std::string>{"&0 a.txt", "&1 b.txt"}));
+
+    // The current document again: the caret of its last save, not where it is now.
+    SetSelection(5, 5);
+    Command(0x8000);
+    EXPECT_EQ(GetSelection(), (std::pair<long, long>{50, 50}));
+
+    // Unsaved changes: Cancel keeps everything; No opens the other file.
+    TypeText("x");
+    AnswerNext(IDCANCEL);
+    Command(0x8001);
+    EXPECT_EQ(std::string(CurrentFilePath), a);
+    EXPECT_TRUE(EditorModified());
+    AnswerNext(IDNO);
+    Command(0x8001);
+    EXPECT_EQ(std::string(CurrentFilePath), b);
+    EXPECT_EQ(EditorText(), "bbb");
+    ASSERT_EQ(DialogsSeen().size(), 2u);
+    EXPECT_EQ(DialogsSeen()[0].text, "The text was modified.\n\nDo you wish to save changes?");
+    EXPECT_EQ(ReadFileBytes(a), std::string(200, 'a'));
+    // Ids without an entry do nothing.
+    Command(0x8005);
+    EXPECT_EQ(std::string(CurrentFilePath), b);
+}
+
+TEST(Recent, ListAndCaretsComeBackInTheNextRun) {
+    EditorSession session;
+    std::string a = session.Path("a.txt"), b = session.Path("b.txt");
+    WriteFileBytes(a, "0123456789");
+    WriteFileBytes(b, "b");
+    ASSERT_TRUE(session.Start());
+    OpenPath(a);
+    SetSelection(7, 9);
+    Command(IDM_SAVE);
+    OpenPath(b);
+    session.Stop();
+
+    ASSERT_TRUE(session.Start());
+    EXPECT_EQ(RecentItems(), (std::vector<std::string>{"&0 b.txt", "&1 a.txt"}));
+    EXPECT_EQ(RecentCaretPositions[1], 7);
+    Command(0x8001);
+    EXPECT_EQ(GetSelection(), (std::pair<long, long>{7, 7}));
+    session.Stop();
+
+    // A stored caret past the end of the text goes to the end.
+    SettingsData d;
+    std::memcpy(d.faceName.data(), "Courier New", 12);
+    d.recentFiles[0] = a;
+    d.carets[0] = 9999;
+    WriteFileBytes(session.Path("tolva.cfg"), EncodeSettings(d));
+    ASSERT_TRUE(session.Start());
+    Command(0x8000);
+    EXPECT_EQ(GetSelection(), (std::pair<long, long>{10, 10}));
+    session.Stop();
+}
+
+TEST(FileDialog, FolderBoxListsTheFoldersAndConfirmingAddsANewOne) {
+    EditorSession session;
+    WriteFileBytes(session.Path("doc.txt"), "doc");
+    WriteCfgWithFolders(session, {"C:\\zeta-folder", "C:\\alpha-folder"});
+    ASSERT_TRUE(session.Start());
+
+    DialogLook look;
+    std::string folder = WithoutTrailingSlash(session.Folder());
+    Respond(ConfirmFile(folder, "doc.txt", &look));
+    Command(IDM_OPEN);
+    ASSERT_TRUE(look.found);
+    EXPECT_EQ(look.items, (std::vector<std::string>{"C:\\alpha-folder", "C:\\zeta-folder"}));
+    EXPECT_EQ(look.selection, CB_ERR);
+    EXPECT_EQ(std::string(CurrentFilePath), session.Path("doc.txt"));
+
+    // The new folder first, then the others in the box's order; written at once.
+    std::vector<std::string> expected = {folder, "C:\\alpha-folder", "C:\\zeta-folder", "", "", "", "", "", "", ""};
+    EXPECT_EQ(Folders(), expected);
+    std::optional<SettingsData> onDisk = DecodeSettings(ReadFileBytes(session.Path("tolva.cfg")));
+    ASSERT_TRUE(onDisk.has_value());
+    EXPECT_EQ(onDisk->recentFolders[0], folder);
+    EXPECT_EQ(onDisk->recentFolders[2], "C:\\zeta-folder");
+
+    // The same folder in other letters is not added again; the list is written back sorted.
+    std::string upperName = folder;
+    for (char& c : upperName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    Respond(ConfirmFile(upperName, "DOC.TXT", &look));
+    Command(IDM_OPEN);
+    EXPECT_EQ(look.items.size(), 3u);
+    std::vector<std::string> now = Folders();
+    EXPECT_EQ(std::count_if(now.begin(), now.end(), [&](const std::string& f) { return lstrcmpiA(f.c_str(), folder.c_str()) == 0; }), 1);
+    EXPECT_EQ(now[3], "");
+    EXPECT_EQ(PendingResponses(), 0u);
+}
+
+TEST(FileDialog, TenFoldersAndANewOneDropTheOneThatSortsLast) {
+    EditorSession session;
+    WriteFileBytes(session.Path("doc.txt"), "doc");
+    std::vector<std::string> ten;
+    for (char c = 'j'; c >= 'a'; --c) ten.push_back(std::string("C:\\") + c);
+    WriteCfgWithFolders(session, ten);
+    ASSERT_TRUE(session.Start());
+    DialogLook look;
+    Respond(ConfirmFile(WithoutTrailingSlash(session.Folder()), "doc.txt", &look));
+    Command(IDM_OPEN);
+    ASSERT_EQ(look.items.size(), 10u);
+    std::vector<std::string> expected = {WithoutTrailingSlash(session.Folder())};
+    for (char c = 'a'; c <= 'i'; ++c) expected.push_back(std::string("C:\\") + c);
+    EXPECT_EQ(Folders(), expected);
+}
+
+TEST(FileDialog, PickedFolderKeepsTheTypedNameAndNewWindowStartsASecondInstance) {
+    EditorSession session;
+    std::string sub = session.Path("sub");
+    ASSERT_TRUE(CreateDirectoryA(sub.c_str(), nullptr));
+    WriteFileBytes(sub + "\\there.txt", "there");
+    char self[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, self, sizeof self);
+    std::string program = std::string(self, std::strrchr(self, '\\') + 1) + "tolva.exe";
+    ASSERT_TRUE(CopyFileA(program.c_str(), session.Path("tolva.exe").c_str(), FALSE)) << program;
+    WriteCfgWithFolders(session, {sub});
+    std::string first = session.Path("first.txt");
+    WriteFileBytes(first, "first");
+    ASSERT_TRUE(session.Start(first));
+
+    DialogLook look;
+    Respond([&](HWND d) {
+        HWND panel = ExtraPanel(d);
+        if (!panel || !GetDlgItem(d, 1152)) return false;
+        look.found = true;
+        HWND box = GetDlgItem(panel, IDC_FOLDER);
+        look.items = BoxItems(box);
+        SetDialogItemText(d, 1152, "pick.txt");
+        // The user picks the folder in the box.
+        SendMessageA(box, CB_SETCURSEL, 0, 0);
+        SendMessageA(panel, WM_COMMAND, MAKEWPARAM(IDC_FOLDER, CBN_SELENDOK), reinterpret_cast<LPARAM>(box));
+        look.nameAfterPick = DialogItemText(d, 1152);
+        look.folderAfterPick = DialogFolder(d);
+        SendDlgItemMessageA(panel, IDC_NEWWINDOW, BM_SETCHECK, BST_CHECKED, 0);
+        ClickButton(d, IDOK);
+        return true;
+    });
+    AnswerNext(IDYES);   // the dialog asks whether to create the new file
+    Command(IDM_OPEN);
+    ASSERT_TRUE(look.found);
+    EXPECT_EQ(look.items, std::vector<std::string>{sub});
+    EXPECT_EQ(look.nameAfterPick, "pick.txt");
+    EXPECT_EQ(lstrcmpiA(look.folderAfterPick.c_str(), sub.c_str()), 0) << look.folderAfterPick;
+
+    // This instance keeps its document; the dialog closed as cancelled.
+    EXPECT_EQ(std::string(CurrentFilePath), first);
+    EXPECT_EQ(EditorText(), "first");
+    EXPECT_EQ(std::string(SettingsFilePath), session.Path("tolva.cfg"));
+    std::optional<SettingsData> onDisk = DecodeSettings(ReadFileBytes(session.Path("tolva.cfg")));
+    ASSERT_TRUE(onDisk.has_value());
+    EXPECT_EQ(lstrcmpiA(onDisk->recentFolders[0].c_str(), sub.c_str()), 0);
+    EXPECT_EQ(onDisk->recentFolders[1], "");
+
+    // The second instance runs on the chosen file, which it created empty.
+    std::string chosen = sub + "\\pick.txt";
+    OtherInstance other = WaitForOtherInstance(chosen, 30000);
+    ASSERT_NE(other.window, nullptr) << "no second instance; seen: " << other.caption;
+    EXPECT_EQ(other.caption, chosen + " \x97 Tolvane Edit");
+    EXPECT_TRUE(FileExists(chosen));
+    EXPECT_EQ(ReadFileBytes(chosen), "");
+    CloseOtherInstance(other.window);
+    EXPECT_EQ(PendingResponses(), 0u);
+}
