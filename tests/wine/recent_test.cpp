@@ -353,3 +353,32 @@ TEST(FileDialog, PickedFolderKeepsTheTypedNameAndNewWindowStartsASecondInstance)
     CloseOtherInstance(other.window);
     EXPECT_EQ(PendingResponses(), 0u);
 }
+
+TEST(FileDialog, NewWindowInSaveAsWithoutTheProgramClosesAsCancelledAndWritesNothing) {
+    EditorSession session;   // no tolva.exe in the program folder
+    ASSERT_TRUE(session.Start());
+    TypeText("unsaved");
+    std::string target = session.Path("new.txt");
+    int unansweredBefore = UnansweredDialogs();
+    Respond([&](HWND d) {
+        HWND panel = ExtraPanel(d);
+        if (!panel || !GetDlgItem(d, 1152)) return false;
+        SetDialogItemText(d, 1152, target);
+        SendDlgItemMessageA(panel, IDC_NEWWINDOW, BM_SETCHECK, BST_CHECKED, 0);
+        ClickButton(d, IDOK);
+        return true;
+    });
+    EXPECT_EQ(Command(IDM_SAVEAS), 1);
+    Pump(500);
+    EXPECT_FALSE(FileExists(target));
+    EXPECT_STREQ(CurrentFilePath, "");
+    EXPECT_TRUE(EditorModified());
+    EXPECT_EQ(WindowText(MainWindow), "Tolvane Edit");
+    EXPECT_EQ(DialogsSeen().size(), 1u);   // the Save As dialog alone, no complaint
+    EXPECT_EQ(UnansweredDialogs(), unansweredBefore);
+    EXPECT_EQ(PendingResponses(), 0u);
+    // The folder list was still written.
+    std::optional<SettingsData> onDisk = DecodeSettings(ReadFileBytes(session.Path("tolva.cfg")));
+    ASSERT_TRUE(onDisk.has_value());
+    EXPECT_NE(onDisk->recentFolders[0], "");
+}
