@@ -39,3 +39,73 @@ int32_t TextEnd(int32_t lastLineStart, int32_t lastLineLength) {
 bool MorePages(int32_t start, int32_t next, int32_t end) {
     return next > start && next > 0 && next < end;
 }
+
+static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Where the character at `at` ends when it starts at `x`; a tab jumps to the next stop.
+static int AdvanceX(std::string_view text, int x, int32_t at, const PageMetrics& m) {
+    unsigned char c = static_cast<unsigned char>(text[static_cast<size_t>(at)]);
+    if (c == '\t') {
+        int stop = m.tabWidth > 0 ? m.tabWidth : 1;
+        return (x / stop + 1) * stop;
+    }
+    return x + (m.charWidths ? m.charWidths[c] : 0);
+}
+
+// Splits the line [from, to) into runs without tabs and adds them to the page.
+static void AddPieces(std::string_view text, int32_t from, int32_t to, int line, const PageMetrics& m,
+                      LaidOutPage& page) {
+    int x = 0;
+    int32_t runStart = from;
+    int runX = 0;
+    for (int32_t i = from; i < to; ++i) {
+        if (text[static_cast<size_t>(i)] == '\t') {
+            if (i > runStart) page.pieces.push_back({runStart, i - runStart, runX, line});
+            x = AdvanceX(text, x, i, m);
+            runStart = i + 1;
+            runX = x;
+        } else {
+            x = AdvanceX(text, x, i, m);
+        }
+    }
+    if (to > runStart) page.pieces.push_back({runStart, to - runStart, runX, line});
+}
+
+LaidOutPage LayoutTextPage(std::string_view text, int32_t start, int32_t end, const PageMetrics& m) {
+    LaidOutPage page;
+    if (end > static_cast<int32_t>(text.size())) end = static_cast<int32_t>(text.size());
+    if (start < 0) start = 0;
+    page.next = start;
+    if (m.lineHeight <= 0 || m.height < m.lineHeight || m.width <= 0) return page;
+    int maxLines = m.height / m.lineHeight;
+
+    int32_t pos = start;
+    while (pos < end && page.lines < maxLines) {
+        int x = 0;
+        int32_t i = pos;
+        int32_t breakAfterBlank = -1;   // the line may end after this position
+        int32_t lineEnd = end, resume = end;
+        for (; i < end; ++i) {
+            char c = text[static_cast<size_t>(i)];
+            if (c == '\r' || c == '\n') {
+                lineEnd = i;
+                resume = i + 1;
+                if (c == '\r' && resume < end && text[static_cast<size_t>(resume)] == '\n') ++resume;
+                break;
+            }
+            int nx = AdvanceX(text, x, i, m);
+            if (nx > m.width && !IsBlank(c) && i > pos) {
+                // Blanks may hang past the edge; a word that does not fit goes down.
+                lineEnd = resume = breakAfterBlank >= 0 ? breakAfterBlank + 1 : i;
+                break;
+            }
+            if (IsBlank(c)) breakAfterBlank = i;
+            x = nx;
+        }
+        AddPieces(text, pos, lineEnd, page.lines, m, page);
+        ++page.lines;
+        pos = resume;
+    }
+    page.next = pos;
+    return page;
+}

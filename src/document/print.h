@@ -3,6 +3,8 @@
 // stopping rule.
 #pragma once
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 // What the printer reports (in device pixels) and what Page Setup confirmed
 // (in thousandths of an inch; all zero until it has been confirmed once).
@@ -39,3 +41,28 @@ int32_t TextEnd(int32_t lastLineStart, int32_t lastLineLength);
 // end of the text and when the page took nothing (so a page on which nothing
 // fits cannot repeat forever).
 bool MorePages(int32_t start, int32_t next, int32_t end);
+
+// Our own page layout, used when the control cannot lay out for the printer
+// (Wine's rich-edit control answers every range with 0 and draws nothing).
+// Widths are in device units of the printer for each byte of the system code
+// page; the text has the control's single-CR line breaks (CR LF counts as one).
+struct TextPiece {
+    int32_t start = 0, length = 0;   // a run without tabs or line breaks
+    int x = 0;                       // from the left edge of the print rectangle
+    int line = 0;                    // line number on the page, from 0
+};
+struct LaidOutPage {
+    std::vector<TextPiece> pieces;
+    int lines = 0;
+    int32_t next = 0;                // first character not on this page
+};
+struct PageMetrics {
+    int width = 0, height = 0;       // of the print rectangle
+    int lineHeight = 0;
+    int tabWidth = 0;                // distance between tab stops
+    const int* charWidths = nullptr; // 256 entries
+};
+// Lays out the text from `start` to `end` into one page: lines wrap after the
+// last blank that fits, or inside a word longer than the line (never less than
+// one character per line, so a page that has room for a line always advances).
+LaidOutPage LayoutTextPage(std::string_view text, int32_t start, int32_t end, const PageMetrics& m);

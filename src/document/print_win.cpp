@@ -3,6 +3,7 @@
 #include "document/document.h"
 #include "document/print.h"
 #include "app/state.h"
+#include <string>
 
 static void SetArrowOrWait(bool wait) {
     SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(wait ? 32514 : 32512)));  // IDC_WAIT, IDC_ARROW
@@ -35,9 +36,49 @@ static PrintLayout LayoutFor(HDC dc) {
 
 static RECT ToRect(const TwipsRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
 
+static std::string TextRange(int32_t end) {
+    std::string text(static_cast<size_t>(end) + 1, '\0');
+    TEXTRANGEA range{{0, end}, text.data()};
+    LRESULT got = SendMessageA(EditorControl, EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range));
+    text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return text;
+}
+
+// Draws one page of the text with the document's font, laid out by us; returns
+// the first character that did not fit.
+static int32_t DrawPageOurselves(HDC dc, const PrintLayout& layout, const std::string& text, int32_t start,
+                                 int32_t end) {
+    int dpiX = GetDeviceCaps(dc, LOGPIXELSX);
+    int dpiY = GetDeviceCaps(dc, LOGPIXELSY);
+    RECT r{MulDiv(layout.print.left, dpiX, 1440), MulDiv(layout.print.top, dpiY, 1440),
+           MulDiv(layout.print.right, dpiX, 1440), MulDiv(layout.print.bottom, dpiY, 1440)};
+    const CHARFORMATA& cf = DefaultCharFormat;
+    HFONT font = CreateFontA(-MulDiv(cf.yHeight, dpiY, 1440), 0, 0, 0,
+                             (cf.dwEffects & CFE_BOLD) ? FW_BOLD : FW_NORMAL, (cf.dwEffects & CFE_ITALIC) != 0,
+                             FALSE, FALSE, cf.bCharSet, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                             DEFAULT_QUALITY, cf.bPitchAndFamily, cf.szFaceName);
+    HGDIOBJ previous = SelectObject(dc, font);
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    int widths[256] = {};
+    GetCharWidth32A(dc, 0, 255, widths);
+
+    PageMetrics m{r.right - r.left, r.bottom - r.top, metrics.tmHeight, MulDiv(TabInterval, dpiX, 1440), widths};
+    LaidOutPage page = LayoutTextPage(text, start, end, m);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, cf.crTextColor);
+    for (const TextPiece& p : page.pieces)
+        TextOutA(dc, r.left + p.x, r.top + p.line * metrics.tmHeight, text.data() + p.start, p.length);
+    SelectObject(dc, previous);
+    DeleteObject(font);
+    return page.next;
+}
+
 // Sends the pages; false when starting or ending a page failed.
 static bool PrintPages(HDC dc) {
     PrintLayout layout = LayoutFor(dc);
+    std::string text;   // taken only when the control cannot lay out a page
+    bool haveText = false;
     FORMATRANGE range{};
     range.hdc = dc;
     range.hdcTarget = dc;
@@ -49,6 +90,12 @@ static bool PrintPages(HDC dc) {
         // The control writes the used height back into rc; every page gets the full one.
         range.rc = ToRect(layout.print);
         LRESULT next = SendMessageA(EditorControl, EM_FORMATRANGE, TRUE, reinterpret_cast<LPARAM>(&range));
+        if (next <= range.chrg.cpMin && range.chrg.cpMin < range.chrg.cpMax) {
+            // Nothing drawn although text is left: a control without printer
+            // layout (Wine's), or a page the control found too small.
+            if (!haveText) text = TextRange(range.chrg.cpMax), haveText = true;
+            next = DrawPageOurselves(dc, layout, text, range.chrg.cpMin, range.chrg.cpMax);
+        }
         if (EndPage(dc) <= 0) return false;
         if (!MorePages(range.chrg.cpMin, static_cast<int32_t>(next), range.chrg.cpMax)) return true;
         range.chrg.cpMin = static_cast<LONG>(next);

@@ -1,0 +1,109 @@
+#include "document/print.h"
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Widths {
+    int w[256];
+    explicit Widths(int each) { for (int& x : w) x = each; }
+};
+const Widths kTen(10);
+
+// 10 characters of 10 units per line, 3 lines per page, tab stops every 40.
+PageMetrics Metrics(int height = 30) { return {100, height, 10, 40, kTen.w}; }
+
+struct Piece { int32_t start, length; int x, line; };
+bool operator==(const TextPiece& a, const Piece& b) {
+    return a.start == b.start && a.length == b.length && a.x == b.x && a.line == b.line;
+}
+
+struct PageCase {
+    const char* name;
+    std::string text;
+    int32_t start, end;
+    int height;
+    std::vector<Piece> pieces;
+    int lines;
+    int32_t next;
+};
+
+const PageCase kPages[] = {
+    {"empty_text", "", 0, 0, 30, {}, 0, 0},
+    {"line_breaks", "abc\rdef", 0, 7, 30, {{0, 3, 0, 0}, {4, 3, 0, 1}}, 2, 7},
+    {"wraps_after_last_blank", "aaaa bbbbbbb", 0, 12, 30, {{0, 5, 0, 0}, {5, 7, 0, 1}}, 2, 12},
+    {"long_word_is_cut", "abcdefghijklmnopqrstuvwxy", 0, 25, 30,
+     {{0, 10, 0, 0}, {10, 10, 0, 1}, {20, 5, 0, 2}}, 3, 25},
+    {"page_holds_three_lines", std::string(40, 'a'), 0, 40, 30,
+     {{0, 10, 0, 0}, {10, 10, 0, 1}, {20, 10, 0, 2}}, 3, 30},
+    {"next_page_starts_after_break", "1\r2\r3\r4\r", 0, 8, 30, {{0, 1, 0, 0}, {2, 1, 0, 1}, {4, 1, 0, 2}}, 3, 6},
+    {"tab_goes_to_next_stop", "a\tb\tc", 0, 5, 30, {{0, 1, 0, 0}, {2, 1, 40, 0}, {4, 1, 80, 0}}, 1, 5},
+    {"tab_past_the_edge_wraps_what_follows", "a\tb\t\tc", 0, 6, 30,
+     {{0, 1, 0, 0}, {2, 1, 40, 0}, {5, 1, 0, 1}}, 2, 6},
+    {"cr_lf_is_one_break", "x\r\ny", 0, 4, 30, {{0, 1, 0, 0}, {3, 1, 0, 1}}, 2, 4},
+    {"no_room_for_a_line", "abc", 0, 3, 5, {}, 0, 0},
+    {"starts_in_the_middle", "abc\rdef\rghi", 4, 11, 30, {{4, 3, 0, 0}, {8, 3, 0, 1}}, 2, 11},
+    {"blanks_hang_past_the_edge", "aaaaaaaaaa   b", 0, 14, 30, {{0, 13, 0, 0}, {13, 1, 0, 1}}, 2, 14},
+    {"stops_at_end_of_range", "abcdef", 0, 3, 30, {{0, 3, 0, 0}}, 1, 3},
+    {"empty_lines_take_a_line", "\r\r\rX", 0, 4, 30, {}, 3, 3},
+    {"end_beyond_text_is_clamped", "ab", 0, 99, 30, {{0, 2, 0, 0}}, 1, 2},
+};
+
+class TextLayoutTable : public testing::TestWithParam<PageCase> {};
+
+TEST_P(TextLayoutTable, Page) {
+    const PageCase& c = GetParam();
+    LaidOutPage page = LayoutTextPage(c.text, c.start, c.end, Metrics(c.height));
+    EXPECT_EQ(page.lines, c.lines);
+    EXPECT_EQ(page.next, c.next);
+    ASSERT_EQ(page.pieces.size(), c.pieces.size());
+    for (size_t i = 0; i < c.pieces.size(); ++i)
+        EXPECT_TRUE(page.pieces[i] == c.pieces[i])
+            << i << ": " << page.pieces[i].start << "," << page.pieces[i].length << " x" << page.pieces[i].x
+            << " line" << page.pieces[i].line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Print, TextLayoutTable, testing::ValuesIn(kPages),
+                         [](const testing::TestParamInfo<PageCase>& i) { return std::string(i.param.name); });
+
+// Page after page over many texts: every character that is not a line break is
+// drawn exactly once, in order, inside the rectangle, and the pages end.
+TEST(PrintTextLayout, EveryCharacterOnceInOrderAcrossPages) {
+    Widths widths(7);
+    widths.w['W'] = 40;   // a wide letter
+    PageMetrics m{100, 50, 10, 35, widths.w};
+    const char alphabet[] = "ab W\t\r\n  xyzWWWW";
+    uint32_t seed = 12345;
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        int length = round % 97;
+        for (int i = 0; i < length; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            text += alphabet[(seed >> 16) % (sizeof alphabet - 1)];
+        }
+        std::string drawn, expected;
+        for (char c : text) if (c != '\r' && c != '\n') expected += c;
+        int32_t start = 0, end = static_cast<int32_t>(text.size());
+        int pages = 0;
+        for (;;) {
+            LaidOutPage page = LayoutTextPage(text, start, end, m);
+            for (const TextPiece& p : page.pieces) {
+                ASSERT_GE(p.start, start);
+                ASSERT_LE(p.start + p.length, page.next);
+                ASSERT_LT(p.line, m.height / m.lineHeight);
+                drawn += text.substr(static_cast<size_t>(p.start), static_cast<size_t>(p.length));
+            }
+            // Tabs are not drawn but move the next piece; count them back in.
+            ++pages;
+            ASSERT_LT(pages, 1000);
+            if (!MorePages(start, page.next, end)) break;
+            start = page.next;
+        }
+        std::string expectedNoTabs;
+        for (char c : expected) if (c != '\t') expectedNoTabs += c;
+        EXPECT_EQ(drawn, expectedNoTabs) << "round " << round;
+    }
+}
+
+}  // namespace

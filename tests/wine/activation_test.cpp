@@ -1,0 +1,227 @@
+// Switching to another program and back: save on switch and the question about
+// a file that another program changed, driven by WM_ACTIVATEAPP with file times
+// set through SetFileTime.
+#include "harness.h"
+#include "app/state.h"
+#include "res/resource.h"
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+const char kQuestion[] = "File was modified with another program. Do you wish to reload it?";
+
+void Leave() { SendMessageA(MainWindow, WM_ACTIVATEAPP, FALSE, 0); Pump(); }
+void Return() { SendMessageA(MainWindow, WM_ACTIVATEAPP, TRUE, 0); Pump(); }
+
+FILETIME TimeOf(const std::string& path) {
+    FILETIME t{};
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (f != INVALID_HANDLE_VALUE) {
+        GetFileTime(f, nullptr, nullptr, &t);
+        CloseHandle(f);
+    }
+    return t;
+}
+
+// Moves the file's last-write time by `seconds` (content untouched).
+void ShiftWriteTime(const std::string& path, int seconds) {
+    FILETIME t = TimeOf(path);
+    ULARGE_INTEGER v{{t.dwLowDateTime, t.dwHighDateTime}};
+    v.QuadPart += static_cast<ULONGLONG>(static_cast<LONGLONG>(seconds) * 10000000LL);
+    t.dwLowDateTime = v.LowPart;
+    t.dwHighDateTime = v.HighPart;
+    HANDLE f = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(SetFileTime(f, nullptr, nullptr, &t));
+    CloseHandle(f);
+}
+
+// Another program rewrites the file; its time moves on visibly.
+void ChangeOutside(const std::string& path, const std::string& bytes, int seconds = 10) {
+    WriteFileBytes(path, bytes);
+    ShiftWriteTime(path, seconds);
+}
+
+int QuestionsSeen() {
+    int n = 0;
+    for (const DialogSeen& d : DialogsSeen()) {
+        if (d.text == kQuestion) {
+            EXPECT_EQ(d.caption, "Tolvane Edit");
+            EXPECT_EQ(d.icon, static_cast<UINT>(MB_ICONWARNING));
+            ++n;
+        }
+    }
+    return n;
+}
+
+class Activation : public testing::Test {
+protected:
+    EditorSession s;
+    std::string doc;
+    void SetUp() override {
+        doc = s.Path("doc.txt");
+        WriteFileBytes(doc, "first\r\nversion\r\n");
+        ASSERT_TRUE(s.Start("\"" + doc + "\""));
+        ClearDialogs();
+    }
+    void TearDown() override {
+        EXPECT_EQ(PendingResponses(), 0u);
+        EXPECT_EQ(UnansweredDialogs(), 0);
+        s.Stop();
+    }
+};
+
+TEST_F(Activation, OwnSaveThenReturnAsksNothing) {
+    Leave();
+    Return();
+    SetEditorText("edited here");
+    SendMessageA(MainWindow, WM_COMMAND, IDM_SAVE, 0);   // the user's own save while active
+    ShiftWriteTime(doc, 5);                              // make sure the time moved
+    Leave();
+    Return();
+    EXPECT_EQ(QuestionsSeen(), 0);
+    EXPECT_EQ(ReadFileBytes(doc), "edited here");
+}
+
+TEST_F(Activation, OutsideChangeAsksOnceAndYesReloadsClean) {
+    std::string captionBefore = WindowText(MainWindow);
+    std::string recentBefore = RecentFiles[0];
+    Leave();
+    ChangeOutside(doc, "second\r\nversion from outside\r\n");
+    TypeText("unsaved ");
+    ASSERT_TRUE(EditorModified());
+    AnswerNext(IDYES);
+    Return();
+    EXPECT_EQ(QuestionsSeen(), 1);
+    EXPECT_EQ(EditorText(), "second\rversion from outside\r");
+    EXPECT_FALSE(EditorModified());
+    EXPECT_EQ(WindowText(MainWindow), captionBefore);
+    EXPECT_EQ(std::string(RecentFiles[0]), recentBefore);
+    // The reloaded time is the recorded one: coming back again asks nothing.
+    ClearDialogs();
+    Return();
+    Leave();
+    Return();
+    EXPECT_EQ(QuestionsSeen(), 0);
+}
+
+TEST_F(Activation, NoKeepsTextAndTheNextLeaveTakesTheNewTime) {
+    Leave();
+    ChangeOutside(doc, "outside\r\n");
+    AnswerNext(IDNO);
+    Return();
+    EXPECT_EQ(QuestionsSeen(), 1);
+    EXPECT_EQ(EditorText(), "first\rversion\r");
+    ClearDialogs();
+    Leave();
+    Return();
+    EXPECT_EQ(QuestionsSeen(), 0);
+}
+
+TEST_F(Activation, TimeChangedWithoutContentStillAsks) {
+    Leave();
+    ShiftWriteTime(doc, 60);
+    AnswerNext(IDNO);
+    Return();
+    EXPECT_EQ(QuestionsSeen(), 1);
+}
+
+TEST_F(Activation, NothingWhileUiInactiveOrAskReloadOff) {
+    Leave();
+    ChangeOutside(doc, "outside\r\n");
+    SetUiActive(false);
+    Return();
+    SetUiActive(true);
+    EXPECT_EQ(QuestionsSeen(), 0);
+
+    OptionFlags &= ~OPT_ASKRELOAD;
+    Return();
+    EXPECT_EQ(QuestionsSeen(), 0);
+    EXPECT_EQ(EditorText(), "first\rversion\r");
+}
+
+TEST_F(Activation, FileThatCannotBeOpenedBringsNoQuestionAndKeepsText) {
+    Leave();
+    ChangeOutside(doc, "outside\r\n");
+    // Another program holds it open without sharing.
+    HANDLE held = CreateFileA(doc.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    Return();
+    CloseHandle(held);
+    EXPECT_EQ(QuestionsSeen(), 0);
+    EXPECT_EQ(EditorText(), "first\rversion\r");
+
+    // Deleted while the user was away.
+    Leave();
+    ASSERT_TRUE(DeleteFileA(doc.c_str()));
+    Return();
+    EXPECT_EQ(QuestionsSeen(), 0);
+    EXPECT_EQ(EditorText(), "first\rversion\r");
+}
+
+TEST_F(Activation, UntitledDocumentIsNeitherSavedNorChecked) {
+    SendMessageA(MainWindow, WM_COMMAND, IDM_NEW, 0);
+    OptionFlags |= OPT_SAVEONSWITCH;
+    TypeText("typed");
+    Leave();
+    Return();
+    EXPECT_TRUE(DialogsSeen().empty());   // no Save As dialog, no question
+    EXPECT_TRUE(EditorModified());
+}
+
+TEST_F(Activation, ReturnBeforeAnyLeaveAsksNothing) {
+    // Nothing recorded yet (the window was activated late after start-up).
+    ShiftWriteTime(doc, 30);
+    Return();
+    EXPECT_EQ(QuestionsSeen(), 0);
+    // From then on a change is noticed.
+    Leave();
+    ChangeOutside(doc, "outside\r\n", 60);
+    AnswerNext(IDNO);
+    Return();
+    EXPECT_EQ(QuestionsSeen(), 1);
+}
+
+TEST_F(Activation, SaveOnSwitchRewritesCleanNamedFile) {
+    OptionFlags |= OPT_SAVEONSWITCH;
+    // The file on disk differs from the text; the document is clean.
+    WriteFileBytes(doc, "stale bytes");
+    ASSERT_FALSE(EditorModified());
+    Leave();
+    EXPECT_EQ(ReadFileBytes(doc), "first\r\nversion\r\n");
+    // Its own save is part of the recorded time: coming back asks nothing.
+    Return();
+    EXPECT_EQ(QuestionsSeen(), 0);
+    // Modified text is saved on the next switch too.
+    TypeText("more ");
+    Leave();
+    EXPECT_FALSE(EditorModified());
+    EXPECT_EQ(ReadFileBytes(doc), "more first\r\nversion\r\n");
+    EXPECT_TRUE(UiActive());
+}
+
+TEST(ActivationSave, FailedSaveOnSwitchIsSilent) {
+    EditorSession s;
+    std::string sub = s.Path("sub");
+    ASSERT_TRUE(CreateDirectoryA(sub.c_str(), nullptr));
+    std::string doc = sub + "\\doc.txt";
+    WriteFileBytes(doc, "kept\r\n");
+    ASSERT_TRUE(s.Start("\"" + doc + "\""));
+    OptionFlags |= OPT_SAVEONSWITCH;
+    TypeText("x");
+    ClearDialogs();
+    // The folder went away: the save cannot even start its temporary file.
+    ASSERT_TRUE(DeleteFileA(doc.c_str()));
+    ASSERT_TRUE(RemoveDirectoryA(sub.c_str()));
+    Leave();
+    EXPECT_TRUE(DialogsSeen().empty());
+    EXPECT_TRUE(EditorModified());
+    EXPECT_TRUE(UiActive());
+    EXPECT_EQ(EditorText(), "xkept\r");
+    s.Stop();
+}
+
+}  // namespace

@@ -1,0 +1,340 @@
+// Printing end to end: the real Print dialog answered by the responder, a real
+// printer queue (CUPS with its PDF back end), and the printed pages read back
+// with poppler's pdftotext.
+#include "harness.h"
+#include "app/state.h"
+#include "res/resource.h"
+#include "document/print.h"
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The Unix folder where the PDF queue puts its jobs (scripts/printer.sh prints it).
+std::string PdfFolderUnix() {
+    if (const char* dir = std::getenv("TOLVA_PDF_DIR")) return dir;
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : "/root") + "/PDF";
+}
+
+std::string UnixToWindows(const std::string& unix) {
+    std::string path = "Z:" + unix;
+    for (char& c : path) if (c == '/') c = '\\';
+    return path;
+}
+
+std::set<std::string> PdfsNow() {
+    std::set<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA((UnixToWindows(PdfFolderUnix()) + "\\*.pdf").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do names.insert(found.cFileName); while (FindNextFileA(h, &found));
+    FindClose(h);
+    return names;
+}
+
+DWORD FileSize(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+    return data.nFileSizeLow;
+}
+
+// Waits for a PDF that was not there before and whose size has settled; moves it
+// to a plain name under /tmp and returns that Unix path ("" when none came).
+std::string WaitForNewPdf(const std::set<std::string>& before, int timeoutMs = 30000) {
+    static int counter = 0;
+    std::string folder = UnixToWindows(PdfFolderUnix()) + "\\";
+    for (int waited = 0; waited < timeoutMs; waited += 200) {
+        for (const std::string& name : PdfsNow()) {
+            if (before.count(name)) continue;
+            DWORD size = FileSize(folder + name);
+            Pump(400);
+            if (size == 0 || FileSize(folder + name) != size) continue;
+            std::string unix = "/tmp/tolva-print-" + std::to_string(GetCurrentProcessId()) + "-" +
+                               std::to_string(++counter) + ".pdf";
+            if (!MoveFileExA((folder + name).c_str(), UnixToWindows(unix).c_str(), MOVEFILE_COPY_ALLOWED | MOVEFILE_REPLACE_EXISTING))
+                return "";
+            return unix;
+        }
+        Pump(200);
+    }
+    return "";
+}
+
+// Runs a Unix program with plain arguments (no blanks inside them) and waits
+// for the file it writes: Wine starts Unix programs but gives no handle to wait on.
+std::string RunUnixWritingFile(const std::string& commandLine, const std::string& outUnix,
+                               const std::string& endMark) {
+    std::string outWin = UnixToWindows(outUnix);
+    DeleteFileA(outWin.c_str());
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    std::string cmd = commandLine;
+    if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return "";
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    for (int waited = 0; waited < 20000; waited += 100) {
+        std::string text = ReadFileBytes(outWin);
+        if (text.find(endMark) != std::string::npos) return text;
+        Sleep(100);
+    }
+    return ReadFileBytes(outWin);
+}
+
+struct Word {
+    double xMin, yMin, xMax, yMax;
+    std::string text;
+};
+struct Page {
+    double width = 0, height = 0;
+    std::vector<Word> words;
+};
+struct Printed {
+    std::string title;   // the job's document name
+    std::vector<Page> pages;
+};
+
+double NumberAfter(const std::string& s, const std::string& key, size_t from) {
+    size_t at = s.find(key + "=\"", from);
+    if (at == std::string::npos) return -1;
+    return std::atof(s.c_str() + at + key.size() + 2);
+}
+
+// pdftotext -bbox: the title, one <page> per page, one <word> per word with its box in points.
+Printed ReadPdf(const std::string& pdfUnix) {
+    Printed printed;
+    if (pdfUnix.empty()) return printed;
+    std::string html = RunUnixWritingFile("/usr/bin/pdftotext -bbox " + pdfUnix + " " + pdfUnix + ".html",
+                                          pdfUnix + ".html", "</html>");
+    size_t t = html.find("<title>");
+    if (t != std::string::npos) printed.title = html.substr(t + 7, html.find("</title>", t) - t - 7);
+    size_t pos = 0;
+    while ((pos = html.find("<page ", pos)) != std::string::npos) {
+        Page page;
+        page.width = NumberAfter(html, "width", pos);
+        page.height = NumberAfter(html, "height", pos);
+        size_t end = html.find("</page>", pos);
+        if (end == std::string::npos) end = html.size();
+        size_t w = pos;
+        while ((w = html.find("<word ", w)) != std::string::npos && w < end) {
+            Word word;
+            word.xMin = NumberAfter(html, "xMin", w);
+            word.yMin = NumberAfter(html, "yMin", w);
+            word.xMax = NumberAfter(html, "xMax", w);
+            word.yMax = NumberAfter(html, "yMax", w);
+            size_t open = html.find('>', w) + 1;
+            size_t close = html.find("</word>", open);
+            word.text = html.substr(open, close - open);
+            page.words.push_back(word);
+            w = close;
+        }
+        printed.pages.push_back(page);
+        pos = end;
+    }
+    return printed;
+}
+
+// Answers the Print dialog with OK or Cancel.
+void AnswerPrintDialog(int button = IDOK) {
+    Respond([button](HWND d) {
+        if (WindowText(d) != "Print" || !GetDlgItem(d, button)) return false;
+        ClickButton(d, button);
+        return true;
+    });
+}
+
+// Answers the Page Setup dialog: margins typed in inches, then OK (or Cancel).
+void AnswerPageSetup(const char* left, const char* top, const char* right, const char* bottom,
+                     int button = IDOK) {
+    std::string l = left, t = top, r = right, b = bottom;
+    Respond([=](HWND d) {
+        // Known by its four margin boxes (Wine calls it "Setup Page").
+        if (!GetDlgItem(d, 0x483) || !GetDlgItem(d, 0x486) || !GetDlgItem(d, button)) return false;
+        SetDialogItemText(d, 0x483, l);
+        SetDialogItemText(d, 0x484, t);
+        SetDialogItemText(d, 0x485, r);
+        SetDialogItemText(d, 0x486, b);
+        ClickButton(d, button);
+        return true;
+    });
+}
+
+// Prints through the Print command with the dialog answered; returns the pages.
+Printed PrintNow() {
+    std::set<std::string> before = PdfsNow();
+    AnswerPrintDialog();
+    EXPECT_EQ(SendMessageA(MainWindow, WM_COMMAND, IDM_PRINT, 0), 0);
+    EXPECT_EQ(PendingResponses(), 0u);
+    std::string pdf = WaitForNewPdf(before);
+    EXPECT_FALSE(pdf.empty()) << "no PDF came out of the queue in " << PdfFolderUnix();
+    return ReadPdf(pdf);
+}
+
+std::string Lines(int count) {
+    std::string text;
+    char line[64];
+    for (int i = 1; i <= count; ++i) {
+        std::snprintf(line, sizeof line, "Line%03d alpha%03d beta%03d\r\n", i, i, i);
+        text += line;
+    }
+    return text;
+}
+
+std::vector<std::string> WordsOf(const std::string& text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : text + " ") {
+        if (c == ' ' || c == '\r' || c == '\n' || c == '\t') {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    return words;
+}
+
+class Print : public testing::Test {
+protected:
+    EditorSession s;
+    void TearDown() override {
+        EXPECT_EQ(PendingResponses(), 0u);
+        EXPECT_EQ(UnansweredDialogs(), 0);
+        for (const DialogSeen& d : DialogsSeen()) EXPECT_NE(d.text, "Print error");
+        s.Stop();
+    }
+};
+
+TEST_F(Print, EveryCharacterOncePagesInOrder) {
+    std::string text = Lines(150);
+    WriteFileBytes(s.Path("doc.txt"), text);
+    ASSERT_TRUE(s.Start("\"" + s.Path("doc.txt") + "\""));
+    Printed printed = PrintNow();
+    EXPECT_EQ(printed.title, std::string(CurrentFilePath));
+    ASSERT_GE(printed.pages.size(), 2u);
+    std::vector<std::string> got;
+    for (const Page& p : printed.pages) {
+        EXPECT_FALSE(p.words.empty());
+        for (const Word& w : p.words) got.push_back(w.text);
+    }
+    EXPECT_EQ(got, WordsOf(text));
+    // Without Page Setup the text starts at the corner of the printable area.
+    ASSERT_FALSE(printed.pages[0].words.empty());
+    EXPECT_LT(printed.pages[0].words[0].xMin, 1.0);
+    EXPECT_LT(printed.pages[0].words[0].yMin, 4.0);
+}
+
+TEST_F(Print, EmptyDocumentIsOneBlankPage) {
+    ASSERT_TRUE(s.Start());
+    Printed printed = PrintNow();
+    ASSERT_EQ(printed.pages.size(), 1u);
+    EXPECT_TRUE(printed.pages[0].words.empty());
+}
+
+TEST_F(Print, LongLinesWrapInsideThePaperAndTabsKeepWords) {
+    std::string line;
+    for (int i = 0; i < 40; ++i) line += "w" + std::to_string(i) + (i % 5 == 4 ? "\t" : " ");
+    WriteFileBytes(s.Path("wide.txt"), line + "\r\nend\r\n");
+    ASSERT_TRUE(s.Start("\"" + s.Path("wide.txt") + "\""));
+    Printed printed = PrintNow();
+    ASSERT_EQ(printed.pages.size(), 1u);
+    std::vector<std::string> got;
+    for (const Word& w : printed.pages[0].words) {
+        got.push_back(w.text);
+        EXPECT_LE(w.xMax, printed.pages[0].width + 0.5) << w.text;
+    }
+    EXPECT_EQ(got, WordsOf(line + "\r\nend"));
+}
+
+TEST_F(Print, ConfirmedPageSetupMarginsMoveTheText) {
+    WriteFileBytes(s.Path("doc.txt"), Lines(150));
+    ASSERT_TRUE(s.Start("\"" + s.Path("doc.txt") + "\""));
+    Printed plain = PrintNow();
+    ASSERT_FALSE(plain.pages.empty());
+    ASSERT_FALSE(plain.pages[0].words.empty());
+
+    // Not the dialog's own default of one inch everywhere, so the choice shows.
+    AnswerPageSetup("1.5", "1.25", "1", "2");
+    SendMessageA(MainWindow, WM_COMMAND, IDM_PAGESETUP, 0);
+    Pump();
+    EXPECT_EQ(PageSetupParams.rtMargin.left, 1500);
+    EXPECT_EQ(PageSetupParams.rtMargin.top, 1250);
+    EXPECT_EQ(PageSetupParams.rtMargin.right, 1000);
+    EXPECT_EQ(PageSetupParams.rtMargin.bottom, 2000);
+    EXPECT_GT(PageSetupParams.ptPaperSize.x, 0);
+
+    Printed margins = PrintNow();
+    ASSERT_GE(margins.pages.size(), plain.pages.size());
+    const Word& first = margins.pages[0].words[0];
+    const Word& plainFirst = plain.pages[0].words[0];
+    EXPECT_EQ(first.text, "Line001");
+    // An inch is 72 points; the printable offset is 0 on this printer.
+    EXPECT_NEAR(first.xMin - plainFirst.xMin, 108.0, 1.0);
+    EXPECT_NEAR(first.yMin - plainFirst.yMin, 90.0, 1.0);
+    double lowest = 0;
+    for (const Page& p : margins.pages)
+        for (const Word& w : p.words) {
+            EXPECT_LE(w.yMax, p.height - 144.0 + 1.0) << w.text;
+            EXPECT_LE(w.xMax, p.width - 72.0 + 1.0) << w.text;
+            if (w.yMax > lowest) lowest = w.yMax;
+        }
+    // The bottom margin is what ends a page, not something shorter.
+    EXPECT_GT(lowest, margins.pages[0].height - 144.0 - 20.0);
+    std::vector<std::string> got;
+    for (const Page& p : margins.pages) for (const Word& w : p.words) got.push_back(w.text);
+    EXPECT_EQ(got, WordsOf(Lines(150)));
+
+    // A cancelled Page Setup keeps the confirmed choice.
+    AnswerPageSetup("2", "2", "2", "2", IDCANCEL);
+    SendMessageA(MainWindow, WM_COMMAND, IDM_PAGESETUP, 0);
+    Pump();
+    EXPECT_EQ(PageSetupParams.rtMargin.left, 1500);
+    EXPECT_EQ(PageSetupParams.rtMargin.top, 1250);
+}
+
+TEST_F(Print, ZeroTopMarginStartsAtThePrintableTop) {
+    WriteFileBytes(s.Path("doc.txt"), Lines(3));
+    ASSERT_TRUE(s.Start("\"" + s.Path("doc.txt") + "\""));
+    Printed plain = PrintNow();
+    ASSERT_FALSE(plain.pages.empty());
+    ASSERT_FALSE(plain.pages[0].words.empty());
+    AnswerPageSetup("1", "0", "1", "1");
+    SendMessageA(MainWindow, WM_COMMAND, IDM_PAGESETUP, 0);
+    Pump();
+    ASSERT_EQ(PageSetupParams.rtMargin.top, 0);
+    Printed shifted = PrintNow();
+    ASSERT_FALSE(shifted.pages.empty());
+    ASSERT_FALSE(shifted.pages[0].words.empty());
+    EXPECT_NEAR(shifted.pages[0].words[0].xMin - plain.pages[0].words[0].xMin, 72.0, 1.0);
+    EXPECT_NEAR(shifted.pages[0].words[0].yMin, plain.pages[0].words[0].yMin, 0.5);
+}
+
+TEST_F(Print, PageWithoutRoomEndsAfterOneBlankPage) {
+    WriteFileBytes(s.Path("doc.txt"), Lines(10));
+    ASSERT_TRUE(s.Start("\"" + s.Path("doc.txt") + "\""));
+    // As if Page Setup had confirmed margins that leave no room at all.
+    PageSetupParams.ptPaperSize = {8268, 11693};
+    PageSetupParams.rtMargin = {1000, 6000, 1000, 6000};
+    Printed printed = PrintNow();
+    ASSERT_EQ(printed.pages.size(), 1u);
+    EXPECT_TRUE(printed.pages[0].words.empty());
+}
+
+TEST_F(Print, CancelledDialogPrintsAndShowsNothing) {
+    WriteFileBytes(s.Path("doc.txt"), Lines(3));
+    ASSERT_TRUE(s.Start("\"" + s.Path("doc.txt") + "\""));
+    std::set<std::string> before = PdfsNow();
+    AnswerPrintDialog(IDCANCEL);
+    ClearDialogs();
+    EXPECT_EQ(SendMessageA(MainWindow, WM_COMMAND, IDM_PRINT, 0), 0);
+    EXPECT_EQ(WaitForNewPdf(before, 3000), "");
+    ASSERT_EQ(DialogsSeen().size(), 1u);
+    EXPECT_EQ(DialogsSeen()[0].caption, "Print");
+}
+
+}  // namespace
