@@ -1,0 +1,15 @@
+// Replace All in one replacement of the control's text.
+#pragma once
+#include <string_view>
+
+struct OneStepResult {
+    bool applied = false;              // false: this text needs the stepwise way
+    int count = 0;
+    bool stoppedAtFinalBreak = false;
+};
+
+// Finds every occurrence from `from` on with the control's own matching rules,
+// builds the replaced text and puts it in with one undoable replacement, leaving
+// the selection where replacing occurrence by occurrence would leave it.
+OneStepResult ReplaceAllInOneStep(long from, std::string_view find, std::string_view replace,
+                                  bool wholeWord, bool matchCase, bool lineBreakMode);

@@ -1,0 +1,191 @@
+// Find and replace through the system's modeless dialogs, F3 and Ctrl+F3.
+#include "search/search.h"
+#include "search/replace_all.h"
+#include "search/search_text.h"
+#include "app/state.h"
+#include "res/resource.h"
+#include <richedit.h>
+#include <cstdio>
+#include <cstring>
+
+bool ReplaceAllStepwise = false;
+
+// The edit box of a dialog that last had the focus; the Wildcard menu writes there.
+static HWND HookTarget;
+
+constexpr int ID_FINDBOX = 1152;     // edt1
+constexpr int ID_REPLACEBOX = 1153;  // edt2
+constexpr int ID_HELPBUTTON = 1038;  // pshHelp
+constexpr DWORD KEPT_BY_REPEAT = FR_WHOLEWORD | FR_MATCHCASE | FR_SHOWHELP | FR_ENABLEHOOK;
+
+LRESULT CmdFind() {
+    FindReplaceDialog = FindTextA(&FindReplaceParams);
+    return 0;
+}
+
+LRESULT CmdReplace() {
+    FindReplaceDialog = ReplaceTextA(&FindReplaceParams);
+    return 0;
+}
+
+static LRESULT RepeatSearch(DWORD direction) {
+    if (FindWhat[0] == '\0') return CmdFind();
+    FindReplaceParams.Flags = (FindReplaceParams.Flags & KEPT_BY_REPEAT) | FR_FINDNEXT | direction;
+    SendMessageA(MainWindow, FindReplaceMessage, 0, reinterpret_cast<LPARAM>(&FindReplaceParams));
+    return 0;
+}
+
+LRESULT CmdFindNext() { return RepeatSearch(FR_DOWN); }
+LRESULT CmdFindPrev() { return RepeatSearch(0); }
+
+// The target must belong to the dialog asking: with several dialogs open, the
+// focus may last have been in another one.
+static HWND TargetOf(HWND dlg) {
+    if (HookTarget && GetParent(HookTarget) == dlg && IsWindow(HookTarget)) return HookTarget;
+    return GetDlgItem(dlg, ID_FINDBOX);
+}
+
+UINT_PTR CALLBACK FindReplaceHook(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
+    if (msg == WM_INITDIALOG) {
+        SetDlgItemTextA(dlg, ID_HELPBUTTON, "&Wildcard");
+        HookTarget = GetDlgItem(dlg, ID_FINDBOX);
+        return TRUE;
+    }
+    if (msg != WM_COMMAND) return FALSE;
+    UINT id = LOWORD(wp);
+    UINT code = HIWORD(wp);
+    if (id == ID_HELPBUTTON) {
+        HWND button = GetDlgItem(dlg, ID_HELPBUTTON);
+        RECT r{};
+        GetWindowRect(button, &r);
+        HMENU menu = LoadMenuA(AppInstance, MAKEINTRESOURCEA(IDR_WILDCARDMENUS));
+        TrackPopupMenu(GetSubMenu(menu, 1), 0, r.left, r.bottom, 0, dlg, nullptr);
+        DestroyMenu(menu);
+        SetFocus(TargetOf(dlg));
+        return FALSE;
+    }
+    if (code == EN_SETFOCUS && (id == ID_FINDBOX || id == ID_REPLACEBOX)) {
+        HookTarget = reinterpret_cast<HWND>(GetDlgItem(dlg, id));
+        return FALSE;
+    }
+    if (id & 0x8000) {
+        ScratchA[0] = '^';
+        ScratchA[1] = static_cast<char>(id & 0xFF);
+        ScratchA[2] = '\0';
+        SendMessageA(TargetOf(dlg), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(ScratchA));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+// Translates a dialog box text (at most its 200 bytes) into a scratch buffer.
+static size_t TranslateInto(const char* box, char* out) {
+    std::string text = TranslateEscapes(std::string_view(box, strnlen(box, SEARCH_TEXT_BYTES)));
+    if (text.size() > SEARCH_TEXT_BYTES - 1) text.resize(SEARCH_TEXT_BYTES - 1);
+    std::memcpy(out, text.c_str(), text.size() + 1);
+    return text.size();
+}
+
+static void ReportReplaceAll(int count) {
+    SendMessageA(EditorControl, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(EditorControl, nullptr, TRUE);
+    std::snprintf(ScratchA, sizeof ScratchA, "Replace complete. Number of replaced occurences: %d.", count);
+    ShowMessage(ScratchA, MB_OK | MB_ICONINFORMATION);
+}
+
+// Nothing (more) found: the dialog goes away, and a find or a single replace says so.
+static void EndWithoutOccurrence(bool all, int count) {
+    if (FindReplaceDialog) ShowWindow(FindReplaceDialog, SW_HIDE);
+    SetUiActive(true);
+    FindReplaceDialog = nullptr;
+    if (all) ReportReplaceAll(count);
+    else ShowMessage("Search complete. There is no other occurences of the search string.",
+                     MB_OK | MB_ICONINFORMATION);
+}
+
+LRESULT OnFindReplaceMessage(FINDREPLACEA* request) {
+    DWORD f = request->Flags;
+    if (f & FR_DIALOGTERM) {
+        request->Flags &= ~FR_DIALOGTERM;
+        FindReplaceDialog = nullptr;
+        return 0;
+    }
+    const bool all = (f & FR_REPLACEALL) != 0;
+    const bool replace = (f & FR_REPLACE) != 0;
+    int count = 0;
+    if (all) SendMessageA(EditorControl, WM_SETREDRAW, FALSE, 0);
+    SetUiActive(false);
+
+    DWORD selStart = 0, selEnd = 0;
+    SendMessageA(EditorControl, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart),
+                 reinterpret_cast<LPARAM>(&selEnd));
+    // The Replace dialog shows no direction, and a backward Replace All would
+    // find its own replacements without end: Replace All always goes down.
+    if (all) f |= FR_DOWN;
+    FINDTEXTEXA find{};
+    if (f & FR_DOWN) find.chrg = {static_cast<LONG>(selEnd), -1};
+    else find.chrg = {static_cast<LONG>(selStart), 0};
+    const size_t findLen = TranslateInto(FindWhat, ScratchA);
+    const size_t replaceLen = TranslateInto(ReplaceWith, ScratchB);
+    find.lpstrText = ScratchA;
+    const bool lineBreakMode = findLen && ScratchA[findLen - 1] == '\r' && (replace || all);
+    // A selected occurrence is replaced itself; equal texts move on behind it.
+    if ((replace || all) && selEnd - selStart == findLen && std::strcmp(ScratchA, ScratchB) != 0)
+        find.chrg.cpMin = static_cast<LONG>(selStart);
+
+    if (all && !ReplaceAllStepwise && findLen) {
+        OneStepResult done = ReplaceAllInOneStep(find.chrg.cpMin, std::string_view(ScratchA, findLen),
+                                                 std::string_view(ScratchB, replaceLen),
+                                                 (f & FR_WHOLEWORD) != 0, (f & FR_MATCHCASE) != 0,
+                                                 lineBreakMode);
+        if (done.applied) {
+            if (done.stoppedAtFinalBreak) {
+                SetUiActive(true);
+                ReportReplaceAll(done.count);
+            } else {
+                EndWithoutOccurrence(true, done.count);
+            }
+            return 0;
+        }
+    }
+
+    for (;;) {
+        // An empty search text finds nothing (the control would match it anywhere).
+        if (!findLen || SendMessageA(EditorControl, EM_FINDTEXTEX, f, reinterpret_cast<LPARAM>(&find)) < 0)
+            break;
+        LONG start = find.chrgText.cpMin, end = find.chrgText.cpMax;
+        if (lineBreakMode) {
+            // Carry the character behind the line break along in the replacement.
+            SendMessageA(EditorControl, EM_SETSEL, end, end + 1);
+            ScratchB[replaceLen] = '\0';
+            LRESULT got = SendMessageA(EditorControl, EM_GETSELTEXT, 0, reinterpret_cast<LPARAM>(ScratchB + replaceLen));
+            if (got <= 0) {
+                ScratchB[replaceLen] = '\0';
+                if (findLen == 1) {
+                    // A lone line break that ends the text stays.
+                    SetUiActive(true);
+                    if (all) ReportReplaceAll(count);
+                    return 0;
+                }
+            }
+            ++end;
+        }
+        CHARRANGE occurrence{start, end};
+        SendMessageA(EditorControl, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&occurrence));
+        if (replace) {
+            SendMessageA(EditorControl, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(ScratchB));
+            SendMessageA(EditorControl, EM_SETSEL, start, start + static_cast<LONG>(replaceLen));
+            SetUiActive(true);
+            return 0;
+        }
+        if (!all) {
+            SetUiActive(true);
+            return 0;
+        }
+        SendMessageA(EditorControl, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(ScratchB));
+        ++count;
+        find.chrg.cpMin = start + static_cast<LONG>(replaceLen);
+    }
+    EndWithoutOccurrence(all, count);
+    return 0;
+}

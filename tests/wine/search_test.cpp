@@ -1,0 +1,529 @@
+// Find and replace: the dialogs, the request handler, F3 and Ctrl+F3, and the
+// one-step Replace All against replacing occurrence by occurrence.
+#include "harness.h"
+#include "app/state.h"
+#include "res/resource.h"
+#include "search/search.h"
+#include <gtest/gtest.h>
+#include <commdlg.h>
+#include <dlgs.h>
+#include <richedit.h>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const char* const NOTHING_FOUND = "Search complete. There is no other occurences of the search string.";
+
+std::string Replaced(int n) {
+    return "Replace complete. Number of replaced occurences: " + std::to_string(n) + ".";
+}
+
+// The next message box is answered with OK; other dialogs (the find dialog has
+// an OK button too) are left alone.
+void AnswerMessageBox() {
+    Respond([](HWND d) {
+        if (!GetDlgItem(d, 0xFFFF) || GetDlgItem(d, edt1)) return false;
+        ClickButton(d, IDOK);
+        return true;
+    });
+}
+
+// Message boxes seen since the last ClearDialogs (the find dialogs have a caption of their own).
+std::vector<DialogSeen> MessagesSeen() {
+    std::vector<DialogSeen> boxes;
+    for (const DialogSeen& d : DialogsSeen())
+        if (d.caption == "Tolvane Edit") boxes.push_back(d);
+    return boxes;
+}
+
+void Command(UINT id) {
+    SendMessageA(MainWindow, WM_COMMAND, id, 0);
+    Pump();
+}
+
+void SetBox(char* box, const std::string& text) {
+    std::memset(box, 0, SEARCH_TEXT_BYTES);
+    std::memcpy(box, text.c_str(), text.size());
+}
+
+// A request as a dialog sends it.
+void Request(DWORD flags, const std::string& find, const std::string& replace = "") {
+    SetBox(FindWhat, find);
+    SetBox(ReplaceWith, replace);
+    FindReplaceParams.Flags = flags | FR_SHOWHELP | FR_ENABLEHOOK;
+    SendMessageA(MainWindow, FindReplaceMessage, 0, reinterpret_cast<LPARAM>(&FindReplaceParams));
+    Pump();
+}
+
+// Waits until the queued answers are used up (a message box shows only inside a request).
+void PumpUntilAnswered() {
+    for (int i = 0; i < 200 && PendingResponses(); ++i) Pump(10);
+    Pump();
+}
+
+// Fills a dialog box and presses one of the dialog's own buttons.
+void PressInDialog(HWND dlg, int button, const std::string& find, const std::string& replace = "") {
+    SetDlgItemTextA(dlg, edt1, find.c_str());
+    if (GetDlgItem(dlg, edt2)) SetDlgItemTextA(dlg, edt2, replace.c_str());
+    ClickButton(dlg, button);
+    Pump();
+    PumpUntilAnswered();
+}
+
+void Check(HWND dlg, int id, bool on) {
+    SendDlgItemMessageA(dlg, id, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+// Records whether the editor was idle each time the request talked to the control.
+std::vector<bool> idleWhileSearching;
+LRESULT CALLBACK WatchControl(int code, WPARAM wp, LPARAM lp) {
+    const CWPSTRUCT* m = reinterpret_cast<const CWPSTRUCT*>(lp);
+    if (code == HC_ACTION && m->hwnd == EditorControl &&
+        (m->message == EM_FINDTEXTEX || m->message == EM_REPLACESEL || m->message == EM_EXSETSEL ||
+         m->message == EM_GETTEXTEX || m->message == EM_SETSEL))
+        idleWhileSearching.push_back(UiActive());
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+}  // namespace
+
+TEST(SearchDialog, FindNextAndPreviousFromTheSelection) {
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    SetEditorText("one two one two one");
+    SetSelection(0, 3);   // the first "one" is selected
+    Command(IDM_FIND);
+    HWND dlg = FindReplaceDialog;
+    ASSERT_TRUE(dlg);
+    EXPECT_TRUE(IsWindowVisible(dlg));
+    EXPECT_EQ(DialogItemText(dlg, pshHelp), "&Wildcard");
+
+    PressInDialog(dlg, IDOK, "one");
+    EXPECT_EQ(GetSelection(), std::make_pair(8L, 11L));   // never the selected one again
+    PressInDialog(dlg, IDOK, "one");
+    EXPECT_EQ(GetSelection(), std::make_pair(16L, 19L));
+
+    Check(dlg, rad2, false);
+    Check(dlg, rad1, true);   // Up
+    PressInDialog(dlg, IDOK, "two");
+    EXPECT_EQ(GetSelection(), std::make_pair(12L, 15L));
+    EXPECT_EQ(FindReplaceParams.Flags & FR_DOWN, 0u);
+    PressInDialog(dlg, IDOK, "two");
+    EXPECT_EQ(GetSelection(), std::make_pair(4L, 7L));
+    EXPECT_TRUE(UiActive());
+    EXPECT_TRUE(MessagesSeen().empty());
+    EXPECT_EQ(FindReplaceDialog, dlg);
+
+    // Nothing more upward: the message, and the dialog is hidden and let go.
+    AnswerMessageBox();
+    PressInDialog(dlg, IDOK, "two");
+    ASSERT_EQ(MessagesSeen().size(), 1u);
+    EXPECT_EQ(MessagesSeen()[0].text, NOTHING_FOUND);
+    EXPECT_EQ(MessagesSeen()[0].caption, "Tolvane Edit");
+    EXPECT_EQ(MessagesSeen()[0].icon, static_cast<UINT>(MB_ICONINFORMATION));
+    EXPECT_EQ(GetSelection(), std::make_pair(4L, 7L));   // the selection stays
+    EXPECT_FALSE(IsWindowVisible(dlg));
+    EXPECT_TRUE(IsWindow(dlg));
+    EXPECT_EQ(FindReplaceDialog, nullptr);
+    EXPECT_TRUE(UiActive());
+
+    // The next Ctrl+F opens a new dialog with the last search text.
+    PressKey('F', {VK_CONTROL});
+    ASSERT_TRUE(FindReplaceDialog);
+    EXPECT_NE(FindReplaceDialog, dlg);
+    EXPECT_EQ(DialogItemText(FindReplaceDialog, edt1), "two");
+    EXPECT_EQ(UnansweredDialogs(), 0);
+}
+
+TEST(SearchDialog, EscapesAndMatchOptionsInTheSearch) {
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    SetEditorText("the end\rbegin ^P 100^ 100 End");
+    struct Case { const char* box; DWORD options; long start, end; };
+    const Case cases[] = {
+        {"end^pbegin", 0, 4, 13},
+        {"^P", 0, 14, 16},
+        {"100^^", 0, 17, 21},
+        {"End", FR_MATCHCASE, 26, 29},
+        {"en", FR_WHOLEWORD, -1, -1},
+        {"end", FR_WHOLEWORD | FR_MATCHCASE, 4, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        SetSelection(0, 0);
+        ClearDialogs();
+        if (c.start < 0) AnswerMessageBox();
+        Request(FR_FINDNEXT | FR_DOWN | c.options, c.box);
+        PumpUntilAnswered();
+        if (c.start < 0) {
+            ASSERT_EQ(MessagesSeen().size(), 1u);
+            EXPECT_EQ(MessagesSeen()[0].text, NOTHING_FOUND);
+            EXPECT_EQ(GetSelection(), std::make_pair(0L, 0L));
+        } else {
+            EXPECT_TRUE(MessagesSeen().empty());
+            EXPECT_EQ(GetSelection(), std::make_pair(c.start, c.end));
+        }
+    }
+}
+
+TEST(SearchDialog, ReplaceWithAndWithoutASelectedOccurrence) {
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    SetEditorText("cat cat cat");
+    Command(IDM_REPLACE);
+    HWND dlg = FindReplaceDialog;
+    ASSERT_TRUE(dlg);
+    EXPECT_TRUE(GetDlgItem(dlg, edt2));
+
+    // Nothing selected: the next occurrence from the caret is replaced at once.
+    SetSelection(1, 1);
+    PressInDialog(dlg, psh1, "cat", "dog");
+    EXPECT_EQ(EditorText(), "cat dog cat");
+    EXPECT_EQ(GetSelection(), std::make_pair(4L, 7L));   // the replacement is selected
+
+    // A selected occurrence is replaced itself.
+    SetSelection(0, 3);
+    PressInDialog(dlg, psh1, "cat", "lion");
+    EXPECT_EQ(EditorText(), "lion dog cat");
+    EXPECT_EQ(GetSelection(), std::make_pair(0L, 4L));
+    // The next Replace moves on to the following occurrence.
+    PressInDialog(dlg, psh1, "cat", "lion");
+    EXPECT_EQ(EditorText(), "lion dog lion");
+    EXPECT_EQ(GetSelection(), std::make_pair(9L, 13L));
+
+    // A selection as long as the search text counts, whatever it holds: the
+    // search starts at its start.
+    SetEditorText("xabc");
+    SetSelection(0, 3);
+    PressInDialog(dlg, psh1, "abc", "Q");
+    EXPECT_EQ(EditorText(), "xQ");
+    // Equal texts: the selected occurrence is passed over.
+    SetEditorText("ab ab");
+    SetSelection(0, 2);
+    PressInDialog(dlg, psh1, "ab", "ab");
+    EXPECT_EQ(GetSelection(), std::make_pair(3L, 5L));
+    EXPECT_TRUE(MessagesSeen().empty());
+    EXPECT_TRUE(EditorModified());
+
+    // Closing the dialog lets it go.
+    FindReplaceParams.Flags |= FR_REPLACE;
+    ClickButton(dlg, IDCANCEL);
+    Pump();
+    EXPECT_EQ(FindReplaceDialog, nullptr);
+    EXPECT_EQ(FindReplaceParams.Flags & FR_DIALOGTERM, 0u);
+    EXPECT_EQ(UnansweredDialogs(), 0);
+}
+
+TEST(SearchDialog, ReplaceAllFromTheSelectionWithItsReport) {
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    Command(IDM_REPLACE);
+    HWND dlg = FindReplaceDialog;
+    ASSERT_TRUE(dlg);
+
+    SetEditorText("aaa");
+    SetSelection(0, 0);
+    AnswerMessageBox();
+    PressInDialog(dlg, psh2, "a", "aa");
+    EXPECT_EQ(EditorText(), "aaaaaa");
+    ASSERT_EQ(MessagesSeen().size(), 1u);
+    EXPECT_EQ(MessagesSeen()[0].text, Replaced(3));
+    EXPECT_EQ(MessagesSeen()[0].icon, static_cast<UINT>(MB_ICONINFORMATION));
+    EXPECT_FALSE(IsWindowVisible(dlg));       // it ended without a further occurrence
+    EXPECT_EQ(FindReplaceDialog, nullptr);
+    // One command, one undo step.
+    SendMessageA(EditorControl, EM_UNDO, 0, 0);
+    EXPECT_EQ(EditorText(), "aaa");
+
+    // Occurrences before the selection stay.
+    Command(IDM_REPLACE);
+    dlg = FindReplaceDialog;
+    SetEditorText("x.x.x.x");
+    SetSelection(2, 3);
+    ClearDialogs();
+    AnswerMessageBox();
+    PressInDialog(dlg, psh2, "x", "yy");
+    EXPECT_EQ(EditorText(), "x.yy.yy.yy");
+    EXPECT_EQ(MessagesSeen().back().text, Replaced(3));
+    EXPECT_EQ(GetSelection(), std::make_pair(10L, 10L));
+    EXPECT_TRUE(UiActive());
+    EXPECT_EQ(UnansweredDialogs(), 0);
+}
+
+TEST(SearchDialog, ReplaceAllOfLineBreaksStopsAtTheFinalOne) {
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    Command(IDM_REPLACE);
+    HWND dlg = FindReplaceDialog;
+    SetEditorText("one\r\ntwo\r\nthree\r\n");
+    SetSelection(0, 0);
+    AnswerMessageBox();
+    PressInDialog(dlg, psh2, "^p", " ");
+    EXPECT_EQ(EditorText(), "one two three\r");
+    ASSERT_EQ(MessagesSeen().size(), 1u);
+    EXPECT_EQ(MessagesSeen()[0].text, Replaced(2));
+    // It stopped instead of running out of occurrences: the dialog stays.
+    EXPECT_TRUE(IsWindowVisible(dlg));
+    EXPECT_EQ(FindReplaceDialog, dlg);
+    EXPECT_TRUE(UiActive());
+
+    // A single Replace at the final line break replaces nothing and says nothing.
+    ClearDialogs();
+    SetSelection(0, 0);
+    PressInDialog(dlg, psh1, "three^p", "3");
+    EXPECT_EQ(EditorText(), "one two 3");
+    SetEditorText("end\r");
+    SetSelection(0, 0);
+    PressInDialog(dlg, psh1, "^p", "-");
+    EXPECT_EQ(EditorText(), "end\r");
+    EXPECT_TRUE(MessagesSeen().empty());
+    EXPECT_TRUE(UiActive());
+    EXPECT_EQ(UnansweredDialogs(), 0);
+}
+
+TEST(SearchDialog, ReplaceAllWithoutOccurrenceReportsZeroAndHides) {
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    Command(IDM_REPLACE);
+    HWND dlg = FindReplaceDialog;
+    SetEditorText("nothing here");
+    SetSelection(3, 3);
+    AnswerMessageBox();
+    PressInDialog(dlg, psh2, "zebra", "horse");
+    EXPECT_EQ(EditorText(), "nothing here");
+    ASSERT_EQ(MessagesSeen().size(), 1u);
+    EXPECT_EQ(MessagesSeen()[0].text, Replaced(0));
+    EXPECT_FALSE(IsWindowVisible(dlg));
+    EXPECT_EQ(FindReplaceDialog, nullptr);
+    EXPECT_EQ(GetSelection(), std::make_pair(3L, 3L));
+    EXPECT_FALSE(EditorModified());
+    EXPECT_TRUE(UiActive());
+}
+
+TEST(SearchDialog, WildcardButtonInsertsIntoTheLastFocusedBox) {
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    Command(IDM_REPLACE);
+    HWND dlg = FindReplaceDialog;
+    ASSERT_TRUE(dlg);
+    EXPECT_EQ(DialogItemText(dlg, pshHelp), "&Wildcard");
+    SetDlgItemTextA(dlg, edt1, "a");
+    SetDlgItemTextA(dlg, edt2, "b");
+    HWND replaceBox = GetDlgItem(dlg, edt2);
+    SetFocus(replaceBox);
+    SendMessageA(replaceBox, EM_SETSEL, 1, 1);
+    Pump();
+
+    // The menu's own loop takes the key that chooses "&Tab".
+    PostMessageA(dlg, WM_CHAR, 't', 1);
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(pshHelp, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, pshHelp)));
+    Pump(50);
+    EXPECT_EQ(DialogItemText(dlg, edt2), "b^t");
+    EXPECT_EQ(DialogItemText(dlg, edt1), "a");
+    EXPECT_EQ(GetFocus(), replaceBox);
+
+    // Back in the search box, the circumflex goes there.
+    SetFocus(GetDlgItem(dlg, edt1));
+    SendDlgItemMessageA(dlg, edt1, EM_SETSEL, 0, 0);
+    Pump();
+    PostMessageA(dlg, WM_CHAR, 'c', 1);
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(pshHelp, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, pshHelp)));
+    Pump(50);
+    EXPECT_EQ(DialogItemText(dlg, edt1), "^^a");
+    EXPECT_EQ(DialogItemText(dlg, edt2), "b^t");
+}
+
+TEST(SearchKeys, F3AndCtrlF3RepeatTheSearch) {
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    SetEditorText("Word word WORD words word");
+    SetSelection(0, 0);
+    SetBox(FindWhat, "word");
+    FindReplaceParams.Flags = FR_SHOWHELP | FR_ENABLEHOOK | FR_MATCHCASE | FR_WHOLEWORD | FR_REPLACEALL | FR_DIALOGTERM;
+    PressKey(VK_F3);
+    EXPECT_EQ(FindReplaceParams.Flags, static_cast<DWORD>(FR_SHOWHELP | FR_ENABLEHOOK | FR_MATCHCASE | FR_WHOLEWORD | FR_FINDNEXT | FR_DOWN));
+    EXPECT_EQ(GetSelection(), std::make_pair(5L, 9L));   // match case and whole word hold
+    PressKey(VK_F3);
+    EXPECT_EQ(GetSelection(), std::make_pair(21L, 25L));
+    PressKey(VK_F3, {VK_CONTROL});
+    EXPECT_EQ(FindReplaceParams.Flags, static_cast<DWORD>(FR_SHOWHELP | FR_ENABLEHOOK | FR_MATCHCASE | FR_WHOLEWORD | FR_FINDNEXT));
+    EXPECT_EQ(GetSelection(), std::make_pair(5L, 9L));
+    EXPECT_EQ(FindReplaceDialog, nullptr);
+
+    // Without the options every spelling counts.
+    FindReplaceParams.Flags = FR_SHOWHELP | FR_ENABLEHOOK;
+    SetSelection(0, 0);
+    PressKey(VK_F3);
+    EXPECT_EQ(GetSelection(), std::make_pair(0L, 4L));
+
+    // At the last occurrence: the message, and nothing moves.
+    SetSelection(21, 25);
+    AnswerMessageBox();
+    PressKey(VK_F3);
+    PumpUntilAnswered();
+    ASSERT_EQ(MessagesSeen().size(), 1u);
+    EXPECT_EQ(MessagesSeen()[0].text, NOTHING_FOUND);
+    EXPECT_EQ(GetSelection(), std::make_pair(21L, 25L));
+
+    // The Find dialog opened afterwards shows the direction Ctrl+F3 left.
+    PressKey(VK_F3, {VK_CONTROL});
+    Command(IDM_FIND);
+    ASSERT_TRUE(FindReplaceDialog);
+    EXPECT_EQ(IsDlgButtonChecked(FindReplaceDialog, rad1), static_cast<UINT>(BST_CHECKED));
+
+    // With a dialog open, F3 uses the record too and the dialog stays.
+    HWND dlg = FindReplaceDialog;
+    SetSelection(0, 0);
+    SetFocus(EditorControl);
+    PressKey(VK_F3);
+    EXPECT_EQ(GetSelection(), std::make_pair(0L, 4L));
+    EXPECT_EQ(FindReplaceDialog, dlg);
+    EXPECT_TRUE(IsWindowVisible(dlg));
+    // The hidden end hides the open dialog even when F3 asked.
+    SetSelection(21, 25);
+    AnswerMessageBox();
+    PressKey(VK_F3);
+    PumpUntilAnswered();
+    EXPECT_FALSE(IsWindowVisible(dlg));
+    EXPECT_EQ(FindReplaceDialog, nullptr);
+    EXPECT_EQ(UnansweredDialogs(), 0);
+}
+
+TEST(SearchKeys, F3WithoutSearchTextOpensTheFindDialog) {
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    SetEditorText("abc");
+    PressKey(VK_F3);
+    ASSERT_TRUE(FindReplaceDialog);
+    HWND first = FindReplaceDialog;
+    EXPECT_TRUE(IsWindowVisible(first));
+    EXPECT_FALSE(GetDlgItem(first, edt2));   // the Find dialog, not Replace
+    SetFocus(EditorControl);
+    PressKey(VK_F3, {VK_CONTROL});
+    ASSERT_TRUE(FindReplaceDialog);
+    EXPECT_NE(FindReplaceDialog, first);    // a new one each time; the old one stays open
+    EXPECT_TRUE(IsWindowVisible(first));
+    // No request was made; the record is the dialogs' own until a button is pressed.
+    EXPECT_EQ(FindReplaceParams.Flags & (FR_FINDNEXT | FR_REPLACE | FR_REPLACEALL), 0u);
+    EXPECT_EQ(GetSelection(), std::make_pair(0L, 0L));
+    EXPECT_TRUE(MessagesSeen().empty());
+}
+
+TEST(SearchRequest, EditorIsBusyWhileARequestRuns) {
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, WatchControl, nullptr, GetCurrentThreadId());
+    for (bool stepwise : {true, false}) {
+        for (DWORD kind : {static_cast<DWORD>(FR_FINDNEXT), static_cast<DWORD>(FR_REPLACE), static_cast<DWORD>(FR_REPLACEALL)}) {
+            SCOPED_TRACE(kind);
+            ReplaceAllStepwise = stepwise;
+            SetEditorText("ab ab ab");
+            SetSelection(0, 0);
+            idleWhileSearching.clear();
+            if (kind == FR_REPLACEALL) AnswerMessageBox();
+            Request(kind | FR_DOWN, "ab", "c");
+            PumpUntilAnswered();
+            EXPECT_FALSE(idleWhileSearching.empty());
+            for (bool idle : idleWhileSearching) EXPECT_FALSE(idle);
+            EXPECT_TRUE(UiActive());
+        }
+    }
+    ReplaceAllStepwise = false;
+    UnhookWindowsHookEx(hook);
+}
+
+TEST(SearchRequest, ReplaceAllUpwardEndsAsDownward) {
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    for (bool stepwise : {true, false}) {
+        ReplaceAllStepwise = stepwise;
+        SetEditorText("aaa");
+        SetSelection(1, 1);
+        ClearDialogs();
+        AnswerMessageBox();
+        Request(FR_REPLACEALL, "a", "aa");   // no FR_DOWN, as Ctrl+F3 leaves the record
+        PumpUntilAnswered();
+        EXPECT_EQ(EditorText(), "aaaaa");
+        ASSERT_EQ(MessagesSeen().size(), 1u);
+        EXPECT_EQ(MessagesSeen()[0].text, Replaced(2));
+    }
+    ReplaceAllStepwise = false;
+}
+
+// ---- the one-step Replace All equals replacing occurrence by occurrence ----------
+
+namespace {
+struct Outcome {
+    std::string text;
+    std::pair<long, long> selection;
+    std::string message;
+    bool dialogOpen;
+};
+
+Outcome RunReplaceAll(bool stepwise, const std::string& doc, long selStart, long selEnd,
+                      const std::string& find, const std::string& replace, DWORD options) {
+    ReplaceAllStepwise = stepwise;
+    Command(IDM_REPLACE);
+    SetEditorText(doc);
+    SetSelection(selStart, selEnd);
+    ClearDialogs();
+    AnswerMessageBox();
+    Request(FR_REPLACEALL | FR_DOWN | options, find, replace);
+    PumpUntilAnswered();
+    Outcome o;
+    o.text = EditorText();
+    o.selection = GetSelection();
+    std::vector<DialogSeen> boxes = MessagesSeen();
+    o.message = boxes.size() == 1 ? boxes[0].text : "(" + std::to_string(boxes.size()) + " messages)";
+    o.dialogOpen = FindReplaceDialog != nullptr;
+    if (FindReplaceDialog) DestroyWindow(FindReplaceDialog);
+    FindReplaceDialog = nullptr;
+    ReplaceAllStepwise = false;
+    return o;
+}
+}  // namespace
+
+TEST(SearchReplaceAll, OneStepEqualsOccurrenceByOccurrence) {
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    struct Doc { const char* text; const char* find; const char* replace; };
+    const Doc docs[] = {
+        {"aaa", "a", "aa"},
+        {"The cat sat. Cat, CAT cat_ cats concat (cat)\r\ncat", "cat", "dog"},
+        {"-a-a -a- a-a", "-a", "b-"},
+        {"-a-a -a- a-a", "-a", "-b"},
+        {"x -a-a -a", "-a", ""},
+        {"one\r\ntwo\r\n\r\nfour\r\n", "^p", " "},
+        {"a;\r\nb;\r\nc;\r\n", ";^p", "."},
+        {"\r\n\r\n\r\n", "^p", ""},
+        {"l1\r\nl2", "^p", "^p^p"},
+        {"ab\tab\t", "^t", "^^"},
+        {"1a a1 a_a a a\xE9 \xE9" "a", "a", "Z"},
+        {"\xE9t\xE9 \xC9t\xC9 \xC9T\xC9 x\xE9t\xE9", "\xE9t\xE9", "e"},
+        {"Stra\xDF" "e STRASSE stra\xDF" "e", "stra\xDF" "e", "St."},
+        {"abab ab abab", "abab", "ab"},
+        {"ab ab", "ab", "ab"},
+    };
+    const DWORD optionSets[] = {0, FR_MATCHCASE, FR_WHOLEWORD, FR_MATCHCASE | FR_WHOLEWORD};
+    int runs = 0;
+    for (const Doc& d : docs) {
+        std::vector<std::pair<long, long>> selections = {{0, 0}, {1, 1}, {0, 2}, {3, 5}};
+        for (DWORD options : optionSets) {
+            for (auto sel : selections) {
+                SCOPED_TRACE(std::string(d.text) + " / " + d.find + " -> " + d.replace + " options " +
+                             std::to_string(options) + " sel " + std::to_string(sel.first) + "," +
+                             std::to_string(sel.second));
+                Outcome stepwise = RunReplaceAll(true, d.text, sel.first, sel.second, d.find, d.replace, options);
+                Outcome oneStep = RunReplaceAll(false, d.text, sel.first, sel.second, d.find, d.replace, options);
+                EXPECT_EQ(oneStep.text, stepwise.text);
+                EXPECT_EQ(oneStep.selection, stepwise.selection);
+                EXPECT_EQ(oneStep.message, stepwise.message);
+                EXPECT_EQ(oneStep.dialogOpen, stepwise.dialogOpen);
+                ++runs;
+            }
+        }
+    }
+    EXPECT_EQ(runs, 15 * 4 * 4);
+    EXPECT_EQ(UnansweredDialogs(), 0);
+}
