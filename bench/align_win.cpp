@@ -1,0 +1,106 @@
+// Re-flowing a large selection against the control's own cost of taking the
+// result: one EM_REPLACESEL of the same bytes into the same text.
+//   align_win.exe [MB]   (default 5)
+#include "app/state.h"
+#include "app/startup.h"
+#include "editing/align.h"
+#include "editing/editing.h"
+#include "res/resource.h"
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+static double Now() {
+    LARGE_INTEGER f, c;
+    QueryPerformanceFrequency(&f);
+    QueryPerformanceCounter(&c);
+    return static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
+}
+
+static void Pump() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) { TranslateMessage(&msg); DispatchMessageA(&msg); }
+}
+
+struct Memory { const std::string* text; size_t pos; };
+static DWORD CALLBACK ReadMemory(DWORD_PTR cookie, LPBYTE buf, LONG cb, LONG* done) {
+    auto* m = reinterpret_cast<Memory*>(cookie);
+    size_t n = std::min(static_cast<size_t>(cb), m->text->size() - m->pos);
+    std::memcpy(buf, m->text->data() + m->pos, n);
+    m->pos += n;
+    *done = static_cast<LONG>(n);
+    return 0;
+}
+
+// Puts the text into the control (which forgets its undo steps) and selects all of it.
+static void Reset(const std::string& text) {
+    Memory m{&text, 0};
+    EDITSTREAM es{reinterpret_cast<DWORD_PTR>(&m), 0, ReadMemory};
+    SendMessageA(EditorControl, EM_STREAMIN, SF_TEXT, reinterpret_cast<LPARAM>(&es));
+    SendMessageA(EditorControl, EM_EMPTYUNDOBUFFER, 0, 0);
+    SendMessageA(EditorControl, EM_SETSEL, 0, -1);
+    Pump();
+}
+
+static long TextLength() {
+    GETTEXTLENGTHEX q{GTL_NUMCHARS | GTL_PRECISE, CP_ACP};
+    return static_cast<long>(SendMessageA(EditorControl, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&q), 0));
+}
+
+int main(int argc, char** argv) {
+    const double mb = argc > 1 ? std::atof(argv[1]) : 5;
+    const size_t bytes = static_cast<size_t>(mb * 1024 * 1024);
+    // Paragraphs of three to six lines of 40 to 79 characters, and an empty line after each.
+    std::string text;
+    text.reserve(bytes + 200);
+    for (unsigned line = 0; text.size() < bytes; ++line) {
+        const unsigned len = 40 + (line * 7919u) % 40;
+        for (unsigned i = 0; i < len; ++i) text += static_cast<char>(i % 7 == 6 ? ' ' : 'a' + (line + i) % 26);
+        text += line % 5 == 4 ? "\r\r" : "\r";
+    }
+    std::printf("selection: %zu bytes\n", text.size());
+
+    char tempDir[MAX_PATH];
+    GetTempPathA(sizeof tempDir, tempDir);
+    const std::string folder = std::string(tempDir) + "tolva-bench-align\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    const std::string commandLine = "\"" + folder + "tolva.exe\"";
+    StartEditor(GetModuleHandleA(nullptr), commandLine.c_str());
+    SetUiActive(true);
+    Pump();
+    AlignWidth = 80;
+
+    const struct { UINT id; AlignKind kind; const char* name; } commands[] = {
+        {IDM_ALIGNLEFT, AlignKind::Left, "left"},
+        {IDM_ALIGNRIGHT, AlignKind::Right, "right"},
+    };
+    for (const auto& c : commands) {
+        double t0 = Now();
+        const std::string result = AlignText(text, AlignWidth, c.kind).value_or("");
+        const double logic = Now() - t0;
+
+        Reset(text);
+        t0 = Now();
+        SendMessageA(EditorControl, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(result.c_str()));
+        const double replace = Now() - t0;
+        const long replacedLength = TextLength();
+
+        Reset(text);
+        t0 = Now();
+        SendMessageA(MainWindow, WM_COMMAND, c.id, 0);
+        const double command = Now() - t0;
+        const long commandLength = TextLength();
+
+        std::printf("%-5s re-flow alone %7.3f s, one EM_REPLACESEL of the result %7.2f s, command %7.2f s, "
+                    "ratio %.3f%s\n",
+                    c.name, logic, replace, command, command / replace,
+                    commandLength == replacedLength && commandLength == static_cast<long>(result.size())
+                        ? "" : "  (LENGTHS DIFFER)");
+        std::fflush(stdout);
+    }
+    SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
+    DestroyWindow(MainWindow);
+    Pump();
+    return 0;
+}
