@@ -3,6 +3,7 @@
 #include "app/state.h"
 #include "settings/settings.h"
 #include "settings/settings_codec.h"
+#include "res/resource.h"
 #include <gtest/gtest.h>
 #include <cstring>
 #include <string>
@@ -255,4 +256,25 @@ TEST(Settings, WriteThatCannotReplaceTheFileLeavesItWhole) {
     ASSERT_TRUE(written.has_value());
     EXPECT_EQ(written->macroCount, 0);
     session.Stop();
+}
+
+TEST(Settings, FontChosenWhileTheFileCannotBeWrittenComplainsAtOnceAndAgainAtExit) {
+    EditorSession session;
+    WriteFileBytes(Cfg(session), EncodeSettings(StoredState()));
+    std::string stored = ReadFileBytes(Cfg(session));
+    ASSERT_TRUE(SetFileAttributesA(Cfg(session).c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(session.Start());
+    AnswerNext(IDOK);   // the Font dialog
+    AnswerNext(IDOK);   // the error
+    SendMessageA(MainWindow, WM_COMMAND, IDM_FONT, 0);
+    ASSERT_EQ(DialogsSeen().size(), 2u);
+    EXPECT_EQ(DialogsSeen()[1].text, SaveErrorText);
+    AnswerNext(IDOK);
+    session.Stop();
+    ASSERT_EQ(DialogsSeen().size(), 3u);
+    EXPECT_EQ(DialogsSeen()[2].text, SaveErrorText);
+    EXPECT_EQ(DialogsSeen()[2].icon, static_cast<UINT>(MB_ICONERROR));
+    EXPECT_TRUE(QuitSeen());
+    EXPECT_EQ(ReadFileBytes(Cfg(session)), stored);
+    SetFileAttributesA(Cfg(session).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
