@@ -4,6 +4,8 @@
 //   probe gone [ms]     wait until no editor window is left
 //   probe caption       print the main window's caption as hex bytes
 //   probe dialogs       print the captions and texts of the visible dialogs
+//   probe rect CAPTION ID   print the screen rectangle "left top right bottom" of
+//                       control ID in the visible dialog CAPTION (for real mouse clicks)
 #include <windows.h>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +49,14 @@ int main(int argc, char** argv) {
         int n = GetWindowTextA(w, caption, sizeof caption);
         for (int i = 0; i < n; ++i) std::printf("%02x", static_cast<unsigned char>(caption[i]));
         std::printf("\n");
+        return 0;
+    }
+    if (!std::strcmp(argv[1], "rect") && argc > 3) {
+        HWND dialog = FindWindowA("#32770", argv[2]);
+        HWND item = dialog && IsWindowVisible(dialog) ? GetDlgItem(dialog, std::atoi(argv[3])) : nullptr;
+        RECT r{};
+        if (!item || !GetWindowRect(item, &r)) return 1;
+        std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
         return 0;
     }
     if (!std::strcmp(argv[1], "dialogs")) {
