@@ -382,3 +382,58 @@ TEST(FileDialog, NewWindowInSaveAsWithoutTheProgramClosesAsCancelledAndWritesNot
     ASSERT_TRUE(onDisk.has_value());
     EXPECT_NE(onDisk->recentFolders[0], "");
 }
+
+TEST(FileDialog, PanelControlsInTheirOrderAndPlaces) {
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    struct Expected { int id; const char* cls; const char* text; DWORD styles; RECT units; };  // x, y, w, h
+    const Expected controls[] = {
+        {IDC_FOLDER, "ComboBox", "", CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP, {35, 4, 185, 130}},
+        {-1, "Static", "&Folder:", SS_LEFT | WS_GROUP, {6, 5, 22, 8}},
+        {IDC_NEWWINDOW, "Button", "&Open in a new window", BS_AUTOCHECKBOX | WS_TABSTOP, {6, 21, 99, 10}},
+    };
+    bool seen = false;
+    Respond([&](HWND d) -> bool {
+        HWND panel = ExtraPanel(d);
+        if (!panel) return false;
+        seen = true;
+        DWORD panelStyle = static_cast<DWORD>(GetWindowLongA(panel, GWL_STYLE));
+        EXPECT_EQ(panelStyle & (WS_CHILD | WS_CLIPSIBLINGS | DS_CONTROL), static_cast<DWORD>(WS_CHILD | WS_CLIPSIBLINGS | DS_CONTROL));
+        EXPECT_EQ(panelStyle & WS_CAPTION, 0u);
+        HWND child = GetWindow(panel, GW_CHILD);
+        LONG shiftDown = 0;
+        for (const Expected& e : controls) {
+            SCOPED_TRACE(e.id);
+            if (!child) { ADD_FAILURE() << "missing control"; break; }
+            char cls[64] = {};
+            GetClassNameA(child, cls, sizeof cls);
+            EXPECT_STRCASEEQ(cls, e.cls);
+            EXPECT_EQ(static_cast<short>(GetDlgCtrlID(child)), e.id);
+            EXPECT_EQ(WindowText(child), e.text);
+            // (a combo box hands its scroll bar style to its list)
+            DWORD want = (e.id == IDC_FOLDER ? e.styles & ~WS_VSCROLL : e.styles) | WS_CHILD | WS_VISIBLE;
+            EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(child, GWL_STYLE)) & want, want);
+            RECT place = e.units;
+            MapDialogRect(panel, &place);
+            RECT got{};
+            GetWindowRect(child, &got);
+            MapWindowPoints(nullptr, panel, reinterpret_cast<POINT*>(&got), 2);
+            EXPECT_EQ(got.left, place.left);
+            // The file dialog moves the panel's controls down below its own, all by one amount.
+            if (e.id == IDC_FOLDER) shiftDown = got.top - place.top;
+            EXPECT_EQ(got.top - shiftDown, place.top);
+            EXPECT_EQ(got.right - got.left, place.right);
+            // A drop-down list is as high as its closed box; the 130 units hold the open list.
+            if (e.id != IDC_FOLDER) {
+                EXPECT_EQ(got.bottom - got.top, place.bottom);
+            }
+            child = GetWindow(child, GW_HWNDNEXT);
+        }
+        EXPECT_EQ(child, nullptr);
+        ClickButton(d, IDCANCEL);
+        return true;
+    });
+    SendMessageA(MainWindow, WM_COMMAND, IDM_OPEN, 0);
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(FileExists(session.Path("tolva.cfg")));   // a cancelled dialog writes nothing
+}
