@@ -7,7 +7,7 @@ source "$(dirname "$0")/driver.sh"
 PDF_DIR=$("$BB_ROOT/scripts/printer.sh" | tail -n 1)
 bb_init print
 
-pdfs_now() { ls "$PDF_DIR" 2>/dev/null | grep '\.pdf$' | sort; }
+pdfs_now() { ls "$PDF_DIR" 2>/dev/null | grep 'blackbox_print_.*\.pdf$' | sort; }
 
 # Starts "/p NAME" and waits for its Print dialog; the main window must stay hidden.
 start_print() {

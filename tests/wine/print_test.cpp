@@ -13,23 +13,28 @@
 
 namespace {
 
-// The Unix folder where the PDF queue puts its jobs (scripts/printer.sh prints it).
-std::string PdfFolderUnix() {
-    if (const char* dir = std::getenv("TOLVA_PDF_DIR")) return dir;
-    const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : "/root") + "/PDF";
-}
-
 std::string UnixToWindows(const std::string& unix) {
     std::string path = "Z:" + unix;
     for (char& c : path) if (c == '/') c = '\\';
     return path;
 }
 
+// The folder where the PDF queue puts its jobs (scripts/printer.sh prints it):
+// TOLVA_PDF_DIR (a Unix path) when given, otherwise PDF in the user's home.
+std::string PdfFolder() {
+    if (const char* dir = std::getenv("TOLVA_PDF_DIR")) return UnixToWindows(dir);
+    std::string home = "Z:\\root";
+    if (const char* wineHome = std::getenv("WINEHOMEDIR")) {   // "\??\Z:\home\user"
+        home = wineHome;
+        if (home.rfind("\\??\\", 0) == 0) home = home.substr(4);
+    }
+    return home + "\\PDF";
+}
+
 std::set<std::string> PdfsNow() {
     std::set<std::string> names;
     WIN32_FIND_DATAA found;
-    HANDLE h = FindFirstFileA((UnixToWindows(PdfFolderUnix()) + "\\*.pdf").c_str(), &found);
+    HANDLE h = FindFirstFileA((PdfFolder() + "\\*.pdf").c_str(), &found);
     if (h == INVALID_HANDLE_VALUE) return names;
     do names.insert(found.cFileName); while (FindNextFileA(h, &found));
     FindClose(h);
@@ -42,14 +47,23 @@ DWORD FileSize(const std::string& path) {
     return data.nFileSizeLow;
 }
 
-// Waits for a PDF that was not there before and whose size has settled; moves it
-// to a plain name under /tmp and returns that Unix path ("" when none came).
+// The queue names a job after its document; the test folder's name (unique to the
+// run) tells our jobs from those of anyone else printing at the same time.
+std::string JobNameMark() {
+    std::string folder = CurrentFilePath;
+    folder = folder.substr(0, folder.rfind('\\'));
+    return folder.substr(folder.rfind('\\') + 1) + "_";
+}
+
+// Waits for a PDF of ours that was not there before and whose size has settled;
+// moves it to a plain name under /tmp and returns that Unix path ("" when none came).
 std::string WaitForNewPdf(const std::set<std::string>& before, int timeoutMs = 30000) {
+    std::string mark = JobNameMark();
     static int counter = 0;
-    std::string folder = UnixToWindows(PdfFolderUnix()) + "\\";
+    std::string folder = PdfFolder() + "\\";
     for (int waited = 0; waited < timeoutMs; waited += 200) {
         for (const std::string& name : PdfsNow()) {
-            if (before.count(name)) continue;
+            if (before.count(name) || name.find(mark) == std::string::npos) continue;
             DWORD size = FileSize(folder + name);
             Pump(400);
             if (size == 0 || FileSize(folder + name) != size) continue;
@@ -109,10 +123,12 @@ double NumberAfter(const std::string& s, const std::string& key, size_t from) {
 Printed ReadPdf(const std::string& pdfUnix) {
     Printed printed;
     if (pdfUnix.empty()) return printed;
-    std::string html = RunUnixWritingFile("/usr/bin/pdftotext -bbox " + pdfUnix + " " + pdfUnix + ".html",
+    std::string html = RunUnixWritingFile("/usr/bin/pdftotext -q -bbox " + pdfUnix + " " + pdfUnix + ".html",
                                           pdfUnix + ".html", "</html>");
     size_t t = html.find("<title>");
     if (t != std::string::npos) printed.title = html.substr(t + 7, html.find("</title>", t) - t - 7);
+    DeleteFileA(UnixToWindows(pdfUnix).c_str());
+    DeleteFileA(UnixToWindows(pdfUnix + ".html").c_str());
     size_t pos = 0;
     while ((pos = html.find("<page ", pos)) != std::string::npos) {
         Page page;
@@ -171,7 +187,7 @@ Printed PrintNow() {
     EXPECT_EQ(SendMessageA(MainWindow, WM_COMMAND, IDM_PRINT, 0), 0);
     EXPECT_EQ(PendingResponses(), 0u);
     std::string pdf = WaitForNewPdf(before);
-    EXPECT_FALSE(pdf.empty()) << "no PDF came out of the queue in " << PdfFolderUnix();
+    EXPECT_FALSE(pdf.empty()) << "no PDF came out of the queue in " << PdfFolder();
     return ReadPdf(pdf);
 }
 
@@ -230,7 +246,8 @@ TEST_F(Print, EveryCharacterOncePagesInOrder) {
 }
 
 TEST_F(Print, EmptyDocumentIsOneBlankPage) {
-    ASSERT_TRUE(s.Start());
+    WriteFileBytes(s.Path("empty.txt"), "");
+    ASSERT_TRUE(s.Start("\"" + s.Path("empty.txt") + "\""));
     Printed printed = PrintNow();
     ASSERT_EQ(printed.pages.size(), 1u);
     EXPECT_TRUE(printed.pages[0].words.empty());
