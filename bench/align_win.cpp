@@ -1,6 +1,8 @@
 // Re-flowing a large selection against the control's own cost of taking the
 // result: one EM_REPLACESEL of the same bytes into the same text.
-//   align_win.exe [MB]   (default 5)
+//   align_win.exe [MB [left|centre|right ...]]   (default 5 MB, left and right)
+// Under Wine the control's own replacement grows with the square of the number
+// of lines it removes: at 5 MB each replacement takes minutes.
 #include "app/state.h"
 #include "app/startup.h"
 #include "editing/align.h"
@@ -33,8 +35,21 @@ static DWORD CALLBACK ReadMemory(DWORD_PTR cookie, LPBYTE buf, LONG cb, LONG* do
     return 0;
 }
 
-// Puts the text into the control (which forgets its undo steps) and selects all of it.
+// Empties the control from the end backwards in pieces: Wine's control takes
+// time quadratic in the number of lines that one deletion removes.
+static void Clear() {
+    for (;;) {
+        GETTEXTLENGTHEX q{GTL_NUMCHARS | GTL_PRECISE, CP_ACP};
+        const LRESULT length = SendMessageA(EditorControl, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&q), 0);
+        if (length <= 0) break;
+        SendMessageA(EditorControl, EM_SETSEL, length > 16384 ? length - 16384 : 0, length);
+        SendMessageA(EditorControl, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(""));
+    }
+}
+
+// Puts the text into the emptied control, forgets the undo steps, selects all.
 static void Reset(const std::string& text) {
+    Clear();
     Memory m{&text, 0};
     EDITSTREAM es{reinterpret_cast<DWORD_PTR>(&m), 0, ReadMemory};
     SendMessageA(EditorControl, EM_STREAMIN, SF_TEXT, reinterpret_cast<LPARAM>(&es));
@@ -71,20 +86,20 @@ int main(int argc, char** argv) {
     Pump();
     AlignWidth = 80;
 
-    const struct { UINT id; AlignKind kind; const char* name; } commands[] = {
+    struct Command { UINT id; AlignKind kind; const char* name; };
+    const Command all[] = {
         {IDM_ALIGNLEFT, AlignKind::Left, "left"},
+        {IDM_ALIGNCENTER, AlignKind::Center, "centre"},
         {IDM_ALIGNRIGHT, AlignKind::Right, "right"},
     };
-    for (const auto& c : commands) {
+    for (const Command& c : all) {
+        bool wanted = argc <= 2 ? c.kind != AlignKind::Center : false;
+        for (int i = 2; i < argc; ++i) wanted = wanted || std::strcmp(argv[i], c.name) == 0;
+        if (!wanted) continue;
+
         double t0 = Now();
         const std::string result = AlignText(text, AlignWidth, c.kind).value_or("");
         const double logic = Now() - t0;
-
-        Reset(text);
-        t0 = Now();
-        SendMessageA(EditorControl, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(result.c_str()));
-        const double replace = Now() - t0;
-        const long replacedLength = TextLength();
 
         Reset(text);
         t0 = Now();
@@ -92,9 +107,15 @@ int main(int argc, char** argv) {
         const double command = Now() - t0;
         const long commandLength = TextLength();
 
-        std::printf("%-5s re-flow alone %7.3f s, one EM_REPLACESEL of the result %7.2f s, command %7.2f s, "
-                    "ratio %.3f%s\n",
-                    c.name, logic, replace, command, command / replace,
+        Reset(text);
+        t0 = Now();
+        SendMessageA(EditorControl, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(result.c_str()));
+        const double replace = Now() - t0;
+        const long replacedLength = TextLength();
+
+        std::printf("%-6s re-flow alone %7.3f s, command %8.2f s, one EM_REPLACESEL of the result %8.2f s, "
+                    "ratio %.3f (goal <= 2)%s\n",
+                    c.name, logic, command, replace, command / replace,
                     commandLength == replacedLength && commandLength == static_cast<long>(result.size())
                         ? "" : "  (LENGTHS DIFFER)");
         std::fflush(stdout);
