@@ -112,3 +112,32 @@ TEST_F(AlignCommands, WidthFromTheSettingIsUsed) {
     PressKey('L', {VK_CONTROL});
     EXPECT_EQ(EditorText(), "aaa bbb\rccc ddd");
 }
+
+// Widths far outside the dialog's range: the command ends and keeps the text's
+// characters; a width that would need gigabytes of margin is refused with a
+// message and the text stays as it was.
+TEST_F(AlignCommands, ExtremeWidths) {
+    const std::string text = "alpha beta\rgamma.\r\rdelta  epsilon";
+    for (int32_t width : {0, -5, 1}) {
+        SCOPED_TRACE(width);
+        AlignWidth = width;
+        SetEditorText(text);
+        SetSelection(0, static_cast<long>(text.size()));
+        PressKey('R', {VK_CONTROL});
+        EXPECT_EQ(EditorText(), AlignText(text, width, AlignKind::Right).value_or("?"));
+    }
+    AlignWidth = INT32_MAX;
+    SetEditorText(text);
+    SetSelection(0, static_cast<long>(text.size()));
+    ClearDialogs();
+    AnswerNext(IDOK);
+    PressKey('R', {VK_CONTROL});
+    Pump(300);
+    EXPECT_EQ(EditorText(), text);
+    EXPECT_FALSE(EditorModified());
+    ASSERT_EQ(DialogsSeen().size(), 1u);
+    EXPECT_EQ(DialogsSeen()[0].caption, "Tolvane Edit");
+    EXPECT_EQ(DialogsSeen()[0].text, "The aligned text would be too long. Choose a smaller width.");
+    EXPECT_EQ(DialogsSeen()[0].icon, static_cast<UINT>(MB_ICONERROR));
+    EXPECT_EQ(PendingResponses(), 0u);
+}
