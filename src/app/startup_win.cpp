@@ -35,6 +35,15 @@ static void ConfigureEditorControl() {
     SendMessageA(EditorControl, EM_SETEDITSTYLE, SES_BEEPONMAXTEXT, SES_BEEPONMAXTEXT);
 }
 
+void CreateEditorControl() {
+    RECT client{};
+    GetClientRect(MainWindow, &client);
+    DWORD style = 0x5030D1C4 | ((OptionFlags & OPT_SELECTIONBAR) ? ES_SELECTIONBAR : 0);
+    EditorControl = CreateWindowExA(0, "RichEdit20A", "", style, 0, 0, client.right, client.bottom,
+                                    MainWindow, nullptr, AppInstance, nullptr);
+    ConfigureEditorControl();
+}
+
 // Puts the full path of the command-line name into CurrentFilePath; false when
 // it cannot be held there (it is then treated like a file that cannot be opened).
 static bool ResolveDocumentName(const std::string& name) {
@@ -69,12 +78,7 @@ bool StartEditor(HINSTANCE instance, const char* commandLine) {
     ColorParams.hwndOwner = MainWindow;
     ShellInvokeParams.hwnd = MainWindow;
 
-    RECT client{};
-    GetClientRect(MainWindow, &client);
-    DWORD style = 0x5030D1C4 | ((OptionFlags & OPT_SELECTIONBAR) ? ES_SELECTIONBAR : 0);
-    EditorControl = CreateWindowExA(0, "RichEdit20A", "", style, 0, 0, client.right, client.bottom,
-                                    MainWindow, nullptr, instance, nullptr);
-    ConfigureEditorControl();
+    CreateEditorControl();
 
     SetUiActive(false);
     DocumentArgument arg = ParseDocumentArgument(ArgumentStringOf(commandLine));

@@ -3,6 +3,7 @@
 #include "document/document.h"
 #include "document/caption.h"
 #include "app/state.h"
+#include "app/startup.h"
 #include "res/resource.h"
 #include <cstring>
 #include <string>
@@ -44,12 +45,35 @@ static DWORD CALLBACK WriteCallback(DWORD_PTR, LPBYTE buffer, LONG count, LONG* 
     return 0;
 }
 
+// Empties the control. Wine's control takes time quadratic in the number of
+// lines to delete its text (a 1 MB document took 50 s), while a new control
+// costs next to nothing: above a small size the control is replaced by a fresh
+// one with the same configuration.
+static void ClearEditorText() {
+    if (SendMessageA(EditorControl, WM_GETTEXTLENGTH, 0, 0) <= 32768) {
+        SetWindowTextA(EditorControl, "");
+        return;
+    }
+    HWND old = EditorControl;
+    bool focused = GetFocus() == old;
+    CreateEditorControl();
+    SetWindowPos(EditorControl, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    DestroyWindow(old);
+    if (focused) SetFocus(EditorControl);
+}
+
 void StreamFileIn(HANDLE file) {
+    ClearEditorText();
     StreamTarget = {file, false};
     DocumentStream.dwCookie = 0;
     DocumentStream.dwError = 0;
     DocumentStream.pfnCallback = ReadCallback;
     SendMessageA(EditorControl, EM_STREAMIN, SF_TEXT, reinterpret_cast<LPARAM>(&DocumentStream));
+    // Text streamed in takes the control's default paragraph format, without our
+    // tab stops (so Wine does): give the whole text its tab stops again.
+    SendMessageA(EditorControl, EM_SETSEL, 0, -1);
+    SendMessageA(EditorControl, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&TabStopsFormat));
+    SendMessageA(EditorControl, EM_SETSEL, 0, 0);
 }
 
 // Streams the control's text out into the file; false when any write failed.
@@ -109,7 +133,7 @@ LRESULT CmdNew() {
     CurrentFilePath[0] = '\0';
     DocumentPathShown[0] = '\0';
     SetWindowTextA(MainWindow, "Tolvane Edit");
-    SetWindowTextA(EditorControl, "");
+    ClearEditorText();
     SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
     return 0;
 }

@@ -308,3 +308,54 @@ TEST(Document, CaptionShowsOnlyTheNameWithoutThePathOption) {
     LoadDocument();
     EXPECT_EQ(WindowText(MainWindow), "c.txt \x97 Tolvane Edit");
 }
+
+TEST(Document, NewAndOpenReplaceALargeDocumentWithAFreshControl) {
+    EditorSession session;
+    std::string big;
+    for (int i = 0; i < 4000; ++i) big += "line " + std::to_string(i) + " of a larger document\r\n";
+    std::string bigPath = session.Path("big.txt");
+    std::string smallPath = session.Path("small.txt");
+    WriteFileBytes(bigPath, big);
+    WriteFileBytes(smallPath, "small\r\n");
+    ASSERT_TRUE(session.Start(bigPath));
+    ASSERT_GT(EditorText().size(), 100000u);
+
+    // Opening another document empties the control first; the control that
+    // replaces the old one has the same configuration and the focus.
+    HWND before = EditorControl;
+    Respond(ChooseFile(smallPath));
+    SendMessageA(MainWindow, WM_COMMAND, IDM_OPEN, 0);
+    EXPECT_EQ(EditorText(), "small\r");
+    EXPECT_NE(EditorControl, before);
+    EXPECT_FALSE(IsWindow(before));
+    EXPECT_EQ(GetParent(EditorControl), MainWindow);
+    EXPECT_EQ(SendMessageA(EditorControl, EM_GETEVENTMASK, 0, 0), 0x90000);
+    EXPECT_EQ(SendMessageA(EditorControl, EM_GETLIMITTEXT, 0, 0), 0x7FFFFFFD);
+    PARAFORMAT para{};
+    para.cbSize = sizeof para;
+    SendMessageA(EditorControl, EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&para));
+    EXPECT_EQ(para.cTabCount, 32);
+    EXPECT_EQ(para.rgxTabs[1], 960);
+    EXPECT_EQ(GetFocus(), EditorControl);
+    RECT client{}, control{};
+    GetClientRect(MainWindow, &client);
+    GetClientRect(EditorControl, &control);
+    EXPECT_EQ(control.right, client.right);
+
+    // Typing goes to the new control, and the text saves as usual.
+    SetSelection(5, 5);
+    TypeText("er");
+    EXPECT_EQ(SendMessageA(MainWindow, WM_COMMAND, IDM_SAVE, 0), 0);
+    EXPECT_EQ(ReadFileBytes(smallPath), "smaller\r\n");
+
+    // New on a large document: empty, clean, untitled.
+    Respond(ChooseFile(bigPath));
+    SendMessageA(MainWindow, WM_COMMAND, IDM_OPEN, 0);
+    ASSERT_GT(EditorText().size(), 100000u);
+    SendMessageA(MainWindow, WM_COMMAND, IDM_NEW, 0);
+    EXPECT_EQ(EditorText(), "");
+    EXPECT_FALSE(EditorModified());
+    EXPECT_STREQ(CurrentFilePath, "");
+    TypeText("x");
+    EXPECT_EQ(EditorText(), "x");
+}

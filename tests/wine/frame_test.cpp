@@ -147,6 +147,21 @@ TEST(Frame, DocumentFromCommandLineIsCleanAndNotUndoable) {
     EXPECT_FALSE(EditorModified());
     EXPECT_FALSE(SendMessageA(EditorControl, EM_CANUNDO, 0, 0));
     EXPECT_EQ(WindowText(MainWindow), session.Path("a b.txt") + " \x97 Tolvane Edit");
+    // The loaded text has the tab stops, on its first line and its last.
+    for (long at : {0L, 5L}) {
+        SetSelection(at, at);
+        PARAFORMAT para{};
+        para.cbSize = sizeof para;
+        SendMessageA(EditorControl, EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&para));
+        EXPECT_EQ(para.cTabCount, 32) << at;
+        EXPECT_EQ(para.rgxTabs[0], 480) << at;
+        CHARFORMATA format{};
+        format.cbSize = sizeof format;
+        SendMessageA(EditorControl, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+        EXPECT_STREQ(format.szFaceName, "Courier New");
+    }
+    EXPECT_FALSE(EditorModified());
+    EXPECT_EQ(GetSelection(), std::make_pair(5L, 5L));
 }
 
 TEST(Frame, NameWithBlanksNeedsNoQuotes) {

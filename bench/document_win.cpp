@@ -1,0 +1,163 @@
+// Load and save of a 20 MB document against the control's own streaming cost,
+// and the time until the text is shown against Wine's notepad and wordpad.
+//   document_win.exe [MB]   (default 20)
+#include "app/state.h"
+#include "app/startup.h"
+#include "document/document.h"
+#include "res/resource.h"
+#include <psapi.h>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+static double Now() {
+    LARGE_INTEGER f, c;
+    QueryPerformanceFrequency(&f);
+    QueryPerformanceCounter(&c);
+    return static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
+}
+
+struct Memory { const std::string* text; size_t pos; std::string* out; };
+static DWORD CALLBACK RawRead(DWORD_PTR cookie, LPBYTE buf, LONG cb, LONG* done) {
+    auto* m = reinterpret_cast<Memory*>(cookie);
+    size_t n = std::min(static_cast<size_t>(cb), m->text->size() - m->pos);
+    std::memcpy(buf, m->text->data() + m->pos, n);
+    m->pos += n;
+    *done = static_cast<LONG>(n);
+    return 0;
+}
+static DWORD CALLBACK RawWriteFile(DWORD_PTR cookie, LPBYTE buf, LONG cb, LONG* done) {
+    DWORD w = 0;
+    WriteFile(reinterpret_cast<HANDLE>(cookie), buf, static_cast<DWORD>(cb), &w, nullptr);
+    *done = static_cast<LONG>(w);
+    return 0;
+}
+
+static void Pump() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) { TranslateMessage(&msg); DispatchMessageA(&msg); }
+}
+
+// Starts a program on the file and waits until a window of `cls` shows all of
+// the text (its control reports the whole length); returns seconds, and the peak
+// working set in MB through `peakMb`.
+static double TimeToShown(const std::string& commandLine, const char* cls, const char* childCls,
+                          long expectedLength, double* peakMb) {
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    std::string cmd = commandLine;
+    double start = Now();
+    if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return -1;
+    double shown = -1;
+    while (Now() - start < 900) {
+        HWND top = FindWindowA(cls, nullptr);
+        HWND child = top ? FindWindowExA(top, nullptr, childCls, nullptr) : nullptr;
+        if (child && IsWindowVisible(top)) {
+            DWORD_PTR length = 0;
+            if (SendMessageTimeoutA(child, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length) &&
+                static_cast<long>(length) >= expectedLength) {
+                shown = Now() - start;
+                break;
+            }
+        }
+        Sleep(50);
+    }
+    PROCESS_MEMORY_COUNTERS pmc{};
+    pmc.cb = sizeof pmc;
+    GetProcessMemoryInfo(pi.hProcess, &pmc, sizeof pmc);
+    *peakMb = static_cast<double>(pmc.PeakWorkingSetSize) / (1024.0 * 1024.0);
+    TerminateProcess(pi.hProcess, 0);
+    WaitForSingleObject(pi.hProcess, 10000);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    return shown;
+}
+
+int main(int argc, char** argv) {
+    int mb = argc > 1 ? std::atoi(argv[1]) : 20;
+    // About 50 bytes a line: 20 MB is some 400,000 lines.
+    std::string text;
+    text.reserve(static_cast<size_t>(mb) * 1024 * 1024 + 100);
+    for (unsigned line = 0; text.size() < static_cast<size_t>(mb) * 1024 * 1024; ++line) {
+        unsigned len = 20 + (line * 7919u) % 60;
+        for (unsigned i = 0; i < len; ++i) text += static_cast<char>(i % 9 == 8 ? ' ' : 'a' + (line + i) % 26);
+        text += "\r\n";
+    }
+    char tempDir[MAX_PATH];
+    GetTempPathA(sizeof tempDir, tempDir);
+    std::string folder = std::string(tempDir) + "tolva-bench\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    std::string path = folder + "big.txt";
+    {
+        HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD w = 0;
+        WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &w, nullptr);
+        CloseHandle(f);
+    }
+    long lines = 0;
+    for (char c : text) lines += c == '\n';
+    long expectedChars = static_cast<long>(text.size()) - lines;   // CR LF becomes one CR in the control
+    std::printf("document: %zu bytes, %ld lines\n", text.size(), lines);
+
+    // The editor itself, in this process.
+    std::string commandLine = "\"" + folder + "tolva.exe\"";
+    StartEditor(GetModuleHandleA(nullptr), commandLine.c_str());
+    Pump();
+
+    // Raw control cost: stream the same bytes in from memory into the configured control.
+    Memory m{&text, 0, nullptr};
+    EDITSTREAM es{reinterpret_cast<DWORD_PTR>(&m), 0, RawRead};
+    double t0 = Now();
+    SendMessageA(EditorControl, EM_STREAMIN, SF_TEXT, reinterpret_cast<LPARAM>(&es));
+    double rawIn = Now() - t0;
+    std::printf("raw EM_STREAMIN          %8.2f s\n", rawIn);
+    std::fflush(stdout);
+    Pump();
+
+    // LoadDocument replaces the text of the control that holds the raw copy,
+    // the way Open replaces one document by another.
+    std::memcpy(CurrentFilePath, path.c_str(), path.size() + 1);
+    t0 = Now();
+    LoadDocument();
+    double load = Now() - t0;
+    long got = static_cast<long>(SendMessageA(EditorControl, WM_GETTEXTLENGTH, 0, 0));
+    Pump();
+
+    std::string rawOut = folder + "raw-out.txt";
+    HANDLE f = CreateFileA(rawOut.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    EDITSTREAM os{reinterpret_cast<DWORD_PTR>(f), 0, RawWriteFile};
+    t0 = Now();
+    SendMessageA(EditorControl, EM_STREAMOUT, SF_TEXT, reinterpret_cast<LPARAM>(&os));
+    FlushFileBuffers(f);
+    double rawOutTime = Now() - t0;
+    CloseHandle(f);
+
+    t0 = Now();
+    LRESULT saved = SendMessageA(MainWindow, WM_COMMAND, IDM_SAVE, 0);
+    double save = Now() - t0;
+
+    std::printf("raw EM_STREAMIN          %8.2f s\n", rawIn);
+    std::printf("LoadDocument             %8.2f s   ratio %.3f  (%ld of %ld characters)\n", load, load / rawIn,
+                got, static_cast<long>(text.size()));
+    std::printf("raw EM_STREAMOUT         %8.2f s\n", rawOutTime);
+    std::printf("Save                     %8.2f s   ratio %.3f  (result %ld)\n", save, save / rawOutTime,
+                static_cast<long>(saved));
+    SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
+    DestroyWindow(MainWindow);
+    Pump();
+
+    // Time until shown, process against process.
+    char exe[MAX_PATH];
+    GetModuleFileNameA(nullptr, exe, sizeof exe);
+    std::string tolva(exe);
+    tolva = tolva.substr(0, tolva.rfind('\\') + 1) + "tolva.exe";
+    double peak = 0;
+    double t = TimeToShown("\"" + tolva + "\" " + path, "TL_EDIT", "RichEdit20A", expectedChars, &peak);
+    std::printf("tolva.exe shown          %8.2f s   peak working set %7.1f MB\n", t, peak);
+    t = TimeToShown("notepad.exe " + path, "Notepad", "Edit", static_cast<long>(text.size()) - 1, &peak);
+    std::printf("notepad.exe shown        %8.2f s   peak working set %7.1f MB\n", t, peak);
+    t = TimeToShown("wordpad.exe " + path, "WordPadClass", nullptr, expectedChars, &peak);
+    std::printf("wordpad.exe shown        %8.2f s   peak working set %7.1f MB\n", t, peak);
+    return 0;
+}
