@@ -93,7 +93,10 @@ static bool PrintPages(HDC dc) {
         if (next <= range.chrg.cpMin && range.chrg.cpMin < range.chrg.cpMax) {
             // Nothing drawn although text is left: a control without printer
             // layout (Wine's), or a page the control found too small.
-            if (!haveText) text = TextRange(range.chrg.cpMax), haveText = true;
+            if (!haveText) {
+                text = TextRange(range.chrg.cpMax);
+                haveText = true;
+            }
             next = DrawPageOurselves(dc, layout, text, range.chrg.cpMin, range.chrg.cpMax);
         }
         if (EndPage(dc) <= 0) return false;
