@@ -143,6 +143,31 @@ TEST_F(Activation, NothingWhileUiInactiveOrAskReloadOff) {
     EXPECT_EQ(EditorText(), "first\rversion\r");
 }
 
+TEST_F(Activation, SwitchingWhileTheOpenDialogIsUpNeitherSavesNorChecks) {
+    OptionFlags |= OPT_SAVEONSWITCH;
+    Leave();
+    Return();
+    TypeText("unsaved ");
+    ChangeOutside(doc, "outside\r\n");
+    int seenInside = -1;
+    AnswerNext(IDNO);   // "Do you wish to save changes?" comes before the dialog
+    Respond([&seenInside](HWND d) {
+        if (!GetDlgItem(d, 1148) && !GetDlgItem(d, 1152)) return false;   // the Open dialog's name field
+        // The user goes to another program and comes back while the dialog is up.
+        SendMessageA(MainWindow, WM_ACTIVATEAPP, FALSE, 0);
+        SendMessageA(MainWindow, WM_ACTIVATEAPP, TRUE, 0);
+        seenInside = static_cast<int>(DialogsSeen().size());
+        ClickButton(d, IDCANCEL);
+        return true;
+    });
+    SendMessageA(MainWindow, WM_COMMAND, IDM_OPEN, 0);
+    Pump();
+    EXPECT_EQ(seenInside, 2);             // the save question and the Open dialog, nothing more
+    EXPECT_EQ(QuestionsSeen(), 0);
+    EXPECT_EQ(ReadFileBytes(doc), "outside\r\n");   // not saved over
+    EXPECT_TRUE(EditorModified());
+}
+
 TEST_F(Activation, FileThatCannotBeOpenedBringsNoQuestionAndKeepsText) {
     Leave();
     ChangeOutside(doc, "outside\r\n");
