@@ -167,10 +167,12 @@ LRESULT BlockIndent() {
     // Without wrapping, lines are the text's own lines, not displayed ones.
     Send(EM_SETTARGETDEVICE, 0, 1);
     RewriteBlock(Held(VK_SHIFT));
-    SetUiActive(true);
     Send(EM_SETTARGETDEVICE, 0, (OptionFlags & OPT_WORDWRAP) ? 0 : 1);
     Send(WM_SETREDRAW, TRUE);
     InvalidateRect(EditorControl, nullptr, TRUE);
+    // Last: Wine's control reports the selection changes made with drawing
+    // off only once drawing is back on, and they must stay quiet too.
+    SetUiActive(true);
     return 1;
 }
 

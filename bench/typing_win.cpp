@@ -1,0 +1,157 @@
+// Typing at the end of a big document: the cost of one key press with the
+// position indicator updating, against the control's own cost with it quiet.
+//   typing_win.exe [MB] [KEYS]   (defaults 20 MB, 400 key presses per mode)
+#include "app/state.h"
+#include "app/startup.h"
+#include "document/document.h"
+#include "editing/editing.h"
+#include "res/resource.h"
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+static double Now() {
+    LARGE_INTEGER f, c;
+    QueryPerformanceFrequency(&f);
+    QueryPerformanceCounter(&c);
+    return static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
+}
+
+// Everything waiting, painting included, through the program's own loop.
+static void Drain() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) continue;
+        ProcessMessage(msg);
+    }
+}
+
+// One typed character as the keyboard makes it: key-down, character, key-up.
+static double TypeOne(char c) {
+    double start = Now();
+    SHORT vk = VkKeyScanA(c);
+    UINT scan = MapVirtualKeyA(LOBYTE(vk), 0);
+    LPARAM lp = 1 | (static_cast<LPARAM>(scan) << 16);
+    PostMessageA(EditorControl, WM_KEYDOWN, LOBYTE(vk), lp);
+    Drain();
+    PostMessageA(EditorControl, WM_KEYUP, LOBYTE(vk), lp | static_cast<LPARAM>(0xC0000000));
+    Drain();
+    return Now() - start;
+}
+
+static double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+static double MessageCost(UINT msg, WPARAM wp, LPARAM lp) {
+    const int n = 20;
+    double start = Now();
+    for (int i = 0; i < n; ++i) SendMessageA(EditorControl, msg, wp, lp);
+    return (Now() - start) / n;
+}
+
+int main(int argc, char** argv) {
+    int mb = argc > 1 ? std::atoi(argv[1]) : 20;
+    int keys = argc > 2 ? std::atoi(argv[2]) : 400;
+    char temp[MAX_PATH] = {};
+    GetTempPathA(sizeof temp, temp);
+    std::string folder = std::string(temp) + "tolva-bench-typing\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    std::string file = folder + "big.txt";
+
+    std::string text;
+    text.reserve(static_cast<size_t>(mb) * 1024 * 1024 + 100);
+    for (int line = 0; text.size() < static_cast<size_t>(mb) * 1024 * 1024; ++line)
+        text += "Line " + std::to_string(line) + " of the typing benchmark, some words to wrap.\r\n";
+    HANDLE f = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(f);
+    std::printf("document: %d MB, %lu bytes\n", mb, static_cast<unsigned long>(text.size()));
+    std::fflush(stdout);
+    std::string().swap(text);   // the control needs the address space
+
+    // Started first and then loaded, as the Open command does.
+    std::string commandLine = "\"" + folder + "tolva.exe\"";
+    if (!StartEditor(GetModuleHandleA(nullptr), commandLine.c_str())) return 1;
+    Drain();
+    double loadStart = Now();
+    std::snprintf(CurrentFilePath, sizeof CurrentFilePath, "%s", file.c_str());
+    SetUiActive(false);
+    LoadDocument();
+    SetUiActive(true);
+    Drain();
+    std::printf("loaded in %.1f s\n", Now() - loadStart);
+
+    SendMessageA(EditorControl, EM_SETSEL, static_cast<WPARAM>(-1), -1);
+    Drain();
+    DWORD endPos = 0;
+    SendMessageA(EditorControl, EM_GETSEL, reinterpret_cast<WPARAM>(&endPos), 0);
+    std::printf("caret at %lu\n", static_cast<unsigned long>(endPos));
+    std::printf("EM_LINEFROMCHAR(-1): %.3f ms, EM_LINEINDEX(-1): %.3f ms, EM_EXLINEFROMCHAR(end): %.3f ms\n",
+                1e3 * MessageCost(EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0),
+                1e3 * MessageCost(EM_LINEINDEX, static_cast<WPARAM>(-1), 0),
+                1e3 * MessageCost(EM_EXLINEFROMCHAR, 0, static_cast<LPARAM>(endPos)));
+    std::fflush(stdout);
+
+    {
+        // What the menu update itself costs, by way of redrawing.
+        HMENU bar = GetMenu(MainWindow);
+        auto modify = [&](int i) {
+            char t[32];
+            std::snprintf(t, sizeof t, "%d,%d", i, 7);
+            ModifyMenuA(bar, IDM_POSITION, MF_BYCOMMAND | MF_STRING | MF_RIGHTJUSTIFY, IDM_POSITION, t);
+        };
+        const int n = 50;
+        double t0 = Now();
+        for (int i = 0; i < n; ++i) { modify(i); Drain(); }
+        double t1 = Now();
+        for (int i = 0; i < n; ++i) { modify(i); DrawMenuBar(MainWindow); Drain(); }
+        double t2 = Now();
+        for (int i = 0; i < n; ++i) {
+            modify(i);
+            MENUBARINFO info{};
+            info.cbSize = sizeof info;
+            GetMenuBarInfo(MainWindow, OBJID_MENU, 0, &info);
+            RECT r = info.rcBar;
+            MapWindowPoints(nullptr, MainWindow, reinterpret_cast<POINT*>(&r), 2);
+            RedrawWindow(MainWindow, &r, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN);
+            Drain();
+        }
+        double t3 = Now();
+        std::printf("menu: modify %.3f ms, +DrawMenuBar %.3f ms, +frame redraw of the bar %.3f ms\n",
+                    1e3 * (t1 - t0) / n, 1e3 * (t2 - t1) / n, 1e3 * (t3 - t2) / n);
+    }
+
+    // Alternate blocks of key presses so drift affects both modes alike.
+    std::vector<double> on, off;
+    const int block = 20;
+    for (int done = 0; done < keys; done += block) {
+        SetUiActive(true);
+        for (int i = 0; i < block; ++i) on.push_back(TypeOne(static_cast<char>('a' + i % 26)));
+        SetUiActive(false);   // the indicator ignores the selection changes
+        for (int i = 0; i < block; ++i) off.push_back(TypeOne(static_cast<char>('a' + i % 26)));
+    }
+    SetUiActive(true);
+    double sumOn = 0, sumOff = 0;
+    for (double t : on) sumOn += t;
+    for (double t : off) sumOff += t;
+    char shown[64] = {};
+    GetMenuStringA(GetMenu(MainWindow), IDM_POSITION, shown, sizeof shown, MF_BYCOMMAND);
+    std::printf("position item: %s\n", shown);
+    std::printf("per key press: indicator on %.3f ms (median %.3f), control alone %.3f ms (median %.3f)\n",
+                1e3 * sumOn / on.size(), 1e3 * Median(on), 1e3 * sumOff / off.size(), 1e3 * Median(off));
+    std::printf("ratio (mean): %.3f   goal <= 1.2\n", sumOn / sumOff);
+    std::fflush(stdout);
+
+    SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
+    DestroyWindow(MainWindow);
+    Drain();
+    DeleteFileA(file.c_str());
+    DeleteFileA((folder + "tolva.cfg").c_str());
+    RemoveDirectoryA(folder.c_str());
+    return 0;
+}

@@ -1,0 +1,287 @@
+// The Options menu's appearance commands: check marks, wrapping, the Font and
+// colour dialogs answered through the responder, tab stops and the selection bar.
+#include "harness.h"
+#include "app/state.h"
+#include "editing/editing.h"
+#include "res/resource.h"
+#include <gtest/gtest.h>
+#include <richedit.h>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Common dialog control ids (dlgs.h).
+constexpr int FONT_FACE = 1136, FONT_STYLE = 1137, FONT_SIZE = 1138;
+constexpr int COLOR_RED = 706, COLOR_GREEN = 707, COLOR_BLUE = 708, COLOR_ADD = 712;
+
+bool Checked(UINT id) { return GetMenuState(GetMenu(MainWindow), id, MF_BYCOMMAND) & MF_CHECKED; }
+
+void Command(UINT id) {
+    SendMessageA(MainWindow, WM_COMMAND, id, 0);
+    Pump();
+}
+
+// Picks an entry of a combo box of the dialog the way a click in its list does.
+bool PickInCombo(HWND dialog, int id, const char* text) {
+    HWND combo = GetDlgItem(dialog, id);
+    LRESULT at = SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
+    if (at == CB_ERR) return false;
+    SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+    return true;
+}
+
+bool IsDialog(HWND d, const char* caption) { return WindowText(d) == caption; }
+
+struct FontPick { std::string face, style, size; bool ok; };
+// Answers the next Font dialog: records what it opened with, picks, presses OK or Cancel.
+struct FontSeen { std::string face, style, size; LOGFONTA given{}; bool picked = false; };
+void AnswerFont(const FontPick& pick, FontSeen* seen) {
+    Respond([pick, seen](HWND d) {
+        if (!IsDialog(d, "Font")) return false;
+        seen->given = FontDialogLogFont;
+        seen->face = DialogItemText(d, FONT_FACE);
+        seen->style = DialogItemText(d, FONT_STYLE);
+        seen->size = DialogItemText(d, FONT_SIZE);
+        if (pick.ok) {
+            seen->picked = PickInCombo(d, FONT_FACE, pick.face.c_str()) &&
+                           PickInCombo(d, FONT_STYLE, pick.style.c_str()) &&
+                           PickInCombo(d, FONT_SIZE, pick.size.c_str());
+        }
+        ClickButton(d, pick.ok ? IDOK : IDCANCEL);
+        return true;
+    });
+}
+
+COLORREF DialogColor(HWND d) {
+    auto value = [d](int id) { return std::atoi(DialogItemText(d, id).c_str()); };
+    return RGB(value(COLOR_RED), value(COLOR_GREEN), value(COLOR_BLUE));
+}
+
+// Answers the next Color dialog: records the colour it opened with, types a
+// new one (unless keep), optionally adds it to the custom colours, OK or Cancel.
+void AnswerColor(COLORREF choose, bool keep, bool addCustom, bool ok, COLORREF* openedWith) {
+    Respond([=](HWND d) {
+        if (!IsDialog(d, "Color")) return false;
+        *openedWith = DialogColor(d);
+        if (!keep) {
+            SetDialogItemText(d, COLOR_RED, std::to_string(GetRValue(choose)));
+            SetDialogItemText(d, COLOR_GREEN, std::to_string(GetGValue(choose)));
+            SetDialogItemText(d, COLOR_BLUE, std::to_string(GetBValue(choose)));
+        }
+        if (addCustom) SendMessageA(d, WM_COMMAND, MAKEWPARAM(COLOR_ADD, BN_CLICKED),
+                                    reinterpret_cast<LPARAM>(GetDlgItem(d, COLOR_ADD)));
+        ClickButton(d, ok ? IDOK : IDCANCEL);
+        return true;
+    });
+}
+
+PARAFORMAT ControlTabs() {
+    PARAFORMAT pf{};
+    pf.cbSize = sizeof pf;
+    SendMessageA(EditorControl, EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&pf));
+    return pf;
+}
+
+CHARFORMATA ControlFormat() {
+    CHARFORMATA cf{};
+    cf.cbSize = sizeof cf;
+    SendMessageA(EditorControl, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
+    return cf;
+}
+
+// Width of "X" in pixels in the font the dialog chose, measured with another call than the program's.
+int WidthOfX(const LOGFONTA& lf) {
+    HDC dc = GetDC(EditorControl);
+    HFONT font = CreateFontIndirectA(&lf);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32A(dc, "XXXXXXXXXX", 10, &size);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    ReleaseDC(EditorControl, dc);
+    return size.cx / 10;
+}
+
+class Appearance : public testing::Test {
+protected:
+    EditorSession session;
+    void SetUp() override {
+        ASSERT_TRUE(session.Start());
+        Pump();
+    }
+};
+
+}  // namespace
+
+TEST_F(Appearance, AutoindentAndWordWrapToggle) {
+    ASSERT_FALSE(OptionFlags & OPT_AUTOINDENT);
+    ASSERT_TRUE(OptionFlags & OPT_WORDWRAP);
+    Command(IDM_AUTOINDENT);
+    EXPECT_TRUE(OptionFlags & OPT_AUTOINDENT);
+    EXPECT_TRUE(Checked(IDM_AUTOINDENT));
+    Command(IDM_AUTOINDENT);
+    EXPECT_FALSE(OptionFlags & OPT_AUTOINDENT);
+    EXPECT_FALSE(Checked(IDM_AUTOINDENT));
+
+    std::string paragraph;
+    for (int i = 0; i < 100; ++i) paragraph += "wrap ";
+    SetEditorText(paragraph);
+    EXPECT_GT(SendMessageA(EditorControl, EM_GETLINECOUNT, 0, 0), 1);
+    Command(IDM_WORDWRAP);
+    EXPECT_FALSE(OptionFlags & OPT_WORDWRAP);
+    EXPECT_FALSE(Checked(IDM_WORDWRAP));
+    EXPECT_EQ(SendMessageA(EditorControl, EM_GETLINECOUNT, 0, 0), 1);
+    Command(IDM_WORDWRAP);
+    EXPECT_TRUE(OptionFlags & OPT_WORDWRAP);
+    EXPECT_TRUE(Checked(IDM_WORDWRAP));
+    EXPECT_GT(SendMessageA(EditorControl, EM_GETLINECOUNT, 0, 0), 1);
+    EXPECT_EQ(EditorText(), paragraph);
+    EXPECT_FALSE(EditorModified());
+}
+
+TEST_F(Appearance, FontDialogOpensOnTheFormatAndAppliesTheChoice) {
+    SetEditorText("one\ttwo\tthree");
+    SetSelection(2, 5);
+    SendMessageA(EditorControl, EM_SETMODIFY, TRUE, 0);
+    HDC dc = GetDC(EditorControl);
+    int dpiY = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(EditorControl, dc);
+
+    FontSeen seen;
+    AnswerFont({"Liberation Sans", "Bold", "12", true}, &seen);
+    Command(IDM_FONT);
+    ASSERT_EQ(PendingResponses(), 0u);
+    // What the dialog was given: the default format, height in pixels.
+    EXPECT_STREQ(seen.given.lfFaceName, "Courier New");
+    EXPECT_EQ(seen.given.lfHeight, dpiY * 200 / -1440);
+    EXPECT_EQ(seen.given.lfWeight, 400);
+    EXPECT_EQ(seen.given.lfItalic, 0);
+    EXPECT_EQ(seen.given.lfCharSet, 1);
+    ASSERT_TRUE(seen.picked) << "fonts of this machine: face " << seen.face;
+
+    EXPECT_STREQ(DefaultCharFormat.szFaceName, "Liberation Sans");
+    EXPECT_EQ(DefaultCharFormat.yHeight, 240);
+    EXPECT_EQ(DefaultCharFormat.dwEffects, static_cast<DWORD>(CFE_BOLD));
+    EXPECT_EQ(DefaultCharFormat.bPitchAndFamily, 0x31);
+    CHARFORMATA cf = ControlFormat();
+    EXPECT_STREQ(cf.szFaceName, "Liberation Sans");
+    EXPECT_EQ(cf.yHeight, 240);
+    EXPECT_TRUE(cf.dwEffects & CFE_BOLD);
+
+    // Tab stops: four widths of "X", converted with the whole-number twips factor.
+    HDC screen = GetDC(EditorControl);
+    int dpiX = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(EditorControl, screen);
+    EXPECT_EQ(TabInterval, (5760 / dpiX) * WidthOfX(FontDialogLogFont));
+    EXPECT_NE(TabInterval, 480);
+    PARAFORMAT pf = ControlTabs();
+    ASSERT_EQ(pf.cTabCount, 32);
+    for (int i = 0; i < 32; ++i) EXPECT_EQ(pf.rgxTabs[i], (i + 1) * TabInterval) << i;
+
+    // Written at once; selection, modified flag and text as they were; quiet again.
+    EXPECT_TRUE(FileExists(session.Path("tolva.cfg")));
+    EXPECT_EQ(GetSelection(), std::make_pair(2L, 5L));
+    EXPECT_TRUE(EditorModified());
+    EXPECT_EQ(EditorText(), "one\ttwo\tthree");
+    EXPECT_TRUE(UiActive());
+
+    // The next dialog opens on the chosen font; italic without bold this time.
+    FontSeen again;
+    AnswerFont({"Liberation Serif", "Italic", "10", true}, &again);
+    Command(IDM_FONT);
+    EXPECT_STREQ(again.given.lfFaceName, "Liberation Sans");
+    EXPECT_EQ(again.given.lfWeight, 700);
+    EXPECT_EQ(again.given.lfHeight, dpiY * 240 / -1440);
+    EXPECT_EQ(again.face, "Liberation Sans");
+    EXPECT_EQ(again.style, "Bold");
+    EXPECT_EQ(again.size, "12");
+    ASSERT_TRUE(again.picked);
+    EXPECT_EQ(DefaultCharFormat.dwEffects, static_cast<DWORD>(CFE_ITALIC));
+    EXPECT_EQ(DefaultCharFormat.yHeight, 200);
+}
+
+TEST_F(Appearance, CancelledFontChangesNothing) {
+    SetEditorText("text");
+    CHARFORMATA before = DefaultCharFormat;
+    int tabs = TabInterval;
+    FontSeen seen;
+    AnswerFont({"", "", "", false}, &seen);
+    Command(IDM_FONT);
+    EXPECT_EQ(PendingResponses(), 0u);
+    EXPECT_EQ(std::memcmp(&before, &DefaultCharFormat, sizeof before), 0);
+    EXPECT_EQ(TabInterval, tabs);
+    EXPECT_FALSE(FileExists(session.Path("tolva.cfg")));
+    EXPECT_FALSE(EditorModified());
+    EXPECT_TRUE(UiActive());
+}
+
+TEST_F(Appearance, ColourDialogsShareTheRecord) {
+    SetEditorText("coloured");
+    COLORREF opened = 0;
+
+    AnswerColor(RGB(10, 20, 30), false, true, true, &opened);
+    Command(IDM_BACKCOLOR);
+    EXPECT_EQ(opened, RGB(255, 255, 255));
+    EXPECT_EQ(BackgroundColor, RGB(10, 20, 30));
+    EXPECT_EQ(CustomColors[0], RGB(10, 20, 30));   // kept for the other colour dialog
+
+    AnswerColor(RGB(200, 0, 100), false, false, true, &opened);
+    Command(IDM_FONTCOLOR);
+    EXPECT_EQ(opened, RGB(0, 0, 0));               // the text colour, not the background
+    EXPECT_EQ(DefaultCharFormat.crTextColor, RGB(200, 0, 100));
+    EXPECT_EQ(ControlFormat().crTextColor, RGB(200, 0, 100));
+    EXPECT_EQ(BackgroundColor, RGB(10, 20, 30));
+    EXPECT_FALSE(EditorModified());
+    EXPECT_EQ(ColorParams.lpCustColors, CustomColors);
+    EXPECT_EQ(CustomColors[0], RGB(10, 20, 30));
+
+    AnswerColor(0, true, false, false, &opened);   // cancelled: nothing changes
+    Command(IDM_BACKCOLOR);
+    EXPECT_EQ(opened, RGB(10, 20, 30));
+    EXPECT_EQ(BackgroundColor, RGB(10, 20, 30));
+
+    AnswerColor(RGB(1, 2, 3), false, false, false, &opened);
+    Command(IDM_FONTCOLOR);
+    EXPECT_EQ(opened, RGB(200, 0, 100));
+    EXPECT_EQ(DefaultCharFormat.crTextColor, RGB(200, 0, 100));
+    EXPECT_EQ(BackgroundColor, RGB(10, 20, 30));
+    EXPECT_EQ(PendingResponses(), 0u);
+}
+
+TEST_F(Appearance, TabStopsAndSelectionBar) {
+    SetEditorText("a\tb\rc\td");
+    SetSelection(1, 3);
+    SendMessageA(EditorControl, EM_SETMODIFY, TRUE, 0);
+    TabInterval = 960;
+    ApplyTabStops();
+    SetSelection(0, -1);
+    PARAFORMAT pf = ControlTabs();   // the whole text
+    ASSERT_EQ(pf.cTabCount, 32);
+    EXPECT_EQ(pf.rgxTabs[0], 960);
+    EXPECT_EQ(pf.rgxTabs[31], 32 * 960);
+    SetSelection(5, 5);
+    EXPECT_EQ(ControlTabs().rgxTabs[1], 1920);
+    EXPECT_TRUE(EditorModified());
+    EXPECT_TRUE(UiActive());
+
+    SetSelection(1, 3);
+    TabInterval = 480;
+    SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
+    ApplyTabStops();
+    EXPECT_EQ(GetSelection(), std::make_pair(1L, 3L));
+    EXPECT_FALSE(EditorModified());
+
+    auto options = [] { return SendMessageA(EditorControl, EM_GETOPTIONS, 0, 0); };
+    ASSERT_FALSE(options() & ECO_SELECTIONBAR);
+    OptionFlags |= OPT_SELECTIONBAR;
+    ApplySelectionBar();
+    EXPECT_TRUE(options() & ECO_SELECTIONBAR);
+    LRESULT others = options() & ~ECO_SELECTIONBAR;
+    OptionFlags &= ~OPT_SELECTIONBAR;
+    ApplySelectionBar();
+    EXPECT_FALSE(options() & ECO_SELECTIONBAR);
+    EXPECT_EQ(options(), others);
+}

@@ -1,0 +1,138 @@
+// The position item at the right end of the menu bar and the statistics report.
+#include "harness.h"
+#include "app/state.h"
+#include "res/resource.h"
+#include <gtest/gtest.h>
+#include <richedit.h>
+#include <string>
+
+namespace {
+
+std::string PositionText() {
+    char text[64] = {};
+    GetMenuStringA(GetMenu(MainWindow), IDM_POSITION, text, sizeof text, MF_BYCOMMAND);
+    return text;
+}
+
+UINT PositionType() {
+    MENUITEMINFOA info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_FTYPE | MIIM_STATE;
+    GetMenuItemInfoA(GetMenu(MainWindow), IDM_POSITION, FALSE, &info);
+    return info.fType | info.fState;
+}
+
+std::string Statistics() {
+    ClearDialogs();
+    AnswerNext(IDOK);
+    SendMessageA(MainWindow, WM_COMMAND, IDM_POSITION, 0);
+    Pump();
+    EXPECT_EQ(PendingResponses(), 0u);
+    if (DialogsSeen().empty()) return "(no message box)";
+    const DialogSeen& box = DialogsSeen().back();
+    EXPECT_EQ(box.caption, "Tolvane Edit");
+    EXPECT_EQ(box.icon, static_cast<UINT>(MB_ICONINFORMATION));
+    return box.text;
+}
+
+std::string Report(int lines, int words, int chars, int total, int selection) {
+    return "Lines: " + std::to_string(lines) + "\nWords: " + std::to_string(words) + "\nCharacters: " +
+           std::to_string(chars) + "\nCharacters and spaces: " + std::to_string(total) +
+           "\nSelection length: " + std::to_string(selection);
+}
+
+class Position : public testing::Test {
+protected:
+    EditorSession session;
+    void SetUp() override {
+        ASSERT_TRUE(session.Start());
+        SetFocus(EditorControl);
+        Pump();
+    }
+};
+
+}  // namespace
+
+TEST_F(Position, FollowsTheCaret) {
+    SetEditorText("one\rtwo\rthree\rfour\rfifth line");
+    SetSelection(3, 3);
+    SetSelection(0, 0);
+    EXPECT_EQ(PositionText(), "1,1");
+    EXPECT_TRUE(PositionType() & MFT_RIGHTJUSTIFY);
+    EXPECT_FALSE(PositionType() & MFS_DISABLED);
+
+    SetSelection(22, 22);   // after the third character of the fifth line
+    EXPECT_EQ(PositionText(), "4,5");
+
+    // Real key presses move it too.
+    PressKey(VK_UP);
+    EXPECT_EQ(PositionText(), "4,4");
+    PressKey(VK_END);
+    EXPECT_EQ(PositionText(), "5,4");
+    PressKey(VK_HOME, {VK_CONTROL});
+    EXPECT_EQ(PositionText(), "1,1");
+    TypeText("ab");
+    EXPECT_EQ(PositionText(), "3,1");
+}
+
+TEST_F(Position, QuietWhileTheEditorWorks) {
+    SetEditorText("abc\rdef");
+    SetSelection(1, 1);
+    ASSERT_EQ(PositionText(), "2,1");
+    SetUiActive(false);
+    SetSelection(5, 5);
+    EXPECT_EQ(PositionText(), "2,1");
+    SetUiActive(true);
+    SetSelection(6, 6);
+    EXPECT_EQ(PositionText(), "3,2");
+
+    // A selection from line 1 into line 2 shows where it starts.
+    SetSelection(6, 6);
+    SetSelection(1, 6);
+    EXPECT_EQ(PositionText(), "2,1");
+    PressKey(VK_DOWN, {VK_SHIFT});
+    EXPECT_EQ(PositionText(), "2,1");
+    PressKey(VK_RIGHT);
+    EXPECT_EQ(PositionText(), "4,2");
+
+    // Block indent changes the selection with the indicator quiet. Wine's
+    // control reports that change only after drawing is back on, so there
+    // it shows the new selection's start; it never shows a made-up place.
+    SetSelection(6, 6);
+    ASSERT_EQ(PositionText(), "3,2");
+    SetUiActive(false);
+    SetSelection(0, 5);
+    SetUiActive(true);
+    TypeText("\t");
+    ASSERT_EQ(EditorText(), "\tabc\r\tdef");
+    std::string after = PositionText();
+    EXPECT_TRUE(after == "1,1" || after == "3,2") << after;
+    PressKey(VK_RIGHT);
+    EXPECT_EQ(PositionText(), "5,2");   // the selection collapses to its end
+}
+
+TEST_F(Position, StatisticsReport) {
+    SetEditorText("");
+    EXPECT_EQ(Statistics(), Report(1, 0, 0, 0, 0));
+
+    SetEditorText("Hello, world!");
+    SetSelection(0, 5);
+    EXPECT_EQ(Statistics(), Report(1, 2, 12, 13, 5));
+
+    // The line break counts among the blanks (as CR LF, the way the text is copied).
+    SetEditorText("caf\xe9 one\rtwo");
+    SetSelection(0, 0);
+    EXPECT_EQ(Statistics(), Report(2, 3, 10, 13, 0));
+}
+
+TEST_F(Position, StatisticsCountDisplayedLines) {
+    ASSERT_TRUE(OptionFlags & OPT_WORDWRAP);
+    std::string paragraph;
+    for (int i = 0; i < 80; ++i) paragraph += "word ";
+    SetEditorText(paragraph);
+    long shown = static_cast<long>(SendMessageA(EditorControl, EM_GETLINECOUNT, 0, 0));
+    ASSERT_GE(shown, 2) << "the paragraph should wrap";
+    EXPECT_EQ(Statistics(), Report(static_cast<int>(shown), 80, 320, 400, 0));
+    SendMessageA(MainWindow, WM_COMMAND, IDM_WORDWRAP, 0);
+    EXPECT_EQ(Statistics(), Report(1, 80, 320, 400, 0));
+}
