@@ -64,15 +64,18 @@ static void ClearEditorText() {
 
 void StreamFileIn(HANDLE file) {
     ClearEditorText();
+    // Text streamed in over the whole text takes the control's default paragraph
+    // format and loses the tab stops (so Wine does); streamed into the empty
+    // selection it takes the format of the paragraph it lands in, at no cost.
+    SendMessageA(EditorControl, EM_SETSEL, 0, -1);
+    SendMessageA(EditorControl, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&TabStopsFormat));
     StreamTarget = {file, false};
     DocumentStream.dwCookie = 0;
     DocumentStream.dwError = 0;
     DocumentStream.pfnCallback = ReadCallback;
-    SendMessageA(EditorControl, EM_STREAMIN, SF_TEXT, reinterpret_cast<LPARAM>(&DocumentStream));
-    // Text streamed in takes the control's default paragraph format, without our
-    // tab stops (so Wine does): give the whole text its tab stops again.
-    SendMessageA(EditorControl, EM_SETSEL, 0, -1);
-    SendMessageA(EditorControl, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&TabStopsFormat));
+    SendMessageA(EditorControl, EM_STREAMIN, SF_TEXT | SFF_SELECTION, reinterpret_cast<LPARAM>(&DocumentStream));
+    // A load is no step to undo.
+    SendMessageA(EditorControl, EM_EMPTYUNDOBUFFER, 0, 0);
     SendMessageA(EditorControl, EM_SETSEL, 0, 0);
 }
 

@@ -326,6 +326,7 @@ TEST(Document, NewAndOpenReplaceALargeDocumentWithAFreshControl) {
     Respond(ChooseFile(smallPath));
     SendMessageA(MainWindow, WM_COMMAND, IDM_OPEN, 0);
     EXPECT_EQ(EditorText(), "small\r");
+    EXPECT_FALSE(SendMessageA(EditorControl, EM_CANUNDO, 0, 0));
     EXPECT_NE(EditorControl, before);
     EXPECT_FALSE(IsWindow(before));
     EXPECT_EQ(GetParent(EditorControl), MainWindow);
