@@ -1,6 +1,6 @@
-// Replace All as one replacement. Replacing occurrence by occurrence costs the
-// control a walk through the document for every occurrence; this finds the
-// occurrences in a copy of the text with rules learnt from the control itself.
+// Replace All as one replacement: one undo step, and no search by the control
+// for every occurrence. The occurrences are found in a copy of the text with
+// rules learnt from the control itself.
 #include "search/replace_all.h"
 #include "search/search_text.h"
 #include "app/state.h"
@@ -18,6 +18,11 @@ struct LearntRules {
     MatchTable folded{};    // no match case
 };
 LearntRules Rules;
+
+// Wine's control removes line breaks one by one, each time walking the document
+// from its start: a replacement spanning many of them costs far more than
+// replacing occurrence by occurrence, which leaves the line breaks alone.
+constexpr size_t MAX_SPANNED_BREAKS = 1000;
 
 // Every position at which the control finds `what` in its text.
 std::vector<LONG> FindAll(HWND control, const char* what, DWORD flags) {
@@ -151,6 +156,11 @@ OneStepResult ReplaceAllInOneStep(long from, std::string_view find, std::string_
         // The last replacement carried the character behind it: the caret ends behind that one.
         plan.text += text[plan.last];
         ++plan.last;
+    }
+    if (plan.count) {
+        size_t breaks = 0;
+        for (size_t i = plan.first; i < plan.last; ++i) breaks += text[i] == '\r';
+        if (breaks > MAX_SPANNED_BREAKS) return result;
     }
     long newLength = static_cast<long>(text.size());
     if (plan.count) {

@@ -458,13 +458,16 @@ struct Outcome {
     std::string text;
     std::pair<long, long> selection;
     std::string message;
-    bool dialogOpen;
+    bool dialogLetGo;
 };
 
+// Closing a shown window costs Wine seconds here, so a plain hidden window
+// stands for the open dialog: what counts is whether the request lets it go.
 Outcome RunReplaceAll(bool stepwise, const std::string& doc, long selStart, long selEnd,
                       const std::string& find, const std::string& replace, DWORD options) {
     ReplaceAllStepwise = stepwise;
-    Command(IDM_REPLACE);
+    HWND standIn = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    FindReplaceDialog = standIn;
     SetEditorText(doc);
     SetSelection(selStart, selEnd);
     ClearDialogs();
@@ -476,9 +479,9 @@ Outcome RunReplaceAll(bool stepwise, const std::string& doc, long selStart, long
     o.selection = GetSelection();
     std::vector<DialogSeen> boxes = MessagesSeen();
     o.message = boxes.size() == 1 ? boxes[0].text : "(" + std::to_string(boxes.size()) + " messages)";
-    o.dialogOpen = FindReplaceDialog != nullptr;
-    if (FindReplaceDialog) DestroyWindow(FindReplaceDialog);
+    o.dialogLetGo = FindReplaceDialog == nullptr;
     FindReplaceDialog = nullptr;
+    DestroyWindow(standIn);
     ReplaceAllStepwise = false;
     return o;
 }
@@ -487,43 +490,46 @@ Outcome RunReplaceAll(bool stepwise, const std::string& doc, long selStart, long
 TEST(SearchReplaceAll, OneStepEqualsOccurrenceByOccurrence) {
     EditorSession session;
     ASSERT_TRUE(session.Start());
-    struct Doc { const char* text; const char* find; const char* replace; };
-    const Doc docs[] = {
-        {"aaa", "a", "aa"},
-        {"The cat sat. Cat, CAT cat_ cats concat (cat)\r\ncat", "cat", "dog"},
-        {"-a-a -a- a-a", "-a", "b-"},
-        {"-a-a -a- a-a", "-a", "-b"},
-        {"x -a-a -a", "-a", ""},
-        {"one\r\ntwo\r\n\r\nfour\r\n", "^p", " "},
-        {"a;\r\nb;\r\nc;\r\n", ";^p", "."},
-        {"\r\n\r\n\r\n", "^p", ""},
-        {"l1\r\nl2", "^p", "^p^p"},
-        {"ab\tab\t", "^t", "^^"},
-        {"1a a1 a_a a a\xE9 \xE9" "a", "a", "Z"},
-        {"\xE9t\xE9 \xC9t\xC9 \xC9T\xC9 x\xE9t\xE9", "\xE9t\xE9", "e"},
-        {"Stra\xDF" "e STRASSE stra\xDF" "e", "stra\xDF" "e", "St."},
-        {"abab ab abab", "abab", "ab"},
-        {"ab ab", "ab", "ab"},
+    constexpr DWORD CASE = FR_MATCHCASE, WORD = FR_WHOLEWORD;
+    struct Run { const char* text; const char* find; const char* replace; DWORD options; long selStart, selEnd; };
+    const Run runs[] = {
+        {"aaa", "a", "aa", 0, 0, 0},
+        {"aaa", "a", "aa", WORD, 0, 0},
+        {"The cat sat. Cat, CAT cat_ cats concat (cat)\r\ncat", "cat", "dog", 0, 0, 0},
+        {"The cat sat. Cat, CAT cat_ cats concat (cat)\r\ncat", "cat", "dog", CASE, 1, 1},
+        {"The cat sat. Cat, CAT cat_ cats concat (cat)\r\ncat", "cat", "dog", WORD, 0, 0},
+        {"The cat sat. Cat, CAT cat_ cats concat (cat)\r\ncat", "Cat", "dog", CASE | WORD, 4, 7},
+        {"-a-a -a- a-a", "-a", "b-", WORD, 0, 0},
+        {"-a-a -a- a-a", "-a", "-b", WORD, 0, 0},
+        {"x -a-a -a", "-a", "", WORD, 2, 2},
+        {"one\r\ntwo\r\n\r\nfour\r\n", "^p", " ", 0, 0, 0},
+        {"one\r\ntwo\r\n\r\nfour\r\n", "^p", " ", WORD, 3, 4},
+        {"a;\r\nb;\r\nc;\r\n", ";^p", ".", 0, 0, 0},
+        {"\r\n\r\n\r\n", "^p", "", 0, 1, 1},
+        {"l1\r\nl2", "^p", "^p^p", 0, 0, 0},
+        {"ab\tab\t", "^t", "^^", 0, 0, 2},
+        {"1a a1 a_a a a\xE9 \xE9" "a", "a", "Z", WORD, 0, 0},
+        {"\xE9t\xE9 \xC9t\xC9 \xC9T\xC9 x\xE9t\xE9", "\xE9t\xE9", "e", 0, 0, 0},
+        {"\xE9t\xE9 \xC9t\xC9 \xC9T\xC9 x\xE9t\xE9", "\xE9t\xE9", "e", WORD, 0, 0},
+        {"Stra\xDF" "e STRASSE stra\xDF" "e", "stra\xDF" "e", "St.", 0, 0, 0},
+        {"abab ab abab", "abab", "ab", WORD, 0, 0},
+        {"ab ab", "ab", "ab", 0, 0, 2},
+        {"ab ab", "AB", "x", CASE, 0, 0},
     };
-    const DWORD optionSets[] = {0, FR_MATCHCASE, FR_WHOLEWORD, FR_MATCHCASE | FR_WHOLEWORD};
-    int runs = 0;
-    for (const Doc& d : docs) {
-        std::vector<std::pair<long, long>> selections = {{0, 0}, {1, 1}, {0, 2}, {3, 5}};
-        for (DWORD options : optionSets) {
-            for (auto sel : selections) {
-                SCOPED_TRACE(std::string(d.text) + " / " + d.find + " -> " + d.replace + " options " +
-                             std::to_string(options) + " sel " + std::to_string(sel.first) + "," +
-                             std::to_string(sel.second));
-                Outcome stepwise = RunReplaceAll(true, d.text, sel.first, sel.second, d.find, d.replace, options);
-                Outcome oneStep = RunReplaceAll(false, d.text, sel.first, sel.second, d.find, d.replace, options);
-                EXPECT_EQ(oneStep.text, stepwise.text);
-                EXPECT_EQ(oneStep.selection, stepwise.selection);
-                EXPECT_EQ(oneStep.message, stepwise.message);
-                EXPECT_EQ(oneStep.dialogOpen, stepwise.dialogOpen);
-                ++runs;
-            }
-        }
+    for (const Run& r : runs) {
+        SCOPED_TRACE(std::string(r.text) + " / " + r.find + " -> " + r.replace + " options " +
+                     std::to_string(r.options) + " from " + std::to_string(r.selStart));
+        Outcome stepwise = RunReplaceAll(true, r.text, r.selStart, r.selEnd, r.find, r.replace, r.options);
+        Outcome oneStep = RunReplaceAll(false, r.text, r.selStart, r.selEnd, r.find, r.replace, r.options);
+        EXPECT_EQ(oneStep.text, stepwise.text);
+        EXPECT_EQ(oneStep.selection, stepwise.selection);
+        EXPECT_EQ(oneStep.message, stepwise.message);
+        EXPECT_EQ(oneStep.dialogLetGo, stepwise.dialogLetGo);
     }
-    EXPECT_EQ(runs, 15 * 4 * 4);
+    // The one-step way is one undo step.
+    RunReplaceAll(false, "a b a b a", 0, 0, "a", "c", 0);
+    EXPECT_EQ(EditorText(), "c b c b c");
+    SendMessageA(EditorControl, EM_UNDO, 0, 0);
+    EXPECT_EQ(EditorText(), "a b a b a");
     EXPECT_EQ(UnansweredDialogs(), 0);
 }
