@@ -85,12 +85,14 @@ int main(int argc, char** argv) {
     SetUiActive(true);
     Drain();
     std::printf("loaded in %.1f s\n", Now() - loadStart);
+    std::fflush(stdout);
 
     SendMessageA(EditorControl, EM_SETSEL, static_cast<WPARAM>(-1), -1);
     Drain();
     DWORD endPos = 0;
     SendMessageA(EditorControl, EM_GETSEL, reinterpret_cast<WPARAM>(&endPos), 0);
     std::printf("caret at %lu\n", static_cast<unsigned long>(endPos));
+    std::fflush(stdout);
     std::printf("EM_LINEFROMCHAR(-1): %.3f ms, EM_LINEINDEX(-1): %.3f ms, EM_EXLINEFROMCHAR(end): %.3f ms\n",
                 1e3 * MessageCost(EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0),
                 1e3 * MessageCost(EM_LINEINDEX, static_cast<WPARAM>(-1), 0),

@@ -8,24 +8,15 @@
 
 namespace {
 
-// What the bar was last laid out with: the item's text and the menu it is in.
-HMENU shownMenu = nullptr;
-char shownText[32] = "";
-
-// Repaints the menu bar only. DrawMenuBar recalculates and repaints the whole
-// frame (under Wine several times the cost of the control's own key press);
-// while the text keeps its number of digits the item keeps its width, so the
-// bar's layout stays valid and a repaint of the bar shows the new text.
-void RepaintMenuBar() {
+// The menu bar's place in client coordinates (above the client area), taken
+// while its layout is known: changing an item makes the layout pending.
+bool MenuBarArea(RECT& area) {
     MENUBARINFO bar{};
     bar.cbSize = sizeof bar;
-    if (!GetMenuBarInfo(MainWindow, OBJID_MENU, 0, &bar)) {
-        DrawMenuBar(MainWindow);
-        return;
-    }
-    RECT area = bar.rcBar;
+    if (!GetMenuBarInfo(MainWindow, OBJID_MENU, 0, &bar) || IsRectEmpty(&bar.rcBar)) return false;
+    area = bar.rcBar;
     MapWindowPoints(nullptr, MainWindow, reinterpret_cast<POINT*>(&area), 2);
-    RedrawWindow(MainWindow, &area, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN);
+    return true;
 }
 
 }  // namespace
@@ -45,13 +36,17 @@ LRESULT UpdatePosition(const SELCHANGE* change) {
     std::snprintf(ScratchA, sizeof ScratchA, "%ld,%ld", column, line);
 
     HMENU menu = GetMenu(MainWindow);
-    bool sameMenu = menu == shownMenu;
-    if (sameMenu && std::strcmp(ScratchA, shownText) == 0) return 0;
-    bool sameWidth = sameMenu && std::strlen(ScratchA) == std::strlen(shownText);
+    char shown[32] = "";
+    GetMenuStringA(menu, IDM_POSITION, shown, sizeof shown, MF_BYCOMMAND);
+    if (std::strcmp(ScratchA, shown) == 0) return 0;
+    // DrawMenuBar recalculates and repaints the whole frame (under Wine several
+    // times the cost of the control's own key press). While the text keeps its
+    // number of digits the item keeps its width, so repainting the bar alone
+    // shows the new text in the same layout.
+    RECT bar{};
+    bool repaintBarOnly = std::strlen(ScratchA) == std::strlen(shown) && MenuBarArea(bar);
     ModifyMenuA(menu, IDM_POSITION, MF_BYCOMMAND | MF_STRING | MF_RIGHTJUSTIFY, IDM_POSITION, ScratchA);
-    shownMenu = menu;
-    std::snprintf(shownText, sizeof shownText, "%s", ScratchA);
-    if (sameWidth) RepaintMenuBar();
+    if (repaintBarOnly) RedrawWindow(MainWindow, &bar, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN);
     else DrawMenuBar(MainWindow);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <richedit.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -20,6 +21,32 @@ UINT PositionType() {
     info.fMask = MIIM_FTYPE | MIIM_STATE;
     GetMenuItemInfoA(GetMenu(MainWindow), IDM_POSITION, FALSE, &info);
     return info.fType | info.fState;
+}
+
+// The pixels of the menu bar as the screen shows them.
+std::vector<COLORREF> MenuBarPixels() {
+    Pump(50);
+    MENUBARINFO bar{};
+    bar.cbSize = sizeof bar;
+    GetMenuBarInfo(MainWindow, OBJID_MENU, 0, &bar);
+    RECT window{};
+    GetWindowRect(MainWindow, &window);
+    int x = bar.rcBar.left - window.left, y = bar.rcBar.top - window.top;
+    int w = bar.rcBar.right - bar.rcBar.left, h = bar.rcBar.bottom - bar.rcBar.top;
+    std::vector<COLORREF> pixels;
+    if (w <= 0 || h <= 0) return pixels;
+    HDC screen = GetWindowDC(MainWindow);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, w, h, screen, x, y, SRCCOPY);
+    for (int row = 0; row < h; ++row)
+        for (int col = 0; col < w; ++col) pixels.push_back(GetPixel(memory, col, row));
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(MainWindow, screen);
+    return pixels;
 }
 
 std::string Statistics() {
@@ -73,6 +100,22 @@ TEST_F(Position, FollowsTheCaret) {
     EXPECT_EQ(PositionText(), "1,1");
     TypeText("ab");
     EXPECT_EQ(PositionText(), "3,1");
+}
+
+TEST_F(Position, TheBarShowsTheNewText) {
+    SetEditorText("abcdefghijklmnopqrstuvwxyz\rsecond line");
+    SetSelection(0, 0);
+    PressKey(VK_RIGHT);
+    // Same number of digits: only the bar is repainted. It must look exactly
+    // as after a full recalculation of the frame.
+    for (WORD key : {VK_RIGHT, VK_RIGHT, VK_DOWN}) {
+        PressKey(key);
+        std::vector<COLORREF> shown = MenuBarPixels();
+        ASSERT_FALSE(shown.empty());
+        DrawMenuBar(MainWindow);
+        EXPECT_TRUE(shown == MenuBarPixels()) << "after moving to " << PositionText();
+    }
+    EXPECT_EQ(PositionText(), "4,2");
 }
 
 TEST_F(Position, QuietWhileTheEditorWorks) {
