@@ -58,6 +58,20 @@ static void SetWrap(bool on) {
     SendMessageA(EditorControl, EM_SETTARGETDEVICE, 0, on ? 0 : 1);
 }
 
+// A new empty control in place of the editor's: emptying one that holds a big
+// document costs Wine's control minutes, destroying it does not.
+static void FreshControl(bool wrap) {
+    RECT client{};
+    GetClientRect(MainWindow, &client);
+    DestroyWindow(EditorControl);
+    EditorControl = CreateWindowExA(0, "RichEdit20A", "", 0x5030D1C4, 0, 0, client.right, client.bottom,
+                                    MainWindow, nullptr, AppInstance, nullptr);
+    SendMessageA(EditorControl, EM_SETEVENTMASK, 0, ENM_KEYEVENTS | ENM_SELCHANGE);
+    SendMessageA(EditorControl, EM_EXLIMITTEXT, 0, 0x7FFFFFFD);
+    SendMessageA(EditorControl, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&DefaultCharFormat));
+    SetWrap(wrap);
+}
+
 // Runs one request as the dialogs send it; seconds until its message box.
 static double RunRequest(DWORD flags, const char* find, const char* replace) {
     std::strcpy(FindWhat, find);
@@ -95,6 +109,7 @@ static std::string Replaced(std::string text, const std::string& from, const std
 }
 
 int main(int argc, char** argv) {
+    setvbuf(stdout, nullptr, _IONBF, 0);
     int lines = argc > 1 ? std::atoi(argv[1]) : 200000;
     char folder[MAX_PATH];
     GetTempPathA(sizeof folder, folder);
@@ -108,46 +123,10 @@ int main(int argc, char** argv) {
     std::string result = Replaced(doc, "needle", "pin");
     std::printf("document: %d lines, %.1f MB, %d occurrences\n", lines, doc.size() / 1e6, (lines + 1) / 2);
 
-    for (bool wrap : {true, false}) {
-        SetWrap(wrap);
-        SetWindowTextA(EditorControl, "");
-        double reference = StreamIn(result);
-        SetWindowTextA(EditorControl, "");
-        StreamIn(doc);
-        SendMessageA(EditorControl, EM_SETSEL, 0, 0);
-        double replaceAll = RunRequest(FR_REPLACEALL | FR_DOWN, "needle", "pin");
-        LRESULT length = SendMessageA(EditorControl, WM_GETTEXTLENGTH, 0, 0);
-        std::printf("word wrap %-3s: streaming the result in %.2f s, Replace All %.2f s, ratio %.2f (%s)\n",
-                    wrap ? "on" : "off", reference, replaceAll, replaceAll / reference,
-                    static_cast<size_t>(length) == result.size() ? "text as expected" : "LENGTH DIFFERS");
-        SendMessageA(EditorControl, EM_EMPTYUNDOBUFFER, 0, 0);
-    }
-
-    // The occurrence-by-occurrence way, on small documents only: it grows with
-    // the square of the size.
-    SetWrap(true);
-    for (int small : {2000, 4000, 8000}) {
-        std::string part = Document(small, "needle");
-        SetWindowTextA(EditorControl, "");
-        StreamIn(part);
-        SendMessageA(EditorControl, EM_SETSEL, 0, 0);
-        ReplaceAllStepwise = true;
-        double stepwise = RunRequest(FR_REPLACEALL | FR_DOWN, "needle", "pin");
-        ReplaceAllStepwise = false;
-        SetWindowTextA(EditorControl, "");
-        StreamIn(part);
-        SendMessageA(EditorControl, EM_SETSEL, 0, 0);
-        double oneStep = RunRequest(FR_REPLACEALL | FR_DOWN, "needle", "pin");
-        std::printf("%6d lines, %5d occurrences: occurrence by occurrence %.2f s, one step %.3f s\n", small,
-                    small / 2, stepwise, oneStep);
-        SendMessageA(EditorControl, EM_EMPTYUNDOBUFFER, 0, 0);
-    }
-
     // F3 from the start to the only (so the last) occurrence at the end.
     std::string hay = Document(lines, "straw") + "the needle at the end\r\n";
     for (bool wrap : {true, false}) {
-        SetWrap(wrap);
-        SetWindowTextA(EditorControl, "");
+        FreshControl(wrap);
         StreamIn(hay);
         SendMessageA(EditorControl, EM_SETSEL, 0, 0);
         std::strcpy(FindWhat, "needle");
@@ -160,6 +139,39 @@ int main(int argc, char** argv) {
         std::printf("word wrap %-3s: F3 to the last occurrence of %.1f MB: %.2f s (selection %lu-%lu)\n",
                     wrap ? "on" : "off", hay.size() / 1e6, f3, s, e);
     }
+    // The occurrence-by-occurrence way, on small documents only: it grows with
+    // the square of the size.
+    for (int small : {400, 800, 1600, 3200}) {
+        std::string part = Document(small, "needle");
+        FreshControl(true);
+        StreamIn(part);
+        SendMessageA(EditorControl, EM_SETSEL, 0, 0);
+        ReplaceAllStepwise = true;
+        double stepwise = RunRequest(FR_REPLACEALL | FR_DOWN, "needle", "pin");
+        ReplaceAllStepwise = false;
+        FreshControl(true);
+        StreamIn(part);
+        SendMessageA(EditorControl, EM_SETSEL, 0, 0);
+        double oneStep = RunRequest(FR_REPLACEALL | FR_DOWN, "needle", "pin");
+        std::printf("%6d lines, %5d occurrences: occurrence by occurrence %.2f s, Replace All %.3f s\n", small,
+                    small / 2, stepwise, oneStep);
+        SendMessageA(EditorControl, EM_EMPTYUNDOBUFFER, 0, 0);
+    }
+
+    for (bool wrap : {true, false}) {
+        FreshControl(wrap);
+        double reference = StreamIn(result);
+        FreshControl(wrap);
+        StreamIn(doc);
+        SendMessageA(EditorControl, EM_SETSEL, 0, 0);
+        double replaceAll = RunRequest(FR_REPLACEALL | FR_DOWN, "needle", "pin");
+        LRESULT length = SendMessageA(EditorControl, WM_GETTEXTLENGTH, 0, 0);
+        std::printf("word wrap %-3s: streaming the result in %.2f s, Replace All %.2f s, ratio %.2f (%s)\n",
+                    wrap ? "on" : "off", reference, replaceAll, replaceAll / reference,
+                    static_cast<size_t>(length) == result.size() ? "text as expected" : "LENGTH DIFFERS");
+        SendMessageA(EditorControl, EM_EMPTYUNDOBUFFER, 0, 0);
+    }
+
     SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
     DestroyWindow(MainWindow);
     Pump();
