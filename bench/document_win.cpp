@@ -6,6 +6,7 @@
 #include "document/document.h"
 #include "res/resource.h"
 #include <psapi.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -105,39 +106,46 @@ int main(int argc, char** argv) {
     StartEditor(GetModuleHandleA(nullptr), commandLine.c_str());
     Pump();
 
-    // Raw control cost: stream the same bytes in from memory into the configured control.
-    Memory m{&text, 0, nullptr};
-    EDITSTREAM es{reinterpret_cast<DWORD_PTR>(&m), 0, RawRead};
-    double t0 = Now();
-    SendMessageA(EditorControl, EM_STREAMIN, SF_TEXT, reinterpret_cast<LPARAM>(&es));
-    double rawIn = Now() - t0;
-    std::printf("raw EM_STREAMIN          %8.2f s\n", rawIn);
-    std::fflush(stdout);
-    Pump();
-
-    // LoadDocument replaces the text of the control that holds the raw copy,
-    // the way Open replaces one document by another.
+    // LoadDocument into the empty editor, as at start-up.
     std::memcpy(CurrentFilePath, path.c_str(), path.size() + 1);
-    t0 = Now();
+    double t0 = Now();
     LoadDocument();
     double load = Now() - t0;
     long got = static_cast<long>(SendMessageA(EditorControl, WM_GETTEXTLENGTH, 0, 0));
     Pump();
 
+    // The control's own cost: the same bytes streamed from memory into an empty,
+    // configured control (New gives the editor a fresh one).
+    SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
+    SendMessageA(MainWindow, WM_COMMAND, IDM_NEW, 0);
+    Pump();
+    Memory m{&text, 0, nullptr};
+    EDITSTREAM es{reinterpret_cast<DWORD_PTR>(&m), 0, RawRead};
+    t0 = Now();
+    SendMessageA(EditorControl, EM_STREAMIN, SF_TEXT, reinterpret_cast<LPARAM>(&es));
+    double rawIn = Now() - t0;
+    Pump();
+    std::memcpy(CurrentFilePath, path.c_str(), path.size() + 1);
+
+    // Writing is quick: take the best of five of each.
     std::string rawOut = folder + "raw-out.txt";
-    HANDLE f = CreateFileA(rawOut.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    EDITSTREAM os{reinterpret_cast<DWORD_PTR>(f), 0, RawWriteFile};
-    t0 = Now();
-    SendMessageA(EditorControl, EM_STREAMOUT, SF_TEXT, reinterpret_cast<LPARAM>(&os));
-    FlushFileBuffers(f);
-    double rawOutTime = Now() - t0;
-    CloseHandle(f);
+    double rawOutTime = 1e9, save = 1e9;
+    LRESULT saved = 1;
+    for (int round = 0; round < 5; ++round) {
+        HANDLE f = CreateFileA(rawOut.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        EDITSTREAM os{reinterpret_cast<DWORD_PTR>(f), 0, RawWriteFile};
+        t0 = Now();
+        SendMessageA(EditorControl, EM_STREAMOUT, SF_TEXT, reinterpret_cast<LPARAM>(&os));
+        FlushFileBuffers(f);
+        rawOutTime = std::min(rawOutTime, Now() - t0);
+        CloseHandle(f);
 
-    t0 = Now();
-    LRESULT saved = SendMessageA(MainWindow, WM_COMMAND, IDM_SAVE, 0);
-    double save = Now() - t0;
+        t0 = Now();
+        saved = SendMessageA(MainWindow, WM_COMMAND, IDM_SAVE, 0);
+        save = std::min(save, Now() - t0);
+    }
 
-    std::printf("raw EM_STREAMIN          %8.2f s\n", rawIn);
+    std::printf("raw EM_STREAMIN          %8.2f s   (into an empty control, from memory)\n", rawIn);
     std::printf("LoadDocument             %8.2f s   ratio %.3f  (%ld of %ld characters)\n", load, load / rawIn,
                 got, static_cast<long>(text.size()));
     std::printf("raw EM_STREAMOUT         %8.2f s\n", rawOutTime);
