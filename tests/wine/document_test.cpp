@@ -38,29 +38,6 @@ std::string WithSingleCr(const std::string& text) {
     return out;
 }
 
-// Answers an Open or Save As dialog: types the name into the file name field and presses OK.
-DialogAction ChooseFile(const std::string& path) {
-    return [path](HWND d) {
-        HWND nameField = GetDlgItem(d, 1152);      // edt1
-        if (!nameField) nameField = GetDlgItem(d, 1148);  // cmb13
-        if (!nameField) return false;
-        SetWindowTextA(nameField, path.c_str());
-        ClickButton(d, IDOK);
-        return true;
-    };
-}
-
-DialogAction CancelFileDialog(const std::string& typed) {
-    return [typed](HWND d) {
-        HWND nameField = GetDlgItem(d, 1152);
-        if (!nameField) nameField = GetDlgItem(d, 1148);
-        if (!nameField) return false;
-        SetWindowTextA(nameField, typed.c_str());
-        ClickButton(d, IDCANCEL);
-        return true;
-    };
-}
-
 }  // namespace
 
 TEST(Document, EveryByteSurvivesALoadAndASave) {

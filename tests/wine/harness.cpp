@@ -154,6 +154,31 @@ void ClearDialogs() { seen.clear(); }
 size_t PendingResponses() { return actions.size(); }
 int UnansweredDialogs() { return unanswered; }
 
+static HWND FileNameField(HWND dialog) {
+    if (HWND edit = GetDlgItem(dialog, 1152)) return edit;   // edt1
+    return GetDlgItem(dialog, 1148);                         // cmb13
+}
+
+DialogAction ChooseFile(const std::string& path) {
+    return [path](HWND d) {
+        HWND field = FileNameField(d);
+        if (!field) return false;
+        SetWindowTextA(field, path.c_str());
+        ClickButton(d, IDOK);
+        return true;
+    };
+}
+
+DialogAction CancelFileDialog(const std::string& typed) {
+    return [typed](HWND d) {
+        HWND field = FileNameField(d);
+        if (!field) return false;
+        SetWindowTextA(field, typed.c_str());
+        ClickButton(d, IDCANCEL);
+        return true;
+    };
+}
+
 void ClickButton(HWND dialog, int id) {
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));

@@ -99,6 +99,11 @@ size_t PendingResponses();
 // and counted here so the test can fail instead of hanging.
 int UnansweredDialogs();
 
+// Answers an Open or Save As dialog: types the path into its file name field
+// and presses OK (ChooseFile) or Cancel (CancelFileDialog).
+DialogAction ChooseFile(const std::string& path);
+DialogAction CancelFileDialog(const std::string& typed = "");
+
 // Helpers for actions.
 void ClickButton(HWND dialog, int id);
 std::string DialogItemText(HWND dialog, int id);
