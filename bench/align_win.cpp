@@ -1,6 +1,8 @@
 // Re-flowing a large selection against the control's own cost of taking the
 // result: one EM_REPLACESEL of the same bytes into the same text.
-//   align_win.exe [MB [left|centre|right ...]]   (default 5 MB, left and right)
+//   align_win.exe [MB [left|centre|right|twice ...]]   (default 5 MB, left and right)
+// "twice" measures command, replacement, replacement, command and reports the
+// means, so that neither gains from running first.
 // Under Wine the control's own replacement grows with the square of the number
 // of lines it removes: at 5 MB each replacement takes minutes.
 #include "app/state.h"
@@ -58,9 +60,17 @@ static void Reset(const std::string& text) {
     Pump();
 }
 
-static long TextLength() {
-    GETTEXTLENGTHEX q{GTL_NUMCHARS | GTL_PRECISE, CP_ACP};
-    return static_cast<long>(SendMessageA(EditorControl, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&q), 0));
+static DWORD CALLBACK WriteMemory(DWORD_PTR cookie, LPBYTE buf, LONG cb, LONG* done) {
+    reinterpret_cast<std::string*>(cookie)->append(reinterpret_cast<const char*>(buf), static_cast<size_t>(cb));
+    *done = cb;
+    return 0;
+}
+
+static std::string ControlText() {
+    std::string out;
+    EDITSTREAM es{reinterpret_cast<DWORD_PTR>(&out), 0, WriteMemory};
+    SendMessageA(EditorControl, EM_STREAMOUT, SF_TEXT, reinterpret_cast<LPARAM>(&es));
+    return out;
 }
 
 int main(int argc, char** argv) {
@@ -92,8 +102,13 @@ int main(int argc, char** argv) {
         {IDM_ALIGNCENTER, AlignKind::Center, "centre"},
         {IDM_ALIGNRIGHT, AlignKind::Right, "right"},
     };
+    bool twice = false, named = false;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "twice") == 0) twice = true;
+        else named = true;
+    }
     for (const Command& c : all) {
-        bool wanted = argc <= 2 ? c.kind != AlignKind::Center : false;
+        bool wanted = !named && c.kind != AlignKind::Center;
         for (int i = 2; i < argc; ++i) wanted = wanted || std::strcmp(argv[i], c.name) == 0;
         if (!wanted) continue;
 
@@ -101,23 +116,31 @@ int main(int argc, char** argv) {
         const std::string result = AlignText(text, AlignWidth, c.kind).value_or("");
         const double logic = Now() - t0;
 
-        Reset(text);
-        t0 = Now();
-        SendMessageA(MainWindow, WM_COMMAND, c.id, 0);
-        const double command = Now() - t0;
-        const long commandLength = TextLength();
-
-        Reset(text);
-        t0 = Now();
-        SendMessageA(EditorControl, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(result.c_str()));
-        const double replace = Now() - t0;
-        const long replacedLength = TextLength();
+        auto timeCommand = [&] {
+            Reset(text);
+            const double start = Now();
+            SendMessageA(MainWindow, WM_COMMAND, c.id, 0);
+            return Now() - start;
+        };
+        auto timeReplace = [&] {
+            Reset(text);
+            const double start = Now();
+            SendMessageA(EditorControl, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(result.c_str()));
+            return Now() - start;
+        };
+        double command = timeCommand();
+        const std::string commandText = ControlText();
+        double replace = timeReplace();
+        const std::string replacedText = ControlText();
+        if (twice) {
+            replace = (replace + timeReplace()) / 2;
+            command = (command + timeCommand()) / 2;
+        }
 
         std::printf("%-6s re-flow alone %7.3f s, command %8.2f s, one EM_REPLACESEL of the result %8.2f s, "
                     "ratio %.3f (goal <= 2)%s\n",
                     c.name, logic, command, replace, command / replace,
-                    commandLength == replacedLength && commandLength == static_cast<long>(result.size())
-                        ? "" : "  (LENGTHS DIFFER)");
+                    commandText == replacedText ? "" : "  (TEXTS DIFFER)");
         std::fflush(stdout);
     }
     SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
