@@ -11,7 +11,7 @@ build_host() {
   cmake --build build/host -j"$JOBS" >/dev/null
 }
 build_win() {
-  cmake -S . -B build/win -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null
+  cmake --no-warn-unused-cli -S . -B build/win -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null
   cmake --build build/win -j"$JOBS" >/dev/null
 }
 build_fuzz() {
