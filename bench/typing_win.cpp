@@ -64,8 +64,12 @@ int main(int argc, char** argv) {
 
     std::string text;
     text.reserve(static_cast<size_t>(mb) * 1024 * 1024 + 100);
-    for (int line = 0; text.size() < static_cast<size_t>(mb) * 1024 * 1024; ++line)
-        text += "Line " + std::to_string(line) + " of the typing benchmark, some words to wrap.\r\n";
+    // Lines of 20 to 79 characters in words of eight letters.
+    for (unsigned line = 0; text.size() < static_cast<size_t>(mb) * 1024 * 1024; ++line) {
+        unsigned len = 20 + (line * 7919u) % 60;
+        for (unsigned i = 0; i < len; ++i) text += static_cast<char>(i % 9 == 8 ? ' ' : 'a' + (line + i) % 26);
+        text += "\r\n";
+    }
     HANDLE f = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     DWORD written = 0;
     WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
@@ -93,10 +97,14 @@ int main(int argc, char** argv) {
     SendMessageA(EditorControl, EM_GETSEL, reinterpret_cast<WPARAM>(&endPos), 0);
     std::printf("caret at %lu\n", static_cast<unsigned long>(endPos));
     std::fflush(stdout);
-    std::printf("EM_LINEFROMCHAR(-1): %.3f ms, EM_LINEINDEX(-1): %.3f ms, EM_EXLINEFROMCHAR(end): %.3f ms\n",
+    GETTEXTLENGTHEX how{GTL_NUMCHARS, CP_ACP};
+    std::printf("EM_LINEFROMCHAR(-1): %.3f ms, EM_LINEINDEX(-1): %.3f ms, EM_EXLINEFROMCHAR(end): %.3f ms, "
+                "EM_GETLINECOUNT: %.3f ms, EM_GETTEXTLENGTHEX: %.3f ms\n",
                 1e3 * MessageCost(EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0),
                 1e3 * MessageCost(EM_LINEINDEX, static_cast<WPARAM>(-1), 0),
-                1e3 * MessageCost(EM_EXLINEFROMCHAR, 0, static_cast<LPARAM>(endPos)));
+                1e3 * MessageCost(EM_EXLINEFROMCHAR, 0, static_cast<LPARAM>(endPos)),
+                1e3 * MessageCost(EM_GETLINECOUNT, 0, 0),
+                1e3 * MessageCost(EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&how), 0));
     std::fflush(stdout);
 
     {
@@ -104,7 +112,7 @@ int main(int argc, char** argv) {
         HMENU bar = GetMenu(MainWindow);
         auto modify = [&](int i) {
             char t[32];
-            std::snprintf(t, sizeof t, "%d,%d", i, 7);
+            std::snprintf(t, sizeof t, "%d,%d", 10 + i, 7);
             ModifyMenuA(bar, IDM_POSITION, MF_BYCOMMAND | MF_STRING | MF_RIGHTJUSTIFY, IDM_POSITION, t);
         };
         const int n = 50;
@@ -114,16 +122,27 @@ int main(int argc, char** argv) {
         for (int i = 0; i < n; ++i) { modify(i); DrawMenuBar(MainWindow); Drain(); }
         double t2 = Now();
         for (int i = 0; i < n; ++i) {
-            modify(i);
             MENUBARINFO info{};
             info.cbSize = sizeof info;
             GetMenuBarInfo(MainWindow, OBJID_MENU, 0, &info);
             RECT r = info.rcBar;
             MapWindowPoints(nullptr, MainWindow, reinterpret_cast<POINT*>(&r), 2);
+            modify(i);
             RedrawWindow(MainWindow, &r, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN);
             Drain();
         }
         double t3 = Now();
+        int last = GetMenuItemCount(bar) - 1;
+        for (int i = 0; i < n; ++i) {
+            RECT r{};
+            GetMenuItemRect(MainWindow, bar, static_cast<UINT>(last), &r);
+            MapWindowPoints(nullptr, MainWindow, reinterpret_cast<POINT*>(&r), 2);
+            modify(i);
+            RedrawWindow(MainWindow, &r, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN);
+            Drain();
+        }
+        double t4 = Now();
+        std::printf("menu: frame redraw of the item only %.3f ms\n", 1e3 * (t4 - t3) / n);
         std::printf("menu: modify %.3f ms, +DrawMenuBar %.3f ms, +frame redraw of the bar %.3f ms\n",
                     1e3 * (t1 - t0) / n, 1e3 * (t2 - t1) / n, 1e3 * (t3 - t2) / n);
     }

@@ -90,7 +90,16 @@ void FillTabStops();
 // Message box owned by MainWindow with the program's caption.
 int ShowMessage(const char* text, UINT flags);
 
+// Counts the quiet periods, so that what was learnt from the control before one
+// (the position indicator's line number) is not trusted after it.
+inline uint32_t UiQuietPeriods = 0;
+
 inline bool UiActive() { return (OptionFlags & OPT_UIACTIVE) != 0; }
 inline void SetUiActive(bool on) {
-    if (on) OptionFlags |= OPT_UIACTIVE; else OptionFlags &= ~OPT_UIACTIVE;
+    if (on) {
+        OptionFlags |= OPT_UIACTIVE;
+    } else {
+        OptionFlags &= ~OPT_UIACTIVE;
+        ++UiQuietPeriods;
+    }
 }

@@ -3,6 +3,7 @@
 #include "editing/editing.h"
 #include "app/state.h"
 #include "res/resource.h"
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -19,18 +20,57 @@ bool MenuBarArea(RECT& area) {
     return true;
 }
 
+// The line of the caret, remembered with the start of its line, the number of
+// lines and the text's length. Wine's control counts lines from the top of the
+// text for every line-number question (milliseconds at the end of a big
+// document). While the caret stays on the same line and the count of lines
+// holds, no line before it can have come or gone: an edit before it would move
+// the line's start or change the count. The length must be unchanged or have
+// grown or shrunk by the caret's own move (typing, deleting, pasting at the
+// caret); anything else, and every quiet period (the editor's bulk changes),
+// makes the line be asked for again.
+struct CaretLineMemo {
+    HWND control = nullptr;
+    uint32_t quietPeriods = 0;
+    long lineStart = -1;
+    long lineCount = -1;
+    long length = -1;
+    long caret = -1;
+    long line = 0;
+};
+CaretLineMemo memo;
+
+long CaretLine(long lineStart, long caret) {
+    long lineCount = static_cast<long>(SendMessageA(EditorControl, EM_GETLINECOUNT, 0, 0));
+    GETTEXTLENGTHEX how{GTL_NUMCHARS, CP_ACP};
+    long length = static_cast<long>(SendMessageA(EditorControl, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&how), 0));
+    bool sameLines = memo.control == EditorControl && memo.quietPeriods == UiQuietPeriods &&
+                     memo.lineStart == lineStart && memo.lineCount == lineCount;
+    bool editAtCaret = length == memo.length || length - memo.length == caret - memo.caret;
+    long line = memo.line;
+    if (!sameLines || !editAtCaret)
+        line = static_cast<long>(SendMessageA(EditorControl, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0)) + 1;
+    memo = {EditorControl, UiQuietPeriods, lineStart, lineCount, length, caret, line};
+    return line;
+}
+
 }  // namespace
 
 LRESULT UpdatePosition(const SELCHANGE* change) {
     if (!UiActive()) return 0;
-    // Line messages about the caret's own line.
-    long line = static_cast<long>(SendMessageA(EditorControl, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0)) + 1;
     long lineStart = static_cast<long>(SendMessageA(EditorControl, EM_LINEINDEX, static_cast<WPARAM>(-1), 0));
-    if (lineStart > change->chrg.cpMin) {
-        // A selection whose caret end lies on a later line: count from the
-        // line that holds its start, or the column would come out negative.
-        line = static_cast<long>(SendMessageA(EditorControl, EM_EXLINEFROMCHAR, 0, change->chrg.cpMin)) + 1;
-        lineStart = static_cast<long>(SendMessageA(EditorControl, EM_LINEINDEX, static_cast<WPARAM>(line - 1), 0));
+    long line = 0;
+    if (change->chrg.cpMin == change->chrg.cpMax) {
+        line = CaretLine(lineStart, change->chrg.cpMin);
+    } else {
+        line = static_cast<long>(SendMessageA(EditorControl, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0)) + 1;
+        if (lineStart > change->chrg.cpMin) {
+            // A selection whose caret end lies on a later line: count from the
+            // line that holds its start, or the column would come out negative.
+            line = static_cast<long>(SendMessageA(EditorControl, EM_EXLINEFROMCHAR, 0, change->chrg.cpMin)) + 1;
+            lineStart =
+                static_cast<long>(SendMessageA(EditorControl, EM_LINEINDEX, static_cast<WPARAM>(line - 1), 0));
+        }
     }
     long column = change->chrg.cpMin - lineStart + 1;
     std::snprintf(ScratchA, sizeof ScratchA, "%ld,%ld", column, line);

@@ -118,6 +118,46 @@ TEST_F(Position, TheBarShowsTheNewText) {
     EXPECT_EQ(PositionText(), "4,2");
 }
 
+TEST_F(Position, LineNumberFollowsEveryKindOfEdit) {
+    std::string text;
+    for (int i = 1; i <= 30; ++i) text += "line " + std::to_string(i) + "\r";
+    SetEditorText(text);
+    long line20 = static_cast<long>(SendMessageA(EditorControl, EM_LINEINDEX, 19, 0));
+    SetSelection(line20 + 2, line20 + 2);
+    EXPECT_EQ(PositionText(), "3,20");
+    TypeText("abc");                        // typing on the line
+    EXPECT_EQ(PositionText(), "6,20");
+    PressKey(VK_BACK);
+    EXPECT_EQ(PositionText(), "5,20");
+    TypeText("\r");                         // a new line under the caret
+    EXPECT_EQ(PositionText(), "1,21");
+    PressKey(VK_BACK);                      // and gone again
+    EXPECT_EQ(PositionText(), "5,20");
+
+    // Lines before the caret removed and brought back while it stays put.
+    long line5 = static_cast<long>(SendMessageA(EditorControl, EM_LINEINDEX, 4, 0));
+    long line8 = static_cast<long>(SendMessageA(EditorControl, EM_LINEINDEX, 7, 0));
+    SetSelection(line5, line8);
+    PressKey(VK_DELETE);
+    EXPECT_EQ(PositionText(), "1,5");
+    PressKey(VK_DOWN);
+    EXPECT_EQ(PositionText(), "1,6");
+    SendMessageA(MainWindow, WM_COMMAND, IDM_UNDO, 0);
+    Pump();
+    long back = static_cast<long>(SendMessageA(EditorControl, EM_LINEINDEX, 16, 0));
+    SetSelection(back + 1, back + 1);
+    EXPECT_EQ(PositionText(), "2,17");
+
+    // A new text of the same length and line count puts the caret at its
+    // start first; the next place is counted in the new text.
+    SetEditorText("a\rbb\rc");
+    SetSelection(5, 5);
+    EXPECT_EQ(PositionText(), "1,3");
+    SetEditorText("abcd\r\r");
+    SetSelection(5, 5);
+    EXPECT_EQ(PositionText(), "1,2");
+}
+
 TEST_F(Position, QuietWhileTheEditorWorks) {
     SetEditorText("abc\rdef");
     SetSelection(1, 1);
