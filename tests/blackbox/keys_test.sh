@@ -30,8 +30,9 @@ bb_expect_bytes "$(bb_path doc.txt)" "$(printf 'B    Aword\r\ntwo!' | hex)"
 
 bb_keys Escape
 bb_wait_exit
-# The option word (bytes 4 to 7) is the default 0x399: Insert guard armed again.
-[ "$(head -c 8 "$(bb_path tolva.cfg)" | tail -c 4 | hex)" = "99030000" ] ||
+# The option word (bytes 4 to 7) is stored whole: the defaults 0x399 with the
+# idle bit 0x40, and the Insert guard (0x80) armed again after the Alt+Inserts.
+[ "$(head -c 8 "$(bb_path tolva.cfg)" | tail -c 4 | hex)" = "d9030000" ] ||
   bb_fail "option word $(head -c 8 "$(bb_path tolva.cfg)" | tail -c 4 | hex)"
 bb_finish
 echo "keys black-box: passed"
