@@ -2,6 +2,7 @@
 // outside changes, printing and the Explorer menu (Win32 glue entry points).
 #pragma once
 #include <windows.h>
+#include <string_view>
 
 // open and save (document_win.cpp)
 bool QuerySave(HWND owner);
@@ -13,6 +14,11 @@ LRESULT CmdSave();     // 0 saved, 1 not saved
 LRESULT CmdSaveAs();   // 0 saved, 1 not saved
 // Streams the whole file behind `file` into the control as plain text.
 void StreamFileIn(HANDLE file);
+// Puts `text` (line breaks as single CR) in place of the whole text, in a fresh
+// control: the document is modified and has nothing to undo. Wine's control
+// needs time quadratic in the line count to delete or replace text over many
+// lines; this costs what streaming the text in costs.
+void ReplaceEditorText(std::string_view text);
 
 // recent files and folders (recent_win.cpp, filedialog_win.cpp)
 void PushRecentFile();

@@ -5,6 +5,7 @@
 #include "app/state.h"
 #include "app/startup.h"
 #include "res/resource.h"
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -45,21 +46,47 @@ static DWORD CALLBACK WriteCallback(DWORD_PTR, LPBYTE buffer, LONG count, LONG* 
     return 0;
 }
 
-// Empties the control. Wine's control takes time quadratic in the number of
-// lines to delete its text (a 1 MB document took 50 s), while a new control
-// costs next to nothing: above a small size the control is replaced by a fresh
-// one with the same configuration.
-static void ClearEditorText() {
-    if (SendMessageA(EditorControl, WM_GETTEXTLENGTH, 0, 0) <= 32768) {
-        SetWindowTextA(EditorControl, "");
-        return;
-    }
+// Puts an empty control with the same configuration in place of the current one.
+static void FreshEditorControl() {
     HWND old = EditorControl;
     bool focused = GetFocus() == old;
     CreateEditorControl();
     SetWindowPos(EditorControl, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     DestroyWindow(old);
     if (focused) SetFocus(EditorControl);
+}
+
+// Empties the control. Wine's control takes time quadratic in the number of
+// lines to delete its text (a 1 MB document took 50 s), while a new control
+// costs next to nothing: above a small size the control is replaced.
+static void ClearEditorText() {
+    if (SendMessageA(EditorControl, WM_GETTEXTLENGTH, 0, 0) <= 32768) SetWindowTextA(EditorControl, "");
+    else FreshEditorControl();
+}
+
+namespace {
+struct MemoryText {
+    std::string_view text;
+    size_t pos;
+};
+DWORD CALLBACK MemoryReadCallback(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* done) {
+    auto* m = reinterpret_cast<MemoryText*>(cookie);
+    size_t n = std::min(static_cast<size_t>(wanted), m->text.size() - m->pos);
+    std::memcpy(buffer, m->text.data() + m->pos, n);
+    m->pos += n;
+    *done = static_cast<LONG>(n);
+    return 0;
+}
+}  // namespace
+
+void ReplaceEditorText(std::string_view text) {
+    FreshEditorControl();
+    SendMessageA(EditorControl, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&TabStopsFormat));
+    MemoryText source{text, 0};
+    EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&source), 0, MemoryReadCallback};
+    SendMessageA(EditorControl, EM_STREAMIN, SF_TEXT | SFF_SELECTION, reinterpret_cast<LPARAM>(&stream));
+    SendMessageA(EditorControl, EM_EMPTYUNDOBUFFER, 0, 0);
+    SendMessageA(EditorControl, EM_SETMODIFY, TRUE, 0);
 }
 
 void StreamFileIn(HANDLE file) {

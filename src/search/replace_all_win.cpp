@@ -4,6 +4,7 @@
 #include "search/replace_all.h"
 #include "search/search_text.h"
 #include "app/state.h"
+#include "document/document.h"
 #include <richedit.h>
 #include <string>
 #include <vector>
@@ -20,8 +21,9 @@ struct LearntRules {
 LearntRules Rules;
 
 // Wine's control removes line breaks one by one, each time walking the document
-// from its start: a replacement spanning many of them costs far more than
-// replacing occurrence by occurrence, which leaves the line breaks alone.
+// from its start: a replacement spanning more line breaks than this is made by
+// putting the whole new text into a fresh control instead (it costs what
+// streaming the text costs, but leaves nothing to undo).
 constexpr size_t MAX_SPANNED_BREAKS = 1000;
 
 // Every position at which the control finds `what` in its text.
@@ -157,16 +159,22 @@ OneStepResult ReplaceAllInOneStep(long from, std::string_view find, std::string_
         plan.text += text[plan.last];
         ++plan.last;
     }
-    if (plan.count) {
-        size_t breaks = 0;
+    size_t breaks = 0;
+    if (plan.count)
         for (size_t i = plan.first; i < plan.last; ++i) breaks += text[i] == '\r';
-        if (breaks > MAX_SPANNED_BREAKS) return result;
-    }
     long newLength = static_cast<long>(text.size());
     if (plan.count) {
-        SendMessageA(EditorControl, EM_SETSEL, static_cast<WPARAM>(plan.first), static_cast<LPARAM>(plan.last));
-        SendMessageA(EditorControl, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(plan.text.c_str()));
         newLength += static_cast<long>(plan.text.size()) - static_cast<long>(plan.last - plan.first);
+        if (breaks > MAX_SPANNED_BREAKS) {
+            std::string whole = text.substr(0, plan.first) + plan.text + text.substr(plan.last);
+            ReplaceEditorText(whole);
+            SendMessageA(EditorControl, WM_SETREDRAW, FALSE, 0);   // the report switches it on again
+            long caret = static_cast<long>(plan.first + plan.text.size());
+            SendMessageA(EditorControl, EM_SETSEL, caret, caret);
+        } else {
+            SendMessageA(EditorControl, EM_SETSEL, static_cast<WPARAM>(plan.first), static_cast<LPARAM>(plan.last));
+            SendMessageA(EditorControl, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(plan.text.c_str()));
+        }
     }
     if (plan.stoppedAtFinalBreak) {
         // Where the stepwise way looked for a character behind the final line break.

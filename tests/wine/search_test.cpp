@@ -526,6 +526,24 @@ TEST(SearchReplaceAll, OneStepEqualsOccurrenceByOccurrence) {
         EXPECT_EQ(oneStep.message, stepwise.message);
         EXPECT_EQ(oneStep.dialogLetGo, stepwise.dialogLetGo);
     }
+    // Over more than a thousand line breaks the new text goes into a fresh
+    // control: the same text, selection and report, and a modified document.
+    std::string many;
+    for (int i = 0; i < 1100; ++i) many += "line " + std::to_string(i) + " has a cat\r\n";
+    for (const char* find : {"cat", "^p"}) {
+        SCOPED_TRACE(find);
+        Outcome stepwise = RunReplaceAll(true, many, 3, 3, find, "dog", 0);
+        HWND before = EditorControl;
+        Outcome oneStep = RunReplaceAll(false, many, 3, 3, find, "dog", 0);
+        EXPECT_NE(EditorControl, before);
+        EXPECT_EQ(oneStep.text, stepwise.text);
+        EXPECT_EQ(oneStep.selection, stepwise.selection);
+        EXPECT_EQ(oneStep.message, stepwise.message);
+        EXPECT_EQ(oneStep.dialogLetGo, stepwise.dialogLetGo);
+        EXPECT_TRUE(EditorModified());
+        EXPECT_EQ(GetParent(EditorControl), MainWindow);
+    }
+
     // The one-step way is one undo step.
     RunReplaceAll(false, "a b a b a", 0, 0, "a", "c", 0);
     EXPECT_EQ(EditorText(), "c b c b c");
