@@ -189,6 +189,30 @@ static LRESULT SaveFailed() {
     return 1;
 }
 
+// Rewrites the file itself: for a folder whose path leaves no room for the name
+// of a file beside the document.
+static bool WriteInPlace(DWORD attributes, bool existed) {
+    if (existed) SetFileAttributesA(CurrentFilePath, FILE_ATTRIBUTE_NORMAL);
+    HANDLE file = CreateFileA(CurrentFilePath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    bool written = false;
+    if (file != INVALID_HANDLE_VALUE) {
+        written = StreamFileOut(file);
+        written = FlushFileBuffers(file) && written;
+        CloseHandle(file);
+    }
+    if (existed) SetFileAttributesA(CurrentFilePath, attributes);
+    return written;
+}
+
+static LRESULT SaveDone() {
+    DWORD start = 0;
+    SendMessageA(EditorControl, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+    RecentCaretPositions[0] = static_cast<int32_t>(start);
+    SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
+    return 0;
+}
+
 // Writes the text beside the file first and only then replaces it, so a write
 // that fails half-way (disk full, device gone) leaves the old content intact.
 static LRESULT SaveToCurrentPath() {
@@ -198,9 +222,11 @@ static LRESULT SaveToCurrentPath() {
     std::string folder(CurrentFilePath);
     size_t slash = folder.rfind('\\');
     folder = slash == std::string::npos ? "." : folder.substr(0, slash + 1);
+    // A temporary name needs 14 characters after the folder; a document whose
+    // full path still fits is written in place rather than refused.
+    if (folder.size() + 14 >= MAX_PATH) return WriteInPlace(attributes, existed) ? SaveDone() : SaveFailed();
     char temp[MAX_PATH] = {};
-    if (folder.size() + 14 >= MAX_PATH || !GetTempFileNameA(folder.c_str(), "tlv", 0, temp))
-        return SaveFailed();
+    if (!GetTempFileNameA(folder.c_str(), "tlv", 0, temp)) return SaveFailed();
 
     HANDLE file = CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
@@ -222,12 +248,7 @@ static LRESULT SaveToCurrentPath() {
         return SaveFailed();
     }
     if (existed) SetFileAttributesA(CurrentFilePath, attributes);
-
-    DWORD start = 0;
-    SendMessageA(EditorControl, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
-    RecentCaretPositions[0] = static_cast<int32_t>(start);
-    SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
-    return 0;
+    return SaveDone();
 }
 
 LRESULT CmdSave() {

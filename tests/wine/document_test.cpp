@@ -337,3 +337,27 @@ TEST(Document, NewAndOpenReplaceALargeDocumentWithAFreshControl) {
     TypeText("x");
     EXPECT_EQ(EditorText(), "x");
 }
+
+TEST(Document, DocumentInAFolderWithALongPathSaves) {
+    EditorSession session;
+    // The folder leaves room for the document's name but not for a temporary
+    // file's: the save still writes the file and keeps its read-only attribute.
+    for (size_t folderLength : {247u, 250u}) {
+        std::string folder = session.Folder();
+        folder += std::string(folderLength - 1 - folder.size(), 'd') + "\\";
+        ASSERT_EQ(folder.size(), folderLength);
+        ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << folderLength;
+        std::string path = folder + "a.txt";
+        WriteFileBytes(path, "old");
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+        ASSERT_TRUE(session.Start(path));
+        TypeText("new ");
+        EXPECT_EQ(Command(IDM_SAVE), 0) << folderLength;
+        EXPECT_TRUE(DialogsSeen().empty());
+        EXPECT_FALSE(EditorModified());
+        EXPECT_EQ(ReadFileBytes(path), "new old");
+        EXPECT_TRUE(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_READONLY);
+        session.Stop();
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
