@@ -478,3 +478,33 @@ TEST(PrefsWine, WildcardsButtonMenuInsertsTheChosenWildcard) {
         EXPECT_EQ(GetFocus(), GetDlgItem(d, IDC_MACROTEXT));
     }, IDCANCEL);
 }
+
+TEST(PrefsWine, OkWithoutChangesSortsTheStoreRebuildsMenuAndKeysAndWrites) {
+    EditorSession session;
+    // Stored out of order, with commands that do not follow the record order.
+    WriteFileBytes(session.Path("tolva.cfg"),
+                   MacroCfg({{0x0B, '1', "zeta", 0x1001}, {0x0B, '2', "beta", 0x1000}}));
+    ASSERT_TRUE(session.Start());
+    ASSERT_EQ(PopupText(0), "zeta\tCtrl+1");
+    // As stored: Ctrl+1 sends 0x1001, which names "beta" until OK re-sorts.
+    SetEditorText("");
+    PressKey('1', {VK_CONTROL});
+    EXPECT_EQ(EditorText(), "beta");
+
+    WithPreferences([](HWND) {}, IDOK);
+    ASSERT_EQ(MacroCount, 2);
+    EXPECT_EQ(std::string(MacroTexts, MacroTextSize), std::string("beta\0zeta\0", 10));
+    EXPECT_EQ(MacroOffsets[1], 5);
+    EXPECT_EQ(AcceleratorEntries[0].key, '2');
+    EXPECT_EQ(AcceleratorEntries[0].cmd, 0x1000);
+    EXPECT_EQ(AcceleratorEntries[1].key, '1');
+    EXPECT_EQ(AcceleratorEntries[1].cmd, 0x1001);
+    EXPECT_EQ(PopupText(0), "beta\tCtrl+2");
+    EXPECT_EQ(PopupText(1), "zeta\tCtrl+1");
+    EXPECT_EQ(CopyAcceleratorTableA(AcceleratorTable, nullptr, 0), 2 + 23);
+    EXPECT_EQ(ReadFileBytes(session.Path("tolva.cfg")),
+              MacroCfg({{0x0B, '2', "beta"}, {0x0B, '1', "zeta"}}, 0x399 | (OptionFlags & OPT_UIACTIVE)));
+    SetEditorText("");
+    PressKey('1', {VK_CONTROL});
+    EXPECT_EQ(EditorText(), "zeta");
+}
