@@ -48,10 +48,13 @@ void BuildRecentFilesMenu() {
 
 LRESULT CmdRecentFile(int slot) {
     if (slot < 0 || slot >= RECENT_SLOTS || RecentFiles[slot][0] == '\0') return 0;
+    // Saving an untitled document names it and moves the list down by one, so
+    // the file the user chose is taken before the save question.
+    char chosen[PATH_BYTES];
+    std::memcpy(chosen, RecentFiles[slot], PATH_BYTES);
+    chosen[PATH_BYTES - 1] = '\0';
     if (!QuerySave(MainWindow)) return 0;
-    // The save that QuerySave may have run leaves the list where it was.
-    std::memcpy(CurrentFilePath, RecentFiles[slot], PATH_BYTES);
-    CurrentFilePath[PATH_BYTES - 1] = '\0';
+    std::memcpy(CurrentFilePath, chosen, PATH_BYTES);
     LoadDocument();
     return 0;
 }

@@ -437,3 +437,25 @@ TEST(FileDialog, PanelControlsInTheirOrderAndPlaces) {
     EXPECT_TRUE(seen);
     EXPECT_FALSE(FileExists(session.Path("tolva.cfg")));   // a cancelled dialog writes nothing
 }
+
+TEST(Recent, ChosenItemOpensEvenWhenSavingTheUntitledDocumentMovesTheList) {
+    EditorSession session;
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) WriteFileBytes(session.Path(name), name);
+    ASSERT_TRUE(session.Start());
+    OpenPath(session.Path("a.txt"));
+    OpenPath(session.Path("b.txt"));
+    OpenPath(session.Path("c.txt"));
+    Command(IDM_NEW);
+    TypeText("new");
+
+    // "&2 a.txt"; saving the untitled text first puts its new name in front.
+    std::string saved = session.Path("saved.txt");
+    AnswerNext(IDYES);
+    Respond(ChooseFile(saved));
+    Command(0x8002);
+    EXPECT_EQ(PendingResponses(), 0u);
+    EXPECT_EQ(ReadFileBytes(saved), "new");
+    EXPECT_EQ(std::string(CurrentFilePath), session.Path("a.txt"));
+    EXPECT_EQ(EditorText(), "a.txt");
+    EXPECT_EQ(RecentItems(), (std::vector<std::string>{"&0 a.txt", "&1 saved.txt", "&2 c.txt", "&3 b.txt"}));
+}
