@@ -82,6 +82,10 @@ int main(int argc, char** argv) {
     std::string commandLine = "\"" + folder + "tolva.exe\"";
     if (!StartEditor(GetModuleHandleA(nullptr), commandLine.c_str())) return 1;
     Drain();
+    // The indicator's first text (the one that lays the menu bar out anew).
+    SELCHANGE first{};
+    UpdatePosition(&first);
+    Drain();
     double loadStart = Now();
     std::snprintf(CurrentFilePath, sizeof CurrentFilePath, "%s", file.c_str());
     SetUiActive(false);
@@ -91,8 +95,15 @@ int main(int argc, char** argv) {
     std::printf("loaded in %.1f s\n", Now() - loadStart);
     std::fflush(stdout);
 
-    SendMessageA(EditorControl, EM_SETSEL, static_cast<WPARAM>(-1), -1);
+    GETTEXTLENGTHEX chars{GTL_NUMCHARS, CP_ACP};
+    LRESULT length = SendMessageA(EditorControl, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&chars), 0);
+    double moveStart = Now();
+    SendMessageA(EditorControl, EM_SETSEL, static_cast<WPARAM>(length), length);
+    std::printf("caret moved to the end in %.1f s\n", Now() - moveStart);
+    std::fflush(stdout);
     Drain();
+    std::printf("and shown in %.1f s\n", Now() - moveStart);
+    std::fflush(stdout);
     DWORD endPos = 0;
     SendMessageA(EditorControl, EM_GETSEL, reinterpret_cast<WPARAM>(&endPos), 0);
     std::printf("caret at %lu\n", static_cast<unsigned long>(endPos));

@@ -9,15 +9,24 @@
 
 namespace {
 
-// The menu bar's place in client coordinates (above the client area), taken
-// while its layout is known: changing an item makes the layout pending.
-bool MenuBarArea(RECT& area) {
+// What to repaint for the menu bar, in client coordinates (above the client
+// area): the bar itself while its layout is known, else the whole band above
+// the client area (changing an item leaves the bar's layout pending until the
+// next paint, which lays it out again).
+RECT MenuBarArea() {
     MENUBARINFO bar{};
     bar.cbSize = sizeof bar;
-    if (!GetMenuBarInfo(MainWindow, OBJID_MENU, 0, &bar) || IsRectEmpty(&bar.rcBar)) return false;
-    area = bar.rcBar;
+    RECT area{};
+    if (GetMenuBarInfo(MainWindow, OBJID_MENU, 0, &bar) && !IsRectEmpty(&bar.rcBar)) {
+        area = bar.rcBar;
+    } else {
+        GetWindowRect(MainWindow, &area);
+        POINT clientTop{0, 0};
+        ClientToScreen(MainWindow, &clientTop);
+        area.bottom = clientTop.y;
+    }
     MapWindowPoints(nullptr, MainWindow, reinterpret_cast<POINT*>(&area), 2);
-    return true;
+    return area;
 }
 
 // The line of the caret, remembered with the start of its line, the number of
@@ -79,14 +88,16 @@ LRESULT UpdatePosition(const SELCHANGE* change) {
     char shown[32] = "";
     GetMenuStringA(menu, IDM_POSITION, shown, sizeof shown, MF_BYCOMMAND);
     if (std::strcmp(ScratchA, shown) == 0) return 0;
-    // DrawMenuBar recalculates and repaints the whole frame (under Wine several
-    // times the cost of the control's own key press). While the text keeps its
-    // number of digits the item keeps its width, so repainting the bar alone
-    // shows the new text in the same layout.
-    RECT bar{};
-    bool repaintBarOnly = std::strlen(ScratchA) == std::strlen(shown) && MenuBarArea(bar);
+    // The first text ends the item's menu break, which changes the bar's
+    // height: the frame must be recalculated once. After that only the bar is
+    // repainted, which lays it out again with the new text. DrawMenuBar every
+    // time would size the main window again, and Wine's control re-wraps the
+    // whole text then (from inside this notification, 17 s for a caret jump
+    // to the end of a 4 MB document).
+    bool firstText = shown[0] == '\0';
+    RECT bar = MenuBarArea();
     ModifyMenuA(menu, IDM_POSITION, MF_BYCOMMAND | MF_STRING | MF_RIGHTJUSTIFY, IDM_POSITION, ScratchA);
-    if (repaintBarOnly) RedrawWindow(MainWindow, &bar, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN);
-    else DrawMenuBar(MainWindow);
+    if (firstText) DrawMenuBar(MainWindow);
+    else RedrawWindow(MainWindow, &bar, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN);
     return 0;
 }

@@ -106,16 +106,22 @@ TEST_F(Position, TheBarShowsTheNewText) {
     SetEditorText("abcdefghijklmnopqrstuvwxyz\rsecond line");
     SetSelection(0, 0);
     PressKey(VK_RIGHT);
-    // Same number of digits: only the bar is repainted. It must look exactly
-    // as after a full recalculation of the frame.
-    for (WORD key : {VK_RIGHT, VK_RIGHT, VK_DOWN}) {
+    // Only the bar is repainted, also when the text gets wider or narrower.
+    // It must look exactly as after a full recalculation of the frame.
+    for (WORD key : {VK_RIGHT, VK_RIGHT, VK_DOWN, VK_UP, VK_END, VK_HOME, VK_DOWN}) {
         PressKey(key);
         std::vector<COLORREF> shown = MenuBarPixels();
         ASSERT_FALSE(shown.empty());
         DrawMenuBar(MainWindow);
         EXPECT_TRUE(shown == MenuBarPixels()) << "after moving to " << PositionText();
     }
-    EXPECT_EQ(PositionText(), "4,2");
+    EXPECT_EQ(PositionText(), "1,2");
+    // Two changes before the bar is painted again.
+    SetSelection(3, 3);
+    SetSelection(20, 20);
+    std::vector<COLORREF> shown = MenuBarPixels();
+    DrawMenuBar(MainWindow);
+    EXPECT_TRUE(shown == MenuBarPixels());
 }
 
 TEST_F(Position, LineNumberFollowsEveryKindOfEdit) {
