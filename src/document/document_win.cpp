@@ -79,31 +79,35 @@ DWORD CALLBACK MemoryReadCallback(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, 
 }
 }  // namespace
 
+// Text streamed in over the whole text takes the control's default paragraph
+// format and so loses the tab stops (Wine's control does this): give the whole
+// text its tab stops again. Streaming into the empty selection instead would
+// keep them, but Wine's control then needs time quadratic in the line count
+// every time it wraps that text anew (showing the window, resizing it).
+static void StreamInWholeText(EDITSTREAM& stream) {
+    SendMessageA(EditorControl, EM_STREAMIN, SF_TEXT, reinterpret_cast<LPARAM>(&stream));
+    SendMessageA(EditorControl, EM_SETSEL, 0, -1);
+    SendMessageA(EditorControl, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&TabStopsFormat));
+    SendMessageA(EditorControl, EM_SETSEL, 0, 0);
+    // A load is no step to undo.
+    SendMessageA(EditorControl, EM_EMPTYUNDOBUFFER, 0, 0);
+}
+
 void ReplaceEditorText(std::string_view text) {
     FreshEditorControl();
-    SendMessageA(EditorControl, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&TabStopsFormat));
     MemoryText source{text, 0};
     EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&source), 0, MemoryReadCallback};
-    SendMessageA(EditorControl, EM_STREAMIN, SF_TEXT | SFF_SELECTION, reinterpret_cast<LPARAM>(&stream));
-    SendMessageA(EditorControl, EM_EMPTYUNDOBUFFER, 0, 0);
+    StreamInWholeText(stream);
     SendMessageA(EditorControl, EM_SETMODIFY, TRUE, 0);
 }
 
 void StreamFileIn(HANDLE file) {
     ClearEditorText();
-    // Text streamed in over the whole text takes the control's default paragraph
-    // format and loses the tab stops (so Wine does); streamed into the empty
-    // selection it takes the format of the paragraph it lands in, at no cost.
-    SendMessageA(EditorControl, EM_SETSEL, 0, -1);
-    SendMessageA(EditorControl, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&TabStopsFormat));
     StreamTarget = {file, false};
     DocumentStream.dwCookie = 0;
     DocumentStream.dwError = 0;
     DocumentStream.pfnCallback = ReadCallback;
-    SendMessageA(EditorControl, EM_STREAMIN, SF_TEXT | SFF_SELECTION, reinterpret_cast<LPARAM>(&DocumentStream));
-    // A load is no step to undo.
-    SendMessageA(EditorControl, EM_EMPTYUNDOBUFFER, 0, 0);
-    SendMessageA(EditorControl, EM_SETSEL, 0, 0);
+    StreamInWholeText(DocumentStream);
 }
 
 // Streams the control's text out into the file; false when any write failed.
