@@ -29,7 +29,7 @@ for f in build/fuzz/fuzz_*; do
   corpus="build/fuzz/corpus-$name"; mkdir -p "$corpus"
   seeds=(); [ -d "tests/fuzz/seeds/$name" ] && seeds=("tests/fuzz/seeds/$name")
   if "$f" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 "$corpus" "${seeds[@]}" > "build/fuzz/$name.log" 2>&1; then
-    echo "fuzz $name: no fault in ${FUZZ_SECONDS}s ($(grep -oE '#[0-9]+' "build/fuzz/$name.log" | tail -n1) runs)"
+    echo "fuzz $name: no fault in ${FUZZ_SECONDS}s ($(grep -oE '^Done [0-9]+ runs' "build/fuzz/$name.log" | tail -n1 | awk '{print $2}') runs)"
     count 1 0
   else
     echo "fuzz $name: FAILED"; tail -n 30 "build/fuzz/$name.log"; failed=1; count 0 1
