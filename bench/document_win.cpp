@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
     std::printf("tolva.exe shown          %8.2f s   peak working set %7.1f MB\n", t, peak);
     t = TimeToShown("notepad.exe " + path, "Notepad", "Edit", static_cast<long>(text.size()) - 1, &peak);
     std::printf("notepad.exe shown        %8.2f s   peak working set %7.1f MB\n", t, peak);
-    t = TimeToShown("wordpad.exe " + path, "WordPadClass", "RICHEDIT50W", expectedChars, &peak);
+    t = TimeToShown("\"C:\\Program Files\\Windows NT\\Accessories\\wordpad.exe\" " + path, "WORDPADTOP", "RichEdit20W", expectedChars, &peak);
     std::printf("wordpad.exe shown        %8.2f s   peak working set %7.1f MB\n", t, peak);
     return 0;
 }
