@@ -5,7 +5,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 scripts/setup.sh
-cmake -S . -B build/bench-host -DCMAKE_BUILD_TYPE=Release >/dev/null && cmake --build build/bench-host -j"$(nproc)" >/dev/null
+cmake -S . -B build/bench-host -DCMAKE_BUILD_TYPE=Release -DTOLVA_SANITIZE=OFF >/dev/null && cmake --build build/bench-host -j"$(nproc)" >/dev/null
 scripts/build.sh win
 export WINEPREFIX="$ROOT/build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 source scripts/xserver.sh
