@@ -7,7 +7,6 @@
 #include "editing/editing.h"
 #include "macros/macros.h"
 #include "search/search.h"
-#include <cstdlib>
 
 static void UpdateEditMenuItems() {
     HMENU menu = GetMenu(MainWindow);
@@ -53,12 +52,7 @@ static LRESULT CmdPaste() {
 
 static void ExitSteps() {
     WriteSettings();
-    std::free(MacroTexts);
-    std::free(MacroOffsets);
-    std::free(AcceleratorEntries);
-    MacroTexts = nullptr;
-    MacroOffsets = nullptr;
-    AcceleratorEntries = nullptr;
+    FreeMacroStore();
     DestroyAcceleratorTable(AcceleratorTable);
     AcceleratorTable = nullptr;
     if (ExplorerPopup) {

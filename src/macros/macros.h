@@ -15,3 +15,5 @@ std::string_view MacroTextOf(int index);
 // Puts freshly built blocks in place of the store's; false (store unchanged)
 // when the memory cannot be had.
 bool ReplaceMacroStore(const MacroStore& store);
+// Gives the three heap blocks of the store back (at exit).
+void FreeMacroStore();

@@ -40,6 +40,15 @@ void BuildMacrosPopup() {
     }
 }
 
+void FreeMacroStore() {
+    std::free(MacroTexts);
+    std::free(MacroOffsets);
+    std::free(AcceleratorEntries);
+    MacroTexts = nullptr;
+    MacroOffsets = nullptr;
+    AcceleratorEntries = nullptr;
+}
+
 bool ReplaceMacroStore(const MacroStore& store) {
     size_t count = store.offsets.size();
     // New blocks first, so that a failure leaves the old store whole.
@@ -61,9 +70,7 @@ bool ReplaceMacroStore(const MacroStore& store) {
         entries[j].key = store.records[j].key;
         entries[j].cmd = store.records[j].cmd;
     }
-    std::free(MacroTexts);
-    std::free(MacroOffsets);
-    std::free(AcceleratorEntries);
+    FreeMacroStore();
     MacroTexts = texts;
     MacroOffsets = offsets;
     AcceleratorEntries = entries;
