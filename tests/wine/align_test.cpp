@@ -141,3 +141,23 @@ TEST_F(AlignCommands, ExtremeWidths) {
     EXPECT_EQ(DialogsSeen()[0].icon, static_cast<UINT>(MB_ICONERROR));
     EXPECT_EQ(PendingResponses(), 0u);
 }
+
+TEST_F(AlignCommands, ManyLinesGoThroughAFreshControlWithTheSameResult) {
+    // Over a thousand line breaks the new text replaces the whole text in a
+    // fresh control; the text around the selection and the caret are as always.
+    std::string lines;
+    for (int i = 0; i < 1200; ++i) lines += "word" + std::to_string(i) + " and more words here\r";
+    const std::string before = "head\r", after = "tail";
+    SetEditorText(before + lines + after);
+    SetSelection(static_cast<long>(before.size()), static_cast<long>(before.size() + lines.size()));
+    HWND old = EditorControl;
+    PressKey('L', {VK_CONTROL});
+    std::optional<std::string> expected = AlignText(lines, 20, AlignKind::Left);
+    ASSERT_TRUE(expected.has_value());
+    EXPECT_NE(EditorControl, old);
+    EXPECT_EQ(EditorText(), before + *expected + after);
+    long caret = static_cast<long>(before.size() + expected->size());
+    EXPECT_EQ(GetSelection(), std::make_pair(caret, caret));
+    EXPECT_TRUE(EditorModified());
+    EXPECT_EQ(GetFocus(), EditorControl);
+}
