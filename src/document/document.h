@@ -19,6 +19,11 @@ void StreamFileIn(HANDLE file);
 // needs time quadratic in the line count to delete or replace text over many
 // lines; this costs what streaming the text in costs.
 void ReplaceEditorText(std::string_view text);
+// Replaces start..end (line breaks as single CR) by `text`, leaving the caret
+// behind it: one undo step, or, when the replaced text holds more line breaks
+// than Wine's control can delete in reasonable time, the whole new text in a
+// fresh control (nothing to undo then).
+void ReplaceRangeText(DWORD start, DWORD end, std::string_view text, size_t breaksReplaced);
 
 // recent files and folders (recent_win.cpp, filedialog_win.cpp)
 void PushRecentFile();

@@ -101,6 +101,31 @@ void ReplaceEditorText(std::string_view text) {
     SendMessageA(EditorControl, EM_SETMODIFY, TRUE, 0);
 }
 
+// Wine's control removes line breaks one by one, walking the document each
+// time: replacing text that holds more than this many takes minutes.
+constexpr size_t MaxBreaksReplacedInPlace = 1000;
+
+void ReplaceRangeText(DWORD start, DWORD end, std::string_view text, size_t breaksReplaced) {
+    CPINFO cp{};
+    bool bytesAreCharacters = GetCPInfo(CP_ACP, &cp) && cp.MaxCharSize == 1;
+    if (breaksReplaced > MaxBreaksReplacedInPlace && bytesAreCharacters) {
+        LRESULT length = SendMessageA(EditorControl, WM_GETTEXTLENGTH, 0, 0);
+        std::string whole(static_cast<size_t>(length) + 1, '\0');
+        TEXTRANGEA range{{0, -1}, whole.data()};
+        LRESULT got = SendMessageA(EditorControl, EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range));
+        if (got >= 0 && static_cast<size_t>(got) >= end) {
+            whole.resize(static_cast<size_t>(got));
+            ReplaceEditorText(whole.substr(0, start) + std::string(text) + whole.substr(end));
+            long caret = static_cast<long>(start + text.size());
+            SendMessageA(EditorControl, EM_SETSEL, caret, caret);
+            return;
+        }
+    }
+    std::string copy(text);
+    SendMessageA(EditorControl, EM_SETSEL, start, end);
+    SendMessageA(EditorControl, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(copy.c_str()));
+}
+
 void StreamFileIn(HANDLE file) {
     ClearEditorText();
     StreamTarget = {file, false};

@@ -7,35 +7,11 @@
 #include "res/resource.h"
 #include <algorithm>
 #include <cstdlib>
-#include <string>
 
 namespace {
 // A result beyond this would not fit the control's memory in a 32-bit process;
 // only absurd widths from a damaged settings file come near it.
 constexpr size_t MaxAlignResult = 256u << 20;
-
-// Wine's control removes line breaks one by one, walking the document each
-// time, so replacing a selection of many lines takes minutes. Above this many
-// line breaks the whole new text goes into a fresh control instead: it costs
-// what streaming the text costs, but leaves nothing to undo.
-constexpr size_t MaxReplacedBreaks = 1000;
-
-// Puts `result` in place of start..end by giving the control the whole new
-// text; false when the text cannot be taken as one byte per character.
-bool ReplaceThroughFreshControl(DWORD start, DWORD end, const std::string& result) {
-    CPINFO cp{};
-    if (!GetCPInfo(CP_ACP, &cp) || cp.MaxCharSize != 1) return false;
-    LRESULT length = SendMessageA(EditorControl, WM_GETTEXTLENGTH, 0, 0);
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    TEXTRANGEA range{{0, -1}, text.data()};
-    LRESULT got = SendMessageA(EditorControl, EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range));
-    if (got < 0 || static_cast<size_t>(got) < end) return false;
-    text.resize(static_cast<size_t>(got));
-    ReplaceEditorText(text.substr(0, start) + result + text.substr(end));
-    long caret = static_cast<long>(start + result.size());
-    SendMessageA(EditorControl, EM_SETSEL, caret, caret);
-    return true;
-}
 
 // Selects what the command re-flows and returns its start and end.
 void SelectAlignRange(DWORD& start, DWORD& end) {
@@ -67,7 +43,6 @@ LRESULT CmdAlign(UINT id) {
         ShowMessage("The aligned text would be too long. Choose a smaller width.", MB_ICONERROR);
         return 0;
     }
-    if (breaks > MaxReplacedBreaks && ReplaceThroughFreshControl(start, end, *result)) return 0;
-    SendMessageA(EditorControl, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(result->c_str()));
+    ReplaceRangeText(start, end, *result, breaks);
     return 0;
 }

@@ -3,8 +3,11 @@
 #include "editing/editing.h"
 #include "editing/casing.h"
 #include "app/state.h"
+#include "document/document.h"
 #include "res/resource.h"
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 void UpperText(char* text) { CharUpperA(text); }
@@ -52,7 +55,9 @@ LRESULT CmdChangeCase(UINT id) {
     // An empty selection changes nothing, so it records no undo step either.
     if (c.text && c.end > c.start) {
         ConvertCase(KindOf(id), c.text, AnsiCaseOps);
-        SendMessageA(EditorControl, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(c.text));
+        size_t length = std::strlen(c.text);
+        ReplaceRangeText(c.start, c.end, std::string_view(c.text, length),
+                         static_cast<size_t>(std::count(c.text, c.text + length, '\r')));
         SendMessageA(EditorControl, EM_SETSEL, c.start, c.end);
     }
     std::free(c.text);

@@ -20,12 +20,6 @@ struct LearntRules {
 };
 LearntRules Rules;
 
-// Wine's control removes line breaks one by one, each time walking the document
-// from its start: a replacement spanning more line breaks than this is made by
-// putting the whole new text into a fresh control instead (it costs what
-// streaming the text costs, but leaves nothing to undo).
-constexpr size_t MAX_SPANNED_BREAKS = 1000;
-
 // Every position at which the control finds `what` in its text.
 std::vector<LONG> FindAll(HWND control, const char* what, DWORD flags) {
     std::vector<LONG> hits;
@@ -165,16 +159,8 @@ OneStepResult ReplaceAllInOneStep(long from, std::string_view find, std::string_
     long newLength = static_cast<long>(text.size());
     if (plan.count) {
         newLength += static_cast<long>(plan.text.size()) - static_cast<long>(plan.last - plan.first);
-        if (breaks > MAX_SPANNED_BREAKS) {
-            std::string whole = text.substr(0, plan.first) + plan.text + text.substr(plan.last);
-            ReplaceEditorText(whole);
-            SendMessageA(EditorControl, WM_SETREDRAW, FALSE, 0);   // the report switches it on again
-            long caret = static_cast<long>(plan.first + plan.text.size());
-            SendMessageA(EditorControl, EM_SETSEL, caret, caret);
-        } else {
-            SendMessageA(EditorControl, EM_SETSEL, static_cast<WPARAM>(plan.first), static_cast<LPARAM>(plan.last));
-            SendMessageA(EditorControl, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(plan.text.c_str()));
-        }
+        ReplaceRangeText(static_cast<DWORD>(plan.first), static_cast<DWORD>(plan.last), plan.text, breaks);
+        SendMessageA(EditorControl, WM_SETREDRAW, FALSE, 0);   // a fresh control; the report switches it on
     }
     if (plan.stoppedAtFinalBreak) {
         // Where the stepwise way looked for a character behind the final line break.

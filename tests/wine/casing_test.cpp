@@ -112,3 +112,23 @@ TEST_F(CaseCommands, EmptySelectionChangesNothing) {
     }
     EXPECT_FALSE(SendMessageA(EditorControl, EM_CANUNDO, 0, 0));
 }
+
+TEST_F(CaseCommands, ManyLinesGoThroughAFreshControlWithTheSameResult) {
+    // Over a thousand line breaks the converted text replaces the whole text in
+    // a fresh control; the same characters stay selected.
+    std::string lines, upper;
+    for (int i = 0; i < 1200; ++i) {
+        lines += "line " + std::to_string(i) + " of text\r";
+        upper += "LINE " + std::to_string(i) + " OF TEXT\r";
+    }
+    SetEditorText("keep " + lines + "end");
+    const long start = 5, end = static_cast<long>(5 + lines.size());
+    SetSelection(start, end);
+    HWND old = EditorControl;
+    PressKey(VK_UP, {VK_MENU});
+    EXPECT_NE(EditorControl, old);
+    EXPECT_EQ(EditorText(), "keep " + upper + "end");
+    EXPECT_EQ(GetSelection(), std::make_pair(start, end));
+    EXPECT_TRUE(EditorModified());
+    EXPECT_TRUE(UiActive());
+}
