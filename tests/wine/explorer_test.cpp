@@ -183,14 +183,7 @@ TEST(Explorer, ShellCopyPutsTheFileOnTheClipboardAndFollowsSaveAs) {
 
     // After Save As the next opening belongs to the new file.
     std::string renamed = s.Path("b.txt");
-    Respond([renamed](HWND d) {
-        HWND name = GetDlgItem(d, 1152);
-        if (!name) name = GetDlgItem(d, 1148);
-        if (!name) return false;
-        SetWindowTextA(name, renamed.c_str());
-        ClickButton(d, IDOK);
-        return true;
-    });
+    Respond(ChooseFile(renamed));
     ASSERT_EQ(SendMessageA(MainWindow, WM_COMMAND, IDM_SAVEAS, 0), 0);
     ASSERT_EQ(std::string(CurrentFilePath), renamed);
     EmptyTheClipboard();
