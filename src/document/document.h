@@ -20,9 +20,9 @@ void StreamFileIn(HANDLE file);
 // lines; this costs what streaming the text in costs.
 void ReplaceEditorText(std::string_view text);
 // Replaces start..end (line breaks as single CR) by `text`, leaving the caret
-// behind it: one undo step, or, when the replaced text holds more line breaks
-// than Wine's control can delete in reasonable time, the whole new text in a
-// fresh control (nothing to undo then).
+// behind it: one undo step, or, when the old or the new text holds more line
+// breaks than Wine's control can delete or insert in reasonable time, the whole
+// new text in a fresh control (nothing to undo then).
 void ReplaceRangeText(DWORD start, DWORD end, std::string_view text, size_t breaksReplaced);
 
 // recent files and folders (recent_win.cpp, filedialog_win.cpp)

@@ -101,20 +101,24 @@ void ReplaceEditorText(std::string_view text) {
     SendMessageA(EditorControl, EM_SETMODIFY, TRUE, 0);
 }
 
-// Wine's control removes line breaks one by one, walking the document each
-// time: replacing text that holds more than this many takes minutes.
+// Wine's control removes and inserts line breaks one by one, walking the
+// document each time: a replacement that takes out or puts in more than this
+// many takes minutes (re-flowing 1 MB: 53 s).
 constexpr size_t MaxBreaksReplacedInPlace = 1000;
 
 void ReplaceRangeText(DWORD start, DWORD end, std::string_view text, size_t breaksReplaced) {
     CPINFO cp{};
     bool bytesAreCharacters = GetCPInfo(CP_ACP, &cp) && cp.MaxCharSize == 1;
-    if (breaksReplaced > MaxBreaksReplacedInPlace && bytesAreCharacters) {
+    size_t breaksInserted = static_cast<size_t>(std::count(text.begin(), text.end(), '\r'));
+    if (std::max(breaksReplaced, breaksInserted) > MaxBreaksReplacedInPlace && bytesAreCharacters) {
         LRESULT length = SendMessageA(EditorControl, WM_GETTEXTLENGTH, 0, 0);
         std::string whole(static_cast<size_t>(length) + 1, '\0');
         TEXTRANGEA range{{0, -1}, whole.data()};
         LRESULT got = SendMessageA(EditorControl, EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range));
-        if (got >= 0 && static_cast<size_t>(got) >= end) {
+        if (got >= 0 && static_cast<size_t>(got) >= start) {
             whole.resize(static_cast<size_t>(got));
+            // A selection of everything also takes the control's final paragraph mark.
+            end = std::min(end, static_cast<DWORD>(got));
             ReplaceEditorText(whole.substr(0, start) + std::string(text) + whole.substr(end));
             long caret = static_cast<long>(start + text.size());
             SendMessageA(EditorControl, EM_SETSEL, caret, caret);

@@ -160,4 +160,17 @@ TEST_F(AlignCommands, ManyLinesGoThroughAFreshControlWithTheSameResult) {
     EXPECT_EQ(GetSelection(), std::make_pair(caret, caret));
     EXPECT_TRUE(EditorModified());
     EXPECT_EQ(GetFocus(), EditorControl);
+
+    // One long line that the re-flow breaks into over a thousand lines takes
+    // the same way: inserting that many line breaks costs as much as deleting.
+    std::string paragraph;
+    for (int i = 0; i < 3000; ++i) paragraph += "word" + std::to_string(i % 10) + " abc ";
+    SetEditorText(paragraph);
+    SetSelection(0, -1);
+    old = EditorControl;
+    PressKey('R', {VK_CONTROL});
+    std::optional<std::string> right = AlignText(paragraph, 20, AlignKind::Right);
+    ASSERT_TRUE(right.has_value());
+    EXPECT_NE(EditorControl, old);
+    EXPECT_EQ(EditorText(), *right);
 }
