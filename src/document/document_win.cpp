@@ -79,15 +79,64 @@ DWORD CALLBACK MemoryReadCallback(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, 
 }
 }  // namespace
 
-// Text streamed in over the whole text takes the control's default paragraph
-// format and so loses the tab stops (Wine's control does this): give the whole
-// text its tab stops again. Streaming into the empty selection instead would
-// keep them, but Wine's control then needs time quadratic in the line count
-// every time it wraps that text anew (showing the window, resizing it).
-static void StreamInWholeText(EDITSTREAM& stream) {
-    SendMessageA(EditorControl, EM_STREAMIN, SF_TEXT, reinterpret_cast<LPARAM>(&stream));
+namespace {
+// Wraps the stream that feeds the control a whole document.
+struct WholeTextSource {
+    EDITSTREAM* inner;
+    bool started;
+    std::string pending;  // bytes of the first chunk held back for the next call
+};
+
+// The control reads a first chunk that opens with EF BB BF as UTF-8 and drops
+// those bytes; a document is ANSI text, so such a chunk is cut after its first
+// byte and the control never sees the three together. The first call also
+// gives the empty paragraph the tab stops before any text arrives: every
+// paragraph the stream makes takes them from it.
+DWORD CALLBACK WholeTextCallback(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* done) {
+    auto* source = reinterpret_cast<WholeTextSource*>(cookie);
+    if (!source->pending.empty()) {
+        size_t n = std::min(static_cast<size_t>(wanted), source->pending.size());
+        std::memcpy(buffer, source->pending.data(), n);
+        source->pending.erase(0, n);
+        *done = static_cast<LONG>(n);
+        return 0;
+    }
+    EDITSTREAM* inner = source->inner;
+    if (!source->started) {
+        source->started = true;
+        SendMessageA(EditorControl, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&TabStopsFormat));
+        DWORD result = inner->pfnCallback(inner->dwCookie, buffer, wanted, done);
+        static const BYTE utf8Mark[3] = {0xEF, 0xBB, 0xBF};
+        if (result == 0 && *done >= 3 && std::memcmp(buffer, utf8Mark, 3) == 0) {
+            source->pending.assign(reinterpret_cast<char*>(buffer) + 1, static_cast<size_t>(*done - 1));
+            *done = 1;
+        }
+        return result;
+    }
+    return inner->pfnCallback(inner->dwCookie, buffer, wanted, done);
+}
+
+bool WholeTextHasTabStops() {
+    PARAFORMAT para{};
+    para.cbSize = sizeof para;
     SendMessageA(EditorControl, EM_SETSEL, 0, -1);
-    SendMessageA(EditorControl, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&TabStopsFormat));
+    SendMessageA(EditorControl, EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&para));
+    return (para.dwMask & PFM_TABSTOPS) && para.cTabCount == TabStopsFormat.cTabCount &&
+           std::memcmp(para.rgxTabs, TabStopsFormat.rgxTabs, sizeof(LONG) * static_cast<size_t>(para.cTabCount)) == 0;
+}
+}  // namespace
+
+// Streams a document in over the whole text. A stream over the whole text
+// resets the paragraph format to the control's default (Wine's control does
+// this), so the tab stops are set on the empty paragraph as the stream starts;
+// should a control still lose them, they are set over the whole text after.
+static void StreamInWholeText(EDITSTREAM& stream) {
+    WholeTextSource source{&stream, false, {}};
+    EDITSTREAM outer{reinterpret_cast<DWORD_PTR>(&source), 0, WholeTextCallback};
+    SendMessageA(EditorControl, EM_STREAMIN, SF_TEXT, reinterpret_cast<LPARAM>(&outer));
+    stream.dwError = outer.dwError;
+    if (!WholeTextHasTabStops())
+        SendMessageA(EditorControl, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&TabStopsFormat));
     SendMessageA(EditorControl, EM_SETSEL, 0, 0);
     // A load is no step to undo.
     SendMessageA(EditorControl, EM_EMPTYUNDOBUFFER, 0, 0);

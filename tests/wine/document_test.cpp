@@ -361,3 +361,57 @@ TEST(Document, DocumentInAFolderWithALongPathSaves) {
         SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     }
 }
+
+// Bytes the control could take for an encoding mark or the start of UTF-8
+// are plain text like any other: they are shown one character per byte and
+// written back unchanged.
+TEST(Document, ByteOrderMarkAndHighBytesAreKeptAsTheyAre) {
+    EditorSession session;
+    const std::string cases[] = {
+        "\xEF\xBB\xBF",
+        "\xEF\xBB\xBF" "caf\xC3\xA9\r\n",
+        "\xEF\xBB\xBF\r\n\xEF\xBB\xBF",
+        "\xEF\xBB",
+        std::string("\xFF\xFE" "a\0b\0", 6),
+        "\xFE\xFF\r\n\x80\x81\x9F\xA0\xFF",
+    };
+    ASSERT_TRUE(session.Start());
+    for (const std::string& original : cases) {
+        std::string path = session.Path("marked.txt");
+        WriteFileBytes(path, original);
+        Respond(ChooseFile(path));
+        Command(IDM_OPEN);
+        EXPECT_STREQ(CurrentFilePath, path.c_str());
+        EXPECT_EQ(SendMessageA(EditorControl, WM_GETTEXTLENGTH, 0, 0), static_cast<LRESULT>(original.size()))
+            << original;
+        EXPECT_EQ(EditorModified(), false);
+        ASSERT_EQ(Command(IDM_SAVE), 0);
+        EXPECT_EQ(ReadFileBytes(path), original) << original;
+    }
+    // The first three bytes stay three characters.
+    WriteFileBytes(session.Path("mark.txt"), "\xEF\xBB\xBFx");
+    Respond(ChooseFile(session.Path("mark.txt")));
+    Command(IDM_OPEN);
+    EXPECT_EQ(EditorText(), "\xEF\xBB\xBFx");
+    for (const DialogSeen& seen : DialogsSeen()) EXPECT_EQ(seen.text, "") << "message: " << seen.text;
+    EXPECT_EQ(PendingResponses(), 0u);
+}
+
+// Every paragraph of a loaded document has the tab stops, not only the first.
+TEST(Document, EveryLoadedParagraphHasTheTabStops) {
+    EditorSession session;
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += "\tcolumn " + std::to_string(i) + "\tnext\r\n";
+    std::string path = session.Path("tabs.txt");
+    WriteFileBytes(path, text);
+    ASSERT_TRUE(session.Start(path));
+    SendMessageA(EditorControl, EM_SETSEL, 0, -1);
+    PARAFORMAT para{};
+    para.cbSize = sizeof para;
+    SendMessageA(EditorControl, EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&para));
+    ASSERT_TRUE(para.dwMask & PFM_TABSTOPS) << "paragraphs differ in their tab stops";
+    ASSERT_EQ(para.cTabCount, 32);
+    for (int i = 0; i < 32; ++i) EXPECT_EQ(para.rgxTabs[i], 480 * (i + 1)) << i;
+    EXPECT_FALSE(EditorModified());
+    EXPECT_FALSE(SendMessageA(EditorControl, EM_CANUNDO, 0, 0));
+}
