@@ -56,6 +56,32 @@ static bool ResolveDocumentName(const std::string& name) {
     return true;
 }
 
+// Gives the control, while the window is still hidden, the size it will have
+// once the window shows maximized. The control lays out all of its text again
+// whenever its size changes, which for a large document costs about as much as
+// loading it; a document loaded at the final size is laid out once. Should the
+// guess be off, the first WM_SIZE puts the control right as usual.
+static void SizeEditorForMaximizedWindow() {
+    HMONITOR monitor = MonitorFromWindow(MainWindow, MONITOR_DEFAULTTOPRIMARY);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoA(monitor, &info)) return;
+    LONG style = GetWindowLongA(MainWindow, GWL_STYLE);
+    LONG exStyle = GetWindowLongA(MainWindow, GWL_EXSTYLE);
+    // A maximized window has its sizing border just outside the work area...
+    RECT border{0, 0, 0, 0};
+    AdjustWindowRectEx(&border, style & ~WS_BORDER, FALSE, exStyle);
+    // ...and keeps the caption, menu bar and borders it has now.
+    RECT window{}, client{};
+    GetWindowRect(MainWindow, &window);
+    GetClientRect(MainWindow, &client);
+    LONG width = (info.rcWork.right - info.rcWork.left) + (border.right - border.left) -
+                 ((window.right - window.left) - client.right);
+    LONG height = (info.rcWork.bottom - info.rcWork.top) + (border.bottom - border.top) -
+                  ((window.bottom - window.top) - client.bottom);
+    if (width > 0 && height > 0) MoveWindow(EditorControl, 0, 0, width, height, FALSE);
+}
+
 bool StartEditor(HINSTANCE instance, const char* commandLine) {
     InitCommonControls();
     LoadLibraryA("riched20.dll");
@@ -79,6 +105,7 @@ bool StartEditor(HINSTANCE instance, const char* commandLine) {
     ShellInvokeParams.hwnd = MainWindow;
 
     CreateEditorControl();
+    SizeEditorForMaximizedWindow();
 
     SetUiActive(false);
     DocumentArgument arg = ParseDocumentArgument(ArgumentStringOf(commandLine));

@@ -116,10 +116,13 @@ DWORD CALLBACK WholeTextCallback(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, L
     return inner->pfnCallback(inner->dwCookie, buffer, wanted, done);
 }
 
-bool WholeTextHasTabStops() {
+// Asks at the caret, which the stream leaves at the start: selecting the whole
+// text to ask about every paragraph would cost seconds on a large document in
+// a shown window, and the paragraphs the stream made all copy the first one.
+bool FirstParagraphHasTabStops() {
     PARAFORMAT para{};
     para.cbSize = sizeof para;
-    SendMessageA(EditorControl, EM_SETSEL, 0, -1);
+    SendMessageA(EditorControl, EM_SETSEL, 0, 0);
     SendMessageA(EditorControl, EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&para));
     return (para.dwMask & PFM_TABSTOPS) && para.cTabCount == TabStopsFormat.cTabCount &&
            std::memcmp(para.rgxTabs, TabStopsFormat.rgxTabs, sizeof(LONG) * static_cast<size_t>(para.cTabCount)) == 0;
@@ -135,9 +138,11 @@ static void StreamInWholeText(EDITSTREAM& stream) {
     EDITSTREAM outer{reinterpret_cast<DWORD_PTR>(&source), 0, WholeTextCallback};
     SendMessageA(EditorControl, EM_STREAMIN, SF_TEXT, reinterpret_cast<LPARAM>(&outer));
     stream.dwError = outer.dwError;
-    if (!WholeTextHasTabStops())
+    if (!FirstParagraphHasTabStops()) {
+        SendMessageA(EditorControl, EM_SETSEL, 0, -1);
         SendMessageA(EditorControl, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&TabStopsFormat));
-    SendMessageA(EditorControl, EM_SETSEL, 0, 0);
+        SendMessageA(EditorControl, EM_SETSEL, 0, 0);
+    }
     // A load is no step to undo.
     SendMessageA(EditorControl, EM_EMPTYUNDOBUFFER, 0, 0);
 }

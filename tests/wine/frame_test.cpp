@@ -64,6 +64,14 @@ LRESULT CALLBACK WatchCreation(int code, WPARAM wp, LPARAM lp) {
     return CallNextHookEx(nullptr, code, wp, lp);
 }
 
+// The control's size at the moment the document streams in.
+RECT sizeAtStream{};
+LRESULT CALLBACK WatchStream(int code, WPARAM wp, LPARAM lp) {
+    auto* message = reinterpret_cast<CWPSTRUCT*>(lp);
+    if (code == HC_ACTION && message->message == EM_STREAMIN) GetClientRect(message->hwnd, &sizeAtStream);
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
+
 }  // namespace
 
 TEST(Frame, StartUpStateWithoutDocument) {
@@ -162,6 +170,27 @@ TEST(Frame, DocumentFromCommandLineIsCleanAndNotUndoable) {
     }
     EXPECT_FALSE(EditorModified());
     EXPECT_EQ(GetSelection(), std::make_pair(5L, 5L));
+}
+
+// The control lays out its whole text again whenever its size changes: a
+// document given on the command line streams into a control that already has
+// the size of the maximized window, so it is laid out only once.
+TEST(Frame, DocumentFromCommandLineStreamsAtTheShownSize) {
+    EditorSession session;
+    WriteFileBytes(session.Path("a.txt"), "text\r\n");
+    sizeAtStream = {};
+    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, WatchStream, nullptr, GetCurrentThreadId());
+    ASSERT_TRUE(session.Start(session.Path("a.txt")));
+    UnhookWindowsHookEx(hook);
+    ASSERT_TRUE(IsZoomed(MainWindow));
+    RECT client{}, control{};
+    GetClientRect(MainWindow, &client);
+    GetClientRect(EditorControl, &control);
+    EXPECT_EQ(control.right, client.right);
+    EXPECT_EQ(control.bottom, client.bottom);
+    EXPECT_EQ(sizeAtStream.right, control.right);
+    EXPECT_EQ(sizeAtStream.bottom, control.bottom);
+    EXPECT_EQ(EditorText(), "text\r");
 }
 
 TEST(Frame, NameWithBlanksNeedsNoQuotes) {
