@@ -106,35 +106,42 @@ int main(int argc, char** argv) {
     StartEditor(GetModuleHandleA(nullptr), commandLine.c_str());
     Pump();
 
-    // LoadDocument into the empty editor, as at start-up.
-    std::memcpy(CurrentFilePath, path.c_str(), path.size() + 1);
-    double t0 = Now();
-    LoadDocument();
-    double load = Now() - t0;
-    long got = static_cast<long>(SendMessageA(EditorControl, WM_GETTEXTLENGTH, 0, 0));
-    Pump();
+    // LoadDocument against the control's own cost: the same bytes streamed from
+    // memory into an empty, configured control. Both start from the fresh
+    // control that New gives the editor, in turns, best of two each, so that
+    // neither gains from memory the other left behind.
+    double load = 1e9, rawIn = 1e9;
+    long got = 0;
+    for (int round = 0; round < 2; ++round) {
+        SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
+        SendMessageA(MainWindow, WM_COMMAND, IDM_NEW, 0);
+        Pump();
+        Memory m{&text, 0, nullptr};
+        EDITSTREAM es{reinterpret_cast<DWORD_PTR>(&m), 0, RawRead};
+        double t0 = Now();
+        SendMessageA(EditorControl, EM_STREAMIN, SF_TEXT, reinterpret_cast<LPARAM>(&es));
+        rawIn = std::min(rawIn, Now() - t0);
+        Pump();
 
-    // The control's own cost: the same bytes streamed from memory into an empty,
-    // configured control (New gives the editor a fresh one).
-    SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
-    SendMessageA(MainWindow, WM_COMMAND, IDM_NEW, 0);
-    Pump();
-    Memory m{&text, 0, nullptr};
-    EDITSTREAM es{reinterpret_cast<DWORD_PTR>(&m), 0, RawRead};
-    t0 = Now();
-    SendMessageA(EditorControl, EM_STREAMIN, SF_TEXT, reinterpret_cast<LPARAM>(&es));
-    double rawIn = Now() - t0;
-    Pump();
-    std::memcpy(CurrentFilePath, path.c_str(), path.size() + 1);
+        SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
+        SendMessageA(MainWindow, WM_COMMAND, IDM_NEW, 0);
+        Pump();
+        std::memcpy(CurrentFilePath, path.c_str(), path.size() + 1);
+        t0 = Now();
+        LoadDocument();
+        load = std::min(load, Now() - t0);
+        got = static_cast<long>(SendMessageA(EditorControl, WM_GETTEXTLENGTH, 0, 0));
+        Pump();
+    }
 
-    // Writing is quick: take the best of five of each.
+    // Writing is quick: take the best of nine of each.
     std::string rawOut = folder + "raw-out.txt";
     double rawOutTime = 1e9, save = 1e9;
     LRESULT saved = 1;
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < 9; ++round) {
         HANDLE f = CreateFileA(rawOut.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         EDITSTREAM os{reinterpret_cast<DWORD_PTR>(f), 0, RawWriteFile};
-        t0 = Now();
+        double t0 = Now();
         SendMessageA(EditorControl, EM_STREAMOUT, SF_TEXT, reinterpret_cast<LPARAM>(&os));
         FlushFileBuffers(f);
         rawOutTime = std::min(rawOutTime, Now() - t0);
