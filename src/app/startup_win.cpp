@@ -105,12 +105,12 @@ bool StartEditor(HINSTANCE instance, const char* commandLine) {
     ShellInvokeParams.hwnd = MainWindow;
 
     CreateEditorControl();
-    SizeEditorForMaximizedWindow();
 
     SetUiActive(false);
     DocumentArgument arg = ParseDocumentArgument(ArgumentStringOf(commandLine));
     if (arg.hasName) {
         if (ResolveDocumentName(arg.name)) {
+            if (!arg.print) SizeEditorForMaximizedWindow();
             LoadDocument();
         } else {
             CurrentFilePath[0] = '\0';
