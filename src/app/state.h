@@ -44,6 +44,11 @@ extern HWND MainWindow;
 extern HWND EditorControl;
 extern HWND FindReplaceDialog;
 extern UINT FindReplaceMessage;
+// The direction, Match case and Whole word bits of the last find or replace
+// request. The dialogs' own handling of focus and edit notifications rewrites
+// those bits in FindReplaceParams between requests (Wine clears them), so F3,
+// Ctrl+F3 and a new dialog take them from here.
+extern DWORD FindReplaceOptions;
 extern HACCEL AcceleratorTable;
 extern HMENU ExplorerPopup;
 extern IContextMenu* ShellContextMenu;

@@ -19,6 +19,7 @@ HWND MainWindow;
 HWND EditorControl;
 HWND FindReplaceDialog;
 UINT FindReplaceMessage;
+DWORD FindReplaceOptions;
 HACCEL AcceleratorTable;
 HMENU ExplorerPopup;
 IContextMenu* ShellContextMenu;
@@ -180,6 +181,7 @@ void ResetEditorState() {
     FindReplaceParams.wFindWhatLen = SEARCH_TEXT_BYTES;
     FindReplaceParams.wReplaceWithLen = SEARCH_TEXT_BYTES;
     FindReplaceParams.lpfnHook = FindReplaceHook;
+    FindReplaceOptions = FindReplaceParams.Flags & (FR_DOWN | FR_MATCHCASE | FR_WHOLEWORD);
 
     ShellInvokeParams = CMINVOKECOMMANDINFO{};
     ShellInvokeParams.cbSize = sizeof(CMINVOKECOMMANDINFO);

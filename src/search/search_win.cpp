@@ -18,18 +18,28 @@ constexpr int ID_REPLACEBOX = 1153;  // edt2
 constexpr int ID_HELPBUTTON = 1038;  // pshHelp
 constexpr DWORD KEPT_BY_REPEAT = FR_WHOLEWORD | FR_MATCHCASE | FR_SHOWHELP | FR_ENABLEHOOK;
 
+constexpr DWORD REQUEST_OPTIONS = FR_DOWN | FR_MATCHCASE | FR_WHOLEWORD;
+
+// The record gets back the options of the last request before it is used.
+static void RestoreRequestOptions() {
+    FindReplaceParams.Flags = (FindReplaceParams.Flags & ~REQUEST_OPTIONS) | FindReplaceOptions;
+}
+
 LRESULT CmdFind() {
+    RestoreRequestOptions();
     FindReplaceDialog = FindTextA(&FindReplaceParams);
     return 0;
 }
 
 LRESULT CmdReplace() {
+    RestoreRequestOptions();
     FindReplaceDialog = ReplaceTextA(&FindReplaceParams);
     return 0;
 }
 
 static LRESULT RepeatSearch(DWORD direction) {
     if (FindWhat[0] == '\0') return CmdFind();
+    RestoreRequestOptions();
     FindReplaceParams.Flags = (FindReplaceParams.Flags & KEPT_BY_REPEAT) | FR_FINDNEXT | direction;
     SendMessageA(MainWindow, FindReplaceMessage, 0, reinterpret_cast<LPARAM>(&FindReplaceParams));
     return 0;
@@ -105,6 +115,7 @@ static void EndWithoutOccurrence(bool all, int count) {
 
 LRESULT OnFindReplaceMessage(FINDREPLACEA* request) {
     DWORD f = request->Flags;
+    FindReplaceOptions = f & REQUEST_OPTIONS;
     if (f & FR_DIALOGTERM) {
         request->Flags &= ~FR_DIALOGTERM;
         FindReplaceDialog = nullptr;

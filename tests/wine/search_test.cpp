@@ -339,8 +339,10 @@ TEST(SearchKeys, F3AndCtrlF3RepeatTheSearch) {
     ASSERT_TRUE(session.Start());
     SetEditorText("Word word WORD words word");
     SetSelection(0, 0);
-    SetBox(FindWhat, "word");
-    FindReplaceParams.Flags = FR_SHOWHELP | FR_ENABLEHOOK | FR_MATCHCASE | FR_WHOLEWORD | FR_REPLACEALL | FR_DIALOGTERM;
+    // A dialog closed with Match case and Whole word checked; other bits left
+    // in the record do not pass into the repeated search.
+    Request(FR_DIALOGTERM | FR_MATCHCASE | FR_WHOLEWORD, "word");
+    FindReplaceParams.Flags |= FR_REPLACEALL | FR_DIALOGTERM;
     PressKey(VK_F3);
     EXPECT_EQ(FindReplaceParams.Flags, static_cast<DWORD>(FR_SHOWHELP | FR_ENABLEHOOK | FR_MATCHCASE | FR_WHOLEWORD | FR_FINDNEXT | FR_DOWN));
     EXPECT_EQ(GetSelection(), std::make_pair(5L, 9L));   // match case and whole word hold
@@ -352,7 +354,7 @@ TEST(SearchKeys, F3AndCtrlF3RepeatTheSearch) {
     EXPECT_EQ(FindReplaceDialog, nullptr);
 
     // Without the options every spelling counts.
-    FindReplaceParams.Flags = FR_SHOWHELP | FR_ENABLEHOOK;
+    Request(FR_DIALOGTERM, "word");
     SetSelection(0, 0);
     PressKey(VK_F3);
     EXPECT_EQ(GetSelection(), std::make_pair(0L, 4L));
@@ -387,6 +389,59 @@ TEST(SearchKeys, F3AndCtrlF3RepeatTheSearch) {
     PumpUntilAnswered();
     EXPECT_FALSE(IsWindowVisible(dlg));
     EXPECT_EQ(FindReplaceDialog, nullptr);
+    EXPECT_EQ(UnansweredDialogs(), 0);
+}
+
+// The dialog's own handling of focus and edit notifications rewrites the
+// record's option bits; what F3 repeats, and what a new dialog shows, is what
+// the last request asked for.
+TEST(SearchKeys, OptionsOfTheLastRequestOutliveTheDialogsFocusChanges) {
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    SetEditorText("Word word WORD word");
+    SetSelection(0, 0);
+    Command(IDM_FIND);
+    HWND dlg = FindReplaceDialog;
+    ASSERT_TRUE(dlg);
+    HWND box = GetDlgItem(dlg, edt1);
+    SetFocus(box);
+    Check(dlg, chx2, true);   // Match case
+    PressInDialog(dlg, IDOK, "word");
+    EXPECT_EQ(GetSelection(), std::make_pair(5L, 9L));
+
+    // Back to the text: the search box loses the focus, then F3.
+    SetFocus(box);
+    Pump();
+    SetFocus(EditorControl);
+    Pump();
+    PressKey(VK_F3);
+    EXPECT_EQ(GetSelection(), std::make_pair(15L, 19L));
+    EXPECT_EQ(FindReplaceParams.Flags & FR_MATCHCASE, static_cast<DWORD>(FR_MATCHCASE));
+
+    // Closed with the focus in its box: Ctrl+F3 goes up with match case.
+    SetFocus(box);
+    Pump();
+    ClickButton(dlg, IDCANCEL);
+    Pump();
+    EXPECT_EQ(FindReplaceDialog, nullptr);
+    SetFocus(EditorControl);
+    PressKey(VK_F3, {VK_CONTROL});
+    EXPECT_EQ(GetSelection(), std::make_pair(5L, 9L));
+
+    // A Find dialog opened now shows Up and Match case; leaving its box
+    // changes nothing of that for the dialog after it.
+    Command(IDM_FIND);
+    HWND second = FindReplaceDialog;
+    ASSERT_TRUE(second);
+    EXPECT_EQ(IsDlgButtonChecked(second, rad1), static_cast<UINT>(BST_CHECKED));
+    EXPECT_EQ(IsDlgButtonChecked(second, chx2), static_cast<UINT>(BST_CHECKED));
+    SetFocus(GetDlgItem(second, edt1));
+    Pump();
+    SetFocus(EditorControl);
+    Pump();
+    Command(IDM_REPLACE);
+    ASSERT_TRUE(FindReplaceDialog);
+    EXPECT_EQ(IsDlgButtonChecked(FindReplaceDialog, chx2), static_cast<UINT>(BST_CHECKED));
     EXPECT_EQ(UnansweredDialogs(), 0);
 }
 
