@@ -9,6 +9,9 @@
 #   bb_keys KEY...        xdotool key names (ctrl+s, Return, shift+Home ...)
 #   bb_type TEXT          type text with real key presses
 #   bb_caption            the caption, as hex bytes
+#   bb_dialogs            "caption|text" of each visible dialog and message box
+#   bb_click CAPTION ID   a real mouse click on control ID of the visible dialog CAPTION
+#   bb_item_text CAPTION ID   the text of that control
 #   bb_shot [NAME]        screenshot into build/blackbox/NAME.png
 #   bb_wait_exit          wait until the program has ended (fails after 20 s)
 #   bb_expect_bytes FILE HEX   compare a file's bytes with the expected hex string
@@ -52,6 +55,13 @@ bb_type() { xdotool type --delay 40 -- "$1"; sleep 0.3; }
 bb_caption() { wine "$PROBE" caption 2>/dev/null | tr -d '\r\n'; }
 bb_dialogs() { wine "$PROBE" dialogs 2>/dev/null | tr -d '\r'; }
 bb_shot() { import -window root "$BB_SHOTS/${BB_NAME}${1:+-$1}.png" 2>/dev/null; }
+# A real mouse click on control ID of the visible dialog CAPTION, and that control's text.
+bb_click() {
+  local r; r=$(wine "$PROBE" rect "$1" "$2" 2>/dev/null | tr -d '\r') || bb_fail "no control $2 in dialog $1"
+  set -- $r
+  xdotool mousemove $(( ($1 + $3) / 2 )) $(( ($2 + $4) / 2 )) click 1; sleep 0.7
+}
+bb_item_text() { wine "$PROBE" text "$1" "$2" 2>/dev/null | tr -d '\r'; }
 
 bb_running() { grep -laF "tolva.exe" /proc/[0-9]*/cmdline 2>/dev/null | xargs -r grep -laF "$BB_NAME" 2>/dev/null | head -n1; }
 bb_wait_exit() {

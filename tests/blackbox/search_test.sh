@@ -1,10 +1,19 @@
 #!/usr/bin/env bash
-# Find through the real modeless dialog with real keys: Ctrl+F, type the text,
-# Enter finds it, Escape closes the dialog, and typing replaces the found text;
-# then F3 finds the next occurrence from the remembered text.
+# Find and replace through the real modeless dialogs with real keys and clicks
+# (each part a file of its own: a reopened file gets its old caret position):
+# Find and F3, Match case kept for F3 after the dialog is closed, the Wildcard
+# menu, Replace All with its report, and F3 at the last occurrence.
 source "$(dirname "$0")/driver.sh"
 bb_init search
 hex() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
+expect_dialogs() {
+  local got; got=$(bb_dialogs)
+  [ "$got" = "$1" ] || bb_fail "dialogs: got '$got', expected '$1'"
+}
+NOTHING_FOUND="Tolvane Edit|Search complete. There is no other occurences of the search string."
+
+# Ctrl+F, type the text, Enter finds it, Escape closes the dialog, and typing
+# replaces the found text; then F3 finds the next occurrence from the remembered text.
 printf 'hello world\r\nsecond world\r\n' > "$(bb_path doc.txt)"
 bb_start "$(bb_winpath doc.txt)"
 bb_keys ctrl+f
@@ -24,5 +33,66 @@ sleep 0.5
 bb_keys Escape
 bb_wait_exit
 bb_expect_bytes "$(bb_path doc.txt)" "$(hex $'hello X\r\nsecond Y\r\n')"
+
+# Match case checked in the dialog holds for F3 after the dialog is closed with
+# the focus in its box.
+printf 'Word word WORD word\r\n' > "$(bb_path case.txt)"
+bb_start "$(bb_winpath case.txt)"
+bb_keys ctrl+f
+sleep 1
+bb_type "word"
+bb_keys alt+c alt+n Return
+sleep 0.5
+bb_keys Escape
+sleep 0.5
+bb_keys F3
+sleep 0.5
+bb_type "X"
+bb_keys ctrl+s
+sleep 0.5
+bb_keys Escape
+bb_wait_exit
+bb_expect_bytes "$(bb_path case.txt)" "$(hex $'Word word WORD X\r\n')"
+
+# The Wildcard button's menu puts "^p" into the search box and "^t" into the
+# replacement box; Replace All joins each "1" line with the next by a tab and
+# reports the count; the dialog is hidden when nothing more is found, and F3
+# from the top then says that there is nothing more.
+printf 'x1\r\nx2\r\ny1\r\nz\r\n' > "$(bb_path wild.txt)"
+bb_start "$(bb_winpath wild.txt)"
+bb_keys ctrl+h
+sleep 1
+bb_type "1"
+bb_click Replace 1038
+bb_shot wildcard-menu
+bb_keys l
+[ "$(bb_item_text Replace 1152)" = "1^p" ] || bb_fail "search box: $(bb_item_text Replace 1152)"
+bb_keys Tab
+bb_type "-"
+bb_click Replace 1038
+bb_keys t
+[ "$(bb_item_text Replace 1153)" = "-^t" ] || bb_fail "replacement box: $(bb_item_text Replace 1153)"
+bb_keys alt+a
+sleep 1
+expect_dialogs "Tolvane Edit|Replace complete. Number of replaced occurences: 2."
+bb_keys Return
+sleep 0.5
+expect_dialogs ""
+bb_keys ctrl+s
+sleep 0.5
+bb_expect_bytes "$(bb_path wild.txt)" "$(hex $'x-\tx2\r\ny-\tz\r\n')"
+bb_keys ctrl+Home F3
+sleep 0.5
+expect_dialogs "$NOTHING_FOUND"
+bb_keys Return
+sleep 0.5
+# The next Ctrl+H opens a new dialog with the last texts.
+bb_keys ctrl+h
+sleep 1
+[ "$(bb_item_text Replace 1152)" = "1^p" ] || bb_fail "new dialog's search box: $(bb_item_text Replace 1152)"
+bb_keys Escape
+sleep 0.5
+bb_keys Escape
+bb_wait_exit
 bb_finish
 echo "search black-box: passed"
