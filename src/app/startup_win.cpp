@@ -136,7 +136,15 @@ bool StartEditor(HINSTANCE instance, const char* commandLine) {
 
 void ProcessMessage(MSG& msg) {
     if (FindReplaceDialog && IsDialogMessageA(FindReplaceDialog, &msg)) return;
-    if (TranslateAcceleratorA(MainWindow, AcceleratorTable, &msg)) return;
+    if (TranslateAcceleratorA(MainWindow, AcceleratorTable, &msg)) {
+        // An Alt accelerator's key never reaches the default window procedure,
+        // which then takes an Alt released before that key for a press of Alt
+        // alone and opens the menu bar (Wine does). Let it see the key too;
+        // Alt+F4 is left out, as the default action of that one is to close.
+        if (msg.message == WM_SYSKEYDOWN && msg.wParam != VK_F4 && IsWindow(MainWindow))
+            DefWindowProcA(MainWindow, msg.message, msg.wParam, msg.lParam);
+        return;
+    }
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
 }

@@ -5,6 +5,7 @@
 #include "app/state.h"
 #include "res/resource.h"
 #include <gtest/gtest.h>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -131,4 +132,56 @@ TEST_F(CaseCommands, ManyLinesGoThroughAFreshControlWithTheSameResult) {
     EXPECT_EQ(GetSelection(), std::make_pair(start, end));
     EXPECT_TRUE(EditorModified());
     EXPECT_TRUE(UiActive());
+}
+
+namespace {
+// Counts the menu loops the main window enters, and ends each one at once.
+int menuLoops = 0;
+LRESULT CALLBACK EndMenuLoops(int code, WPARAM wp, LPARAM lp) {
+    const CWPSTRUCT* m = reinterpret_cast<const CWPSTRUCT*>(lp);
+    if (code == HC_ACTION && m->hwnd == MainWindow && m->message == WM_ENTERMENULOOP) {
+        ++menuLoops;
+        EndMenu();
+    }
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+void PostKey(UINT msg, WORD vk, LPARAM flags) {
+    LPARAM lp = 1 | (static_cast<LPARAM>(MapVirtualKeyA(vk, 0)) << 16) | flags;
+    PostMessageA(GetFocus() ? GetFocus() : EditorControl, msg, vk, lp);
+    Pump();
+}
+}  // namespace
+
+// Alt let go before the arrow key, as a quick hand (and X's test keyboard) does
+// it: the Alt release is not a press of Alt alone, so the menu bar stays out of
+// the way and the next keys go to the text.
+TEST_F(CaseCommands, AltReleasedBeforeTheKeyLeavesTheMenuBarAlone) {
+    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, EndMenuLoops, nullptr, GetCurrentThreadId());
+    for (WORD key : {static_cast<WORD>(VK_UP), static_cast<WORD>(VK_DOWN)}) {
+        SCOPED_TRACE(key);
+        SetEditorText("Some Text");
+        SetSelection(0, 9);
+        menuLoops = 0;
+        BYTE saved[256], state[256];
+        GetKeyboardState(saved);
+        std::memcpy(state, saved, sizeof state);
+        state[VK_MENU] |= 0x80;
+        state[VK_LMENU] |= 0x80;
+        SetKeyboardState(state);
+        constexpr LPARAM ALT = 1 << 29, EXTENDED = 1 << 24, UP = static_cast<LPARAM>(0xC0000000);
+        PostKey(WM_SYSKEYDOWN, VK_MENU, ALT);
+        PostKey(WM_SYSKEYDOWN, key, ALT | EXTENDED);
+        SetKeyboardState(saved);
+        PostKey(WM_KEYUP, VK_MENU, UP);
+        PostKey(WM_KEYUP, key, EXTENDED | UP);
+        EXPECT_EQ(EditorText(), key == VK_UP ? "SOME TEXT" : "some text");
+        EXPECT_EQ(menuLoops, 0);
+    }
+    // Alt pressed and let go alone still opens the menu bar.
+    menuLoops = 0;
+    PostKey(WM_SYSKEYDOWN, VK_MENU, 1 << 29);
+    PostKey(WM_KEYUP, VK_MENU, static_cast<LPARAM>(0xC0000000));
+    EXPECT_EQ(menuLoops, 1);
+    UnhookWindowsHookEx(hook);
 }
