@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Aligning typed text in the real program: type a paragraph, select it, Ctrl+L,
-# save and compare the bytes; then the same text right-aligned with Ctrl+R.
-# The width is the default, 80.
+# save and compare the bytes; then the same text right-aligned with Ctrl+R;
+# then Ctrl+E on the caret's line alone. The width is the default, 80.
 source "$(dirname "$0")/driver.sh"
 bb_init align
 : > "$(bb_path doc.txt)"
@@ -25,6 +25,28 @@ bb_shot right
 # moves up; the last line gets a margin of 47 spaces and ends in column 79 too.
 bb_expect_bytes "$(bb_path doc.txt)" "$(printf '%s the\r\n%47s%s' "$first" '' "old farm. It stops at the river." | hex)"
 
+bb_keys Escape
+bb_wait_exit
+
+# Nothing selected: only the line that holds the caret is re-flowed, and the
+# lines around it keep their breaks; each centred line gets half its margin;
+# Ctrl+J changes nothing; one Ctrl+Z gives the line back.
+long="one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen sixteen"
+printf 'top line\r\n%s\r\nlast line\r\n' "$long" > "$(bb_path caret.txt)"
+bb_start "$(bb_winpath caret.txt)"
+bb_keys ctrl+Home Down Right Right ctrl+e ctrl+s
+sleep 0.5
+# Centred lines end before column 80: "one ... thirteen" (71 characters) gets
+# (80 - 1 - 71) / 2 = 4 spaces, the last line (24 characters) 27.
+centred=$(printf '%4s%s\r\n%27s%s' '' "one two three four five six seven eight nine ten eleven twelve thirteen" '' "fourteen fifteen sixteen")
+bb_expect_bytes "$(bb_path caret.txt)" "$(printf 'top line\r\n%s\r\nlast line\r\n' "$centred" | hex)"
+bb_keys ctrl+j ctrl+s
+sleep 0.5
+bb_expect_bytes "$(bb_path caret.txt)" "$(printf 'top line\r\n%s\r\nlast line\r\n' "$centred" | hex)"
+bb_keys ctrl+z ctrl+s
+sleep 0.5
+bb_expect_bytes "$(bb_path caret.txt)" "$(printf 'top line\r\n%s\r\nlast line\r\n' "$long" | hex)"
+bb_shot caret
 bb_keys Escape
 bb_wait_exit
 bb_finish

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The case commands with real keys: each converts the selected text and keeps it
+# selected (the next typed key replaces it), one Ctrl+Z undoes one conversion,
+# and an Alt key leaves the menu bar alone (the typed text lands in the document).
+source "$(dirname "$0")/driver.sh"
+bb_init case
+hex() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
+save_and_expect() {
+  bb_keys ctrl+s
+  sleep 0.5
+  bb_expect_bytes "$(bb_path doc.txt)" "$(hex "$1")"
+}
+printf 'keep hello world. this is it!  yes? no\r\nwell-known mcDONALD\r\n' > "$(bb_path doc.txt)"
+bb_start "$(bb_winpath doc.txt)"
+
+# The first line without "keep ": shift+End from column 5.
+select_first() { bb_keys ctrl+Home Right Right Right Right Right shift+End; }
+
+select_first
+bb_keys ctrl+alt+Down
+save_and_expect $'keep Hello world. This is it!  Yes? No\r\nwell-known mcDONALD\r\n'
+bb_keys alt+Up
+save_and_expect $'keep HELLO WORLD. THIS IS IT!  YES? NO\r\nwell-known mcDONALD\r\n'
+bb_keys alt+Down
+save_and_expect $'keep hello world. this is it!  yes? no\r\nwell-known mcDONALD\r\n'
+# Switch case: lower -> UPPER -> Capitalized -> lower.
+bb_keys shift+F3
+save_and_expect $'keep HELLO WORLD. THIS IS IT!  YES? NO\r\nwell-known mcDONALD\r\n'
+bb_keys shift+F3
+save_and_expect $'keep Hello World. This Is It!  Yes? No\r\nwell-known mcDONALD\r\n'
+bb_keys shift+F3
+save_and_expect $'keep hello world. this is it!  yes? no\r\nwell-known mcDONALD\r\n'
+# One undo gives back the text before the last conversion.
+bb_keys ctrl+z
+save_and_expect $'keep Hello World. This Is It!  Yes? No\r\nwell-known mcDONALD\r\n'
+
+# Capitalize on the second line; the same characters stay selected, so typing
+# replaces them.
+bb_keys Down Home shift+End ctrl+alt+Up
+save_and_expect $'keep Hello World. This Is It!  Yes? No\r\nWell-known Mcdonald\r\n'
+bb_keys alt+Up
+bb_type "x"
+save_and_expect $'keep Hello World. This Is It!  Yes? No\r\nx\r\n'
+
+bb_shot end
+bb_keys Escape
+bb_wait_exit
+bb_finish
+echo "case black-box: passed"
