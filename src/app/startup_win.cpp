@@ -139,9 +139,12 @@ void ProcessMessage(MSG& msg) {
     if (TranslateAcceleratorA(MainWindow, AcceleratorTable, &msg)) {
         // An Alt accelerator's key never reaches the default window procedure,
         // which then takes an Alt released before that key for a press of Alt
-        // alone and opens the menu bar (Wine does). Let it see the key too;
-        // Alt+F4 is left out, as the default action of that one is to close.
-        if (msg.message == WM_SYSKEYDOWN && msg.wParam != VK_F4 && IsWindow(MainWindow))
+        // alone and opens the menu bar (Wine does). Let it see the key too.
+        // Only keys pressed with Alt: F10 alone is a menu key of its own; and
+        // not Alt+F4, whose default action is to close.
+        constexpr LPARAM ALT_HELD = 1 << 29;
+        if (msg.message == WM_SYSKEYDOWN && (msg.lParam & ALT_HELD) && msg.wParam != VK_F4 &&
+            IsWindow(MainWindow))
             DefWindowProcA(MainWindow, msg.message, msg.wParam, msg.lParam);
         return;
     }
