@@ -2,7 +2,7 @@
 # Find and replace through the real modeless dialogs with real keys and clicks
 # (each part a file of its own: a reopened file gets its old caret position):
 # Find and F3, Match case kept for F3 after the dialog is closed, the Wildcard
-# menu, Replace All with its report, and F3 at the last occurrence.
+# menu, Replace All with its report, F3 at the last occurrence, and Replace.
 source "$(dirname "$0")/driver.sh"
 bb_init search
 hex() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
@@ -92,6 +92,29 @@ sleep 1
 [ "$(bb_item_text Replace 1152)" = "1^p" ] || bb_fail "new dialog's search box: $(bb_item_text Replace 1152)"
 bb_keys Escape
 sleep 0.5
+bb_keys Escape
+bb_wait_exit
+
+# Replace with nothing selected replaces the next occurrence at once and
+# selects the replacement; the next Replace goes on to the following one.
+printf 'cat cat cat\r\n' > "$(bb_path rep.txt)"
+bb_start "$(bb_winpath rep.txt)"
+bb_keys ctrl+h
+sleep 1
+bb_type "cat"
+bb_keys Tab
+bb_type "dog"
+bb_keys alt+r
+sleep 0.5
+bb_keys alt+r
+sleep 0.5
+expect_dialogs "Replace|Fi&nd What:"
+bb_keys Escape
+sleep 0.5
+bb_type "Z"
+bb_keys ctrl+s
+sleep 0.5
+bb_expect_bytes "$(bb_path rep.txt)" "$(hex $'dog Z cat\r\n')"
 bb_keys Escape
 bb_wait_exit
 bb_finish
