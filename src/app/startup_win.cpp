@@ -136,7 +136,17 @@ bool StartEditor(HINSTANCE instance, const char* commandLine) {
 
 void ProcessMessage(MSG& msg) {
     if (FindReplaceDialog && IsDialogMessageA(FindReplaceDialog, &msg)) return;
-    if (TranslateAcceleratorA(MainWindow, AcceleratorTable, &msg)) return;
+    if (TranslateAcceleratorA(MainWindow, AcceleratorTable, &msg)) {
+        // A key taken with Alt held never reaches the default window procedure.
+        // Wine's then takes the Alt key coming up (often before the other key)
+        // for a lone Alt press and opens the menu bar, which eats the next keys.
+        // Its key-up tells it that the Alt press was used by a key.
+        if ((msg.message == WM_SYSKEYDOWN || msg.message == WM_KEYDOWN) && GetKeyState(VK_MENU) < 0 &&
+            IsWindow(msg.hwnd))
+            DefWindowProcA(msg.hwnd, msg.message == WM_SYSKEYDOWN ? WM_SYSKEYUP : WM_KEYUP, msg.wParam,
+                           msg.lParam | static_cast<LPARAM>(0xC0000000));
+        return;
+    }
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
 }
