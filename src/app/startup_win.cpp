@@ -136,7 +136,11 @@ bool StartEditor(HINSTANCE instance, const char* commandLine) {
 
 void ProcessMessage(MSG& msg) {
     if (FindReplaceDialog && IsDialogMessageA(FindReplaceDialog, &msg)) return;
-    if (TranslateAcceleratorA(MainWindow, AcceleratorTable, &msg)) {
+    // A key that has no virtual-key code arrives as key 0 (Wine sends that for X
+    // keys it cannot map), and 0 is also the key of every macro that has none:
+    // such a press must not run them.
+    bool keyWithoutCode = (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && msg.wParam == 0;
+    if (!keyWithoutCode && TranslateAcceleratorA(MainWindow, AcceleratorTable, &msg)) {
         // A key taken with Alt held never reaches the default window procedure.
         // Wine's then takes the Alt key coming up (often before the other key)
         // for a lone Alt press and opens the menu bar, which eats the next keys.
