@@ -136,7 +136,11 @@ bool StartEditor(HINSTANCE instance, const char* commandLine) {
 
 void ProcessMessage(MSG& msg) {
     if (FindReplaceDialog && IsDialogMessageA(FindReplaceDialog, &msg)) return;
-    if (TranslateAcceleratorA(MainWindow, AcceleratorTable, &msg)) {
+    // A key that has no virtual-key code arrives as key 0 (Wine sends that for X
+    // keys it cannot map), and 0 is also the key of every macro that has none:
+    // such a press must not run them.
+    bool keyWithoutCode = (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && msg.wParam == 0;
+    if (!keyWithoutCode && TranslateAcceleratorA(MainWindow, AcceleratorTable, &msg)) {
         // An Alt accelerator's key never reaches the default window procedure,
         // which then takes an Alt released before that key for a press of Alt
         // alone and opens the menu bar (Wine does). Let it see the key too.

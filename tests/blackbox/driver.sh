@@ -67,7 +67,16 @@ bb_click() {
 }
 bb_item_text() { wine "$PROBE" text "$1" "$2" 2>/dev/null | tr -d '\r'; }
 
-bb_running() { grep -laF "tolva.exe" /proc/[0-9]*/cmdline 2>/dev/null | xargs -r grep -laF "$BB_NAME" 2>/dev/null | head -n1; }
+# Only this run's own program: its path names its folder (other checkouts may run
+# tests of the same name at the same time). The pattern is written so that it
+# does not match the command line of the grep that searches with it.
+bb_own_pids() {
+  [ -n "${BB_DIR:-}" ] || return 0
+  local pattern
+  pattern="$(printf '%s' "$BB_DIR" | sed 's/[][\.*^$]/\\&/g')/tolva[.]exe"
+  grep -la -- "$pattern" /proc/[0-9]*/cmdline 2>/dev/null | cut -d/ -f3
+}
+bb_running() { bb_own_pids | head -n1; }
 bb_wait_exit() {
   for _ in $(seq 200); do
     [ -z "$(bb_running)" ] && return 0
@@ -77,8 +86,8 @@ bb_wait_exit() {
 }
 bb_kill() {
   local p
-  for p in $(grep -laF "tolva.exe" /proc/[0-9]*/cmdline 2>/dev/null | cut -d/ -f3); do
-    grep -qaF "${BB_NAME:-none}" "/proc/$p/cmdline" 2>/dev/null && kill "$p" 2>/dev/null
+  for p in $(bb_own_pids); do
+    kill "$p" 2>/dev/null
   done
   return 0
 }

@@ -1,8 +1,55 @@
 #!/usr/bin/env bash
-# A macro "(%c)" on Ctrl+Shift+9 from a prepared tolva.cfg: the real key press
-# inserts the parentheses with the caret between them, the next letter lands
-# inside, and Ctrl+S saves exactly that.
+# Macros with real key presses:
+# 1. "(%c)" on Ctrl+Shift+9 from a prepared tolva.cfg inserts the parentheses
+#    with the caret between them, the next letter lands inside, and Ctrl+S saves.
+# 2. Hot keys of several macros: the selection, a line break with the caret,
+#    Alt keys released before the letter (the next keys still reach the text),
+#    a macro on Ctrl+S instead of Save, document names and plain "%", and "%n"
+#    whose Open dialog comes back after Cancel.
+# 3. The Preferences dialog driven only by keys: the wildcards menu, a busy key,
+#    Enter in the key box pressing New, the Delete key in the list, options, tab
+#    and align widths; OK writes the settings file and puts the keys in force,
+#    while Escape after more edits changes nothing.
 source "$(dirname "$0")/driver.sh"
+hex() { od -An -v -tx1 | tr -d ' \n'; }
+
+# macro_cfg FILE OPTIONS [FVIRT KEY TEXT]...: a settings file with the default
+# font and colours, widths 80 and 480, empty recent lists and the given macros
+# (fVirt and key as two hex digits, the text as a printf format).
+le32() {
+  local v=$1
+  printf '\\x%02x\\x%02x\\x%02x\\x%02x' $((v & 255)) $(((v >> 8) & 255)) $(((v >> 16) & 255)) $(((v >> 24) & 255))
+}
+macro_cfg() {
+  local out=$1 options=$2 records="" texts="" size=0 count=0 t
+  shift 2
+  while [ $# -ge 3 ]; do
+    records+="\\x$1\\x00\\x$2\\x00\\x$(printf %02x $((count & 255)))\\x$(printf %02x $((0x10 + (count >> 8))))"
+    t=$(printf -- "$3"; printf x); t=${t%x}
+    texts+="$3\\x00"; size=$((size + ${#t} + 1)); count=$((count + 1))
+    shift 3
+  done
+  {
+    printf "Tlv1$(le32 "$options")$(le32 80)$(le32 480)$(le32 $size)$(le32 $count)$(le32 0)$(le32 200)$(le32 0)"
+    printf '\x01Courier New'; head -c 21 /dev/zero; printf '\xff\xff\xff\x00'
+    printf -- "$records$texts"
+    head -c 60 /dev/zero
+  } > "$out"
+}
+
+# Alt held for a key, and let go before it, as a quick hand does.
+alt_key() {
+  xdotool keydown alt; sleep 0.1; xdotool keydown "$1"; sleep 0.1
+  xdotool keyup alt; sleep 0.1; xdotool keyup "$1"; sleep 0.3
+}
+# One control of the Preferences dialog: "id|class|text|state".
+control() { wine "$PROBE" controls Preferences 2>/dev/null | tr -d '\r' | grep "^$1|"; }
+expect_control() {
+  local got; got=$(control "$1")
+  [ "$got" = "$2" ] || bb_fail "control $1: got '$got', expected '$2'"
+}
+
+# ---- 1 ----
 bb_init macro
 
 # 73-byte header, one ACCEL record (fVirt 0x0F, key '9', cmd 0x1000), the text,
@@ -39,5 +86,105 @@ bb_expect_bytes "$(bb_path doc.txt)" "$(printf 'x(a)' | od -An -v -tx1 | tr -d '
 # The macro survives the exit's rewrite of the settings file.
 cfg=$(bb_hex "$(bb_path tolva.cfg)")
 [ "${cfg:146:22}" = "0f00390000102825632900" ] || bb_fail "macro record and text after exit: ${cfg:146:22}"
+bb_finish
+
+# ---- 2 ----
+bb_init macro-keys
+macro_cfg "$(bb_path tolva.cfg)" 0x399 \
+  0f 31 '<%%s>' 13 51 'a\r\nb%%c' 0b 53 'S' 0f 32 '%%f|%%%%d|%%x|%%' 0f 33 '[%%n]' 13 45 'E'
+printf 'abc' > "$(bb_path doc.txt)"
+printf 'z' > "$(bb_path pick.txt)"
+bb_start "$(bb_winpath doc.txt)"
+bb_keys ctrl+Home shift+End ctrl+shift+1 End
+alt_key q
+bb_type "X"
+alt_key e           # the macro, not the Edit menu
+bb_type "Y"
+bb_keys ctrl+s
+bb_expect_bytes "$(bb_path doc.txt)" "$(printf 'abc' | hex)"   # Ctrl+S ran the macro, not Save
+bb_keys Return ctrl+shift+2 ctrl+shift+3
+sleep 1
+[ "$(bb_dialogs)" = "Open|" ] || bb_fail "no Open dialog for %n: $(bb_dialogs)"
+bb_keys Escape
+sleep 1
+[ "$(bb_dialogs)" = "Open|" ] || bb_fail "Cancel did not bring the Open dialog back: $(bb_dialogs)"
+bb_type "$(bb_winpath pick.txt)"
+bb_keys Return
+sleep 0.5
+[ -z "$(bb_dialogs)" ] || bb_fail "a dialog is still open: $(bb_dialogs)"
+bb_keys F2
+bb_shot typed
+bb_expect_bytes "$(bb_path doc.txt)" "$(printf '<abc>a\r\nbXEYS\r\ndoc.txt|%%d|%%x|%%[pick.txt]' | hex)"
+bb_keys Escape
+bb_wait_exit
+bb_finish
+
+# ---- 3 ----
+bb_init macro-prefs
+# Stored out of list order: "zeta" on Ctrl+1, then "beta" without a key.
+macro_cfg "$(bb_path tolva.cfg)" 0x399 0b 31 'zeta' 03 00 'beta'
+printf 'abc' > "$(bb_path doc.txt)"
+bb_start "$(bb_winpath doc.txt)"
+bb_keys alt+o p
+sleep 0.5
+expect_control 1019 "1019|ListBox||1,0:beta,231:zeta"
+expect_control 1020 "1020|Edit|zeta|"
+expect_control 1012 "1012|msctls_hotkey32||0231"
+expect_control 1031 "1031|Edit|80|"
+bb_keys alt+w p     # Wildcards, "&Percent sign"
+bb_keys End
+bb_type "!"
+expect_control 1019 "1019|ListBox||0,231:%%zeta!,0:beta"
+bb_keys shift+Tab shift+Tab shift+Tab shift+Tab Down alt+k ctrl+1
+expect_control 1016 "1016|Static|Busy key: %%zeta!|"
+expect_control 1019 "1019|ListBox||1,231:%%zeta!,231:beta"
+bb_keys Return      # New, the default button while the key box has the focus
+expect_control 1019 "1019|ListBox||0,0:,231:%%zeta!,231:beta"
+bb_type "a"
+bb_keys Return
+bb_type "b%c"
+bb_keys alt+k shift+Return
+expect_control 1019 '1019|ListBox||1,231:%%zeta!,10d:a\r\nb%c,231:beta'
+# Out of the key box first: there Alt+N would be taken as the key as well.
+bb_keys Tab alt+n
+bb_type "gone"
+bb_keys shift+Tab shift+Tab shift+Tab shift+Tab Delete
+expect_control 1019 '1019|ListBox||-1,231:%%zeta!,10d:a\r\nb%c,231:beta'
+bb_keys alt+b alt+c alt+t Right alt+d Up Up
+expect_control 1031 "1031|Edit|82|"
+bb_shot dialog
+bb_keys Return      # OK
+sleep 0.5
+[ -z "$(bb_dialogs)" ] || bb_fail "OK did not close the dialog: $(bb_dialogs)"
+[ "$(bb_caption)" = "$(printf 'doc.txt \x97 Tolvane Edit' | hex)" ] || bb_fail "caption $(bb_caption)"
+# Options 0x399 with the selection bar and 8-symbol tabs, without the path in
+# the caption (the idle bit 0x40 is stored too), width 82, tab interval 960.
+cfg=$(bb_hex "$(bb_path tolva.cfg)")
+[ "${cfg:0:48}" = "546c7631dd05000052000000c00300001400000003000000" ] || bb_fail "header ${cfg:0:48}"
+expected=$(printf '\x0b\x00\x31\x00\x00\x10\x07\x00\x0d\x00\x01\x10\x0b\x00\x31\x00\x02\x10%%%%zeta!\x00a\r\nb%%c\x00beta\x00' | hex)
+[ "${cfg:146:${#expected}}" = "$expected" ] || bb_fail "macros ${cfg:146:${#expected}}"
+cp "$(bb_path tolva.cfg)" "$(bb_path saved.cfg)"
+# The new keys are in force: Ctrl+1 runs the first of its two macros.
+bb_keys ctrl+End ctrl+1 shift+Return
+bb_type "!"
+bb_keys F2
+bb_expect_bytes "$(bb_path doc.txt)" "$(printf 'abc%%zeta!a\r\nb!' | hex)"
+
+# Escape after edits applies nothing and writes nothing.
+bb_keys alt+o p
+sleep 0.5
+bb_keys alt+n
+bb_type "qq"
+bb_keys alt+a alt+h alt+t Left alt+d Down
+bb_keys Escape
+sleep 0.5
+[ -z "$(bb_dialogs)" ] || bb_fail "Escape did not close the dialog: $(bb_dialogs)"
+cmp -s "$(bb_path tolva.cfg)" "$(bb_path saved.cfg)" || bb_fail "Cancel wrote the settings file"
+bb_keys ctrl+End ctrl+1 F2
+bb_expect_bytes "$(bb_path doc.txt)" "$(printf 'abc%%zeta!a\r\nb!%%zeta!' | hex)"
+bb_keys Escape
+bb_wait_exit
+cfg=$(bb_hex "$(bb_path tolva.cfg)")
+[ "${cfg:0:48}" = "546c7631dd05000052000000c00300001400000003000000" ] || bb_fail "header after exit ${cfg:0:48}"
 bb_finish
 echo "macro black-box: passed"

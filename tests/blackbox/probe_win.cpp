@@ -7,7 +7,12 @@
 //   probe rect CAPTION ID   print the screen rectangle "left top right bottom" of
 //                       control ID in the visible dialog CAPTION (for real mouse clicks)
 //   probe text CAPTION ID   print the text of control ID in the visible dialog CAPTION
+//   probe controls CAPTION  print each control of the visible dialog CAPTION as
+//                       "id|class|text|state": the check state of a button, the
+//                       hot-key value of a key box, and for a list box its
+//                       selection followed by each entry as "data:text"
 #include <windows.h>
+#include <commctrl.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +20,47 @@
 static HWND Editor() {
     HWND w = FindWindowA("TL_EDIT", nullptr);
     return (w && IsWindowVisible(w)) ? w : nullptr;
+}
+
+// Line breaks and bars inside texts are shown escaped so that one control stays one line.
+static void PrintEscaped(const char* text) {
+    for (const char* c = text; *c; ++c) {
+        if (*c == '\r') std::printf("\\r");
+        else if (*c == '\n') std::printf("\\n");
+        else if (*c == '|') std::printf("\\|");
+        else std::putchar(*c);
+    }
+}
+
+static BOOL CALLBACK PrintControl(HWND w, LPARAM) {
+    char cls[64] = {}, text[1024] = {};
+    GetClassNameA(w, cls, sizeof cls);
+    // WM_GETTEXT, not GetWindowText: another process's edit box keeps its text itself.
+    SendMessageA(w, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    std::printf("%d|%s|", static_cast<short>(GetDlgCtrlID(w)), cls);
+    PrintEscaped(text);
+    std::printf("|");
+    if (!lstrcmpiA(cls, "Button")) {
+        std::printf("%ld", static_cast<long>(SendMessageA(w, BM_GETCHECK, 0, 0)));
+    } else if (!lstrcmpiA(cls, HOTKEY_CLASSA)) {
+        std::printf("%04lx", static_cast<long>(SendMessageA(w, HKM_GETHOTKEY, 0, 0)));
+    } else if (!lstrcmpiA(cls, "ListBox")) {
+        long count = static_cast<long>(SendMessageA(w, LB_GETCOUNT, 0, 0));
+        std::printf("%ld", static_cast<long>(SendMessageA(w, LB_GETCURSEL, 0, 0)));
+        for (long i = 0; i < count; ++i) {
+            // Wide, because Wine hands an ANSI LB_GETTEXT from another process
+            // only its first character.
+            WCHAR wide[1024] = {};
+            char entry[2048] = {};
+            if (SendMessageW(w, LB_GETTEXTLEN, i, 0) < 1024)
+                SendMessageW(w, LB_GETTEXT, i, reinterpret_cast<LPARAM>(wide));
+            WideCharToMultiByte(CP_ACP, 0, wide, -1, entry, sizeof entry, nullptr, nullptr);
+            std::printf(",%lx:", static_cast<unsigned long>(SendMessageA(w, LB_GETITEMDATA, i, 0)));
+            PrintEscaped(entry);
+        }
+    }
+    std::printf("\n");
+    return TRUE;
 }
 
 static bool WaitFor(bool wantPresent, DWORD ms) {
@@ -68,6 +114,12 @@ int main(int argc, char** argv) {
         char text[1024] = {};
         SendMessageA(item, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
         std::printf("%s\n", text);
+        return 0;
+    }
+    if (!std::strcmp(argv[1], "controls") && argc > 2) {
+        HWND dialog = FindWindowA("#32770", argv[2]);
+        if (!dialog || !IsWindowVisible(dialog)) return 1;
+        EnumChildWindows(dialog, PrintControl, 0);
         return 0;
     }
     if (!std::strcmp(argv[1], "dialogs")) {

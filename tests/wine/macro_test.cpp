@@ -96,6 +96,22 @@ TEST(MacroWine, HotKeysRunMacrosBeforeBuiltInKeys) {
     EXPECT_EQ(EditorText(), "<<>a()b>");
 }
 
+TEST(MacroWine, MacrosWithoutAKeyRunOnlyFromTheMenu) {
+    EditorSession session;
+    // No key at all, and modifiers without a key code.
+    WriteFileBytes(session.Path("tolva.cfg"), MacroCfg({{0x03, 0, "NONE"}, {0x0B, 0, "CTRL"}}));
+    ASSERT_TRUE(session.Start());
+    SetEditorText("ab");
+    SetSelection(1, 1);
+    // Keys without a virtual-key code, as Wine reports X keys it cannot map.
+    PressKey(0);
+    PressKey(0, {VK_CONTROL});
+    PressKey(0, {VK_MENU});
+    EXPECT_EQ(EditorText(), "ab");
+    RunMacroCommand(1);
+    EXPECT_EQ(EditorText(), "aCTRLb");
+}
+
 TEST(MacroWine, MacroOnCtrlSRunsInsteadOfSaveAndF2StillSaves) {
     EditorSession session;
     WriteFileBytes(session.Path("tolva.cfg"), MacroCfg({{0x0B, 'S', "[S]"}}));
