@@ -9,6 +9,7 @@
 #   bb_keys KEY...        xdotool key names (ctrl+s, Return, shift+Home ...)
 #   bb_type TEXT          type text with real key presses
 #   bb_caption            the caption, as hex bytes
+#   bb_item CAPTION ID    the text of control ID in the visible dialog CAPTION
 #   bb_shot [NAME]        screenshot into build/blackbox/NAME.png
 #   bb_wait_exit          wait until the program has ended (fails after 20 s)
 #   bb_expect_bytes FILE HEX   compare a file's bytes with the expected hex string
@@ -51,6 +52,7 @@ bb_keys() { xdotool key --delay 80 "$@"; sleep 0.3; }
 bb_type() { xdotool type --delay 40 -- "$1"; sleep 0.3; }
 bb_caption() { wine "$PROBE" caption 2>/dev/null | tr -d '\r\n'; }
 bb_dialogs() { wine "$PROBE" dialogs 2>/dev/null | tr -d '\r'; }
+bb_item() { wine "$PROBE" item "$1" "$2" 2>/dev/null | tr -d '\r'; }
 bb_shot() { import -window root "$BB_SHOTS/${BB_NAME}${1:+-$1}.png" 2>/dev/null; }
 
 bb_running() { grep -laF "tolva.exe" /proc/[0-9]*/cmdline 2>/dev/null | xargs -r grep -laF "$BB_NAME" 2>/dev/null | head -n1; }

@@ -1,7 +1,16 @@
 #!/usr/bin/env bash
-# Typing, Ctrl+S and Escape in the real program: the file gets exactly the typed
-# text with CR LF line breaks, the caption names the file with the em dash.
+# The main window with real keys: typing, saving and Escape; the Edit commands
+# through their keys, the Edit menu and the context menu; the Options toggles;
+# the save question on Escape; the Font and colour dialogs. What counts is what
+# a user gets: the saved file's bytes, the dialogs shown, tolva.cfg.
 source "$(dirname "$0")/driver.sh"
+
+# Bytes LEN at OFFSET of FILE, as hex.
+bb_field() { od -An -v -tx1 -j "$2" -N "$3" "$1" | tr -d ' \n'; }
+hex() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
+question_shown() { bb_dialogs | grep -qF "Do you wish to save changes?"; }
+
+# ---- typing, Ctrl+S, Escape ----------------------------------------------------
 bb_init frame
 printf 'first\r\n' > "$(bb_path doc.txt)"
 bb_start "$(bb_winpath doc.txt)"
@@ -18,7 +27,96 @@ bb_shot typed
 bb_keys Escape
 bb_wait_exit
 # first CR LF Hello CR LF world
-bb_expect_bytes "$(bb_path doc.txt)" "$(printf 'first\r\nHello\r\nworld' | od -An -v -tx1 | tr -d ' \n')"
+bb_expect_bytes "$(bb_path doc.txt)" "$(hex $'first\r\nHello\r\nworld')"
 [ -f "$(bb_path tolva.cfg)" ] || bb_fail "no settings file after exit"
+bb_finish
+
+# ---- Edit commands, menus, Options toggles, the save question ---------------------
+bb_init frame-edit
+printf 'one' > "$(bb_path doc.txt)"
+bb_start "$(bb_winpath doc.txt)"
+bb_keys ctrl+j                      # bound to nothing: no line break, no change
+bb_keys ctrl+Insert                 # nothing selected: copies the whole text
+bb_keys ctrl+End shift+Insert       # oneone
+bb_keys ctrl+v                      # oneoneone
+bb_keys shift+F10                   # the Edit popup as context menu
+bb_shot context
+bb_keys u                           # Undo: oneone
+bb_keys alt+e u                     # Undo from the Edit menu: one
+bb_keys alt+e r                     # Redo: oneone
+bb_keys ctrl+s
+bb_expect_bytes "$(bb_path doc.txt)" "$(hex oneone)"
+bb_keys alt+o w                     # word wrap off
+bb_keys alt+o a                     # autoindent on
+bb_type "x"
+bb_keys Escape
+question_shown || bb_fail "Escape with a modified text did not ask: $(bb_dialogs)"
+bb_shot question
+bb_keys Escape                      # Cancel: the window stays
+sleep 0.5
+question_shown && bb_fail "the question stayed after Cancel"
+[ -n "$(bb_running)" ] || bb_fail "Cancel closed the window"
+bb_keys ctrl+s                      # the text is still there: it saves as oneonex
+bb_expect_bytes "$(bb_path doc.txt)" "$(hex oneonex)"
+bb_type "y"
+bb_keys Escape
+question_shown || bb_fail "second Escape did not ask"
+bb_keys n                           # No: ends without saving
+bb_wait_exit
+bb_expect_bytes "$(bb_path doc.txt)" "$(hex oneonex)"
+options=$(bb_field "$(bb_path tolva.cfg)" 4 4)
+# Word wrap (0x100) went off and autoindent (0x20) came on; the other default bits stay.
+[ $(( 0x${options:2:2}${options:0:2} & 0x3B9 )) -eq $(( 0x2B9 )) ] || bb_fail "option word $options"
+bb_finish
+
+# ---- Font and colour dialogs ---------------------------------------------------------
+bb_init frame-font
+printf 'a\tb\r\n' > "$(bb_path doc.txt)"
+bb_start "$(bb_winpath doc.txt)"
+bb_keys alt+o f
+sleep 0.5
+# It opens on the editor's font: Courier New, 10 points, regular.
+[ "$(bb_item Font 1136)" = "Courier New" ] || bb_fail "Font dialog face '$(bb_item Font 1136)'"
+[ "$(bb_item Font 1138)" = "10" ] || bb_fail "Font dialog size '$(bb_item Font 1138)'"
+[ "$(bb_item Font 1137)" = "Regular" ] || bb_fail "Font dialog style '$(bb_item Font 1137)'"
+bb_shot font
+bb_keys alt+s
+bb_type "12"
+bb_keys Return
+sleep 0.5
+# Stored at once: 12 points are 240 twips, the face kept.
+[ -f "$(bb_path tolva.cfg)" ] || bb_fail "the Font command wrote no settings file"
+[ "$(bb_field "$(bb_path tolva.cfg)" 28 4)" = "f0000000" ] || bb_fail "height $(bb_field "$(bb_path tolva.cfg)" 28 4)"
+[ "$(bb_field "$(bb_path tolva.cfg)" 37 12)" = "$(hex 'Courier New')00" ] || bb_fail "face $(bb_field "$(bb_path tolva.cfg)" 37 12)"
+
+bb_keys alt+o b
+sleep 0.5
+[ "$(bb_item Color 706)/$(bb_item Color 707)/$(bb_item Color 708)" = "255/255/255" ] ||
+  bb_fail "Background color opened with $(bb_item Color 706)/$(bb_item Color 707)/$(bb_item Color 708)"
+bb_type "10"; bb_keys alt+g; bb_type "20"; bb_keys alt+b; bb_type "30"
+bb_keys Return
+sleep 0.5
+bb_keys alt+o c
+sleep 0.5
+# Font color opens with the text colour, black, not with the new background.
+[ "$(bb_item Color 706)/$(bb_item Color 707)/$(bb_item Color 708)" = "0/0/0" ] ||
+  bb_fail "Font color opened with $(bb_item Color 706)/$(bb_item Color 707)/$(bb_item Color 708)"
+bb_type "200"
+bb_keys Return
+sleep 0.5
+bb_keys alt+o b
+sleep 0.5
+[ "$(bb_item Color 706)/$(bb_item Color 707)/$(bb_item Color 708)" = "10/20/30" ] ||
+  bb_fail "Background color opened again with $(bb_item Color 706)/$(bb_item Color 707)/$(bb_item Color 708)"
+bb_type "99"
+bb_keys Escape                      # Cancel keeps the background
+sleep 0.5
+bb_shot colours
+bb_keys Escape                      # only formats changed: no question, the program ends
+bb_wait_exit
+cfg=$(bb_path tolva.cfg)
+[ "$(bb_field "$cfg" 32 4)" = "c8000000" ] || bb_fail "text colour $(bb_field "$cfg" 32 4)"
+[ "$(bb_field "$cfg" 69 4)" = "0a141e00" ] || bb_fail "background $(bb_field "$cfg" 69 4)"
+bb_expect_bytes "$(bb_path doc.txt)" "$(hex $'a\tb\r\n')"
 bb_finish
 echo "frame black-box: passed"

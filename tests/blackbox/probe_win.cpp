@@ -6,6 +6,7 @@
 //   probe dialogs       print the captions and texts of the visible dialogs
 //   probe rect CAPTION ID   print the screen rectangle "left top right bottom" of
 //                       control ID in the visible dialog CAPTION (for real mouse clicks)
+//   probe item CAPTION ID   print the text of control ID in the visible dialog CAPTION
 #include <windows.h>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +58,18 @@ int main(int argc, char** argv) {
         RECT r{};
         if (!item || !GetWindowRect(item, &r)) return 1;
         std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
+        return 0;
+    }
+    if (!std::strcmp(argv[1], "item") && argc > 3) {
+        HWND dialog = FindWindowA("#32770", argv[2]);
+        HWND item = dialog && IsWindowVisible(dialog) ? GetDlgItem(dialog, std::atoi(argv[3])) : nullptr;
+        if (!item) return 1;
+        // GetWindowText does not ask a window of another process; the message does.
+        char text[1024] = {};
+        DWORD_PTR got = 0;
+        SendMessageTimeoutA(item, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000,
+                            &got);
+        std::printf("%s\n", text);
         return 0;
     }
     if (!std::strcmp(argv[1], "dialogs")) {
