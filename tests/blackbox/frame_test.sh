@@ -46,6 +46,12 @@ bb_keys alt+e u                     # Undo from the Edit menu: one
 bb_keys alt+e r                     # Redo: oneone
 bb_keys ctrl+s
 bb_expect_bytes "$(bb_path doc.txt)" "$(hex oneone)"
+xdotool mousemove 600 400 click 3   # a right click anywhere in the text shows the popup too
+sleep 0.5
+bb_keys p                           # Paste from it: oneoneone
+bb_keys ctrl+z                      # the control's own Undo key: oneone
+bb_keys ctrl+s
+bb_expect_bytes "$(bb_path doc.txt)" "$(hex oneone)"
 bb_keys alt+o w                     # word wrap off
 bb_keys alt+o a                     # autoindent on
 bb_type "x"
@@ -118,5 +124,27 @@ cfg=$(bb_path tolva.cfg)
 [ "$(bb_field "$cfg" 32 4)" = "c8000000" ] || bb_fail "text colour $(bb_field "$cfg" 32 4)"
 [ "$(bb_field "$cfg" 69 4)" = "0a141e00" ] || bb_fail "background $(bb_field "$cfg" 69 4)"
 bb_expect_bytes "$(bb_path doc.txt)" "$(hex $'a\tb\r\n')"
+bb_finish
+
+# ---- a settings file that cannot be written ---------------------------------------------
+bb_init frame-readonly
+printf 'abc' > "$(bb_path doc.txt)"
+printf 'junk' > "$(bb_path tolva.cfg)"
+chmod 444 "$(bb_path tolva.cfg)"    # Wine reports it read-only
+bb_start "$(bb_winpath doc.txt)"
+bb_keys alt+o f
+sleep 0.5
+bb_keys Return                      # OK in the Font dialog: the write fails at once
+sleep 0.5
+bb_dialogs | grep -qF "Tolvane Edit|Error while saving configuration. Most likely, you are running Tolvane Edit from CD. Please copy it to your hard disk." ||
+  bb_fail "no error after the Font command: $(bb_dialogs)"
+bb_keys Return
+sleep 0.3
+bb_keys Escape                      # exit: the error again, and the program still ends
+sleep 0.5
+bb_dialogs | grep -qF "Error while saving configuration." || bb_fail "no error at exit: $(bb_dialogs)"
+bb_keys Return
+bb_wait_exit
+bb_expect_bytes "$(bb_path tolva.cfg)" "$(hex junk)"
 bb_finish
 echo "frame black-box: passed"
