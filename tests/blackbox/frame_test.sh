@@ -126,6 +126,22 @@ cfg=$(bb_path tolva.cfg)
 bb_expect_bytes "$(bb_path doc.txt)" "$(hex $'a\tb\r\n')"
 bb_finish
 
+# ---- no document, a foreign settings file ----------------------------------------------
+bb_init frame-defaults
+printf 'Tlv2\x00\x00\x00\x00\x01\x00\x00\x00' > "$(bb_path tolva.cfg)"
+bb_start
+[ "$(bb_caption)" = "$(hex 'Tolvane Edit')" ] || bb_fail "caption $(bb_caption)"
+bb_keys Escape
+bb_wait_exit
+# Every default, replaced by a valid file of 133 bytes: the option word (with the
+# bit that is set while the editor waits for the user), align width 80, tab
+# interval 480, no macros, Courier New 10 pt black on white, empty lists.
+zeros() { printf '00%.0s' $(seq "$1"); }
+header="$(hex Tlv1)d9030000""50000000""e0010000""00000000""00000000"
+font="00000000""c8000000""00000000""01$(hex 'Courier New')$(zeros 21)"
+bb_expect_bytes "$(bb_path tolva.cfg)" "$header$font""ffffff00$(zeros 60)"
+bb_finish
+
 # ---- a settings file that cannot be written ---------------------------------------------
 bb_init frame-readonly
 printf 'abc' > "$(bb_path doc.txt)"

@@ -298,6 +298,31 @@ TEST(Frame, CutAndEditMenuStates) {
     EXPECT_FALSE(MenuState(IDM_REDO) & MF_GRAYED);
 }
 
+// The paste keys go through the accelerator table, which asks for the Edit
+// menu's states first: Paste grayed while the clipboard was empty does not
+// block the keys once there is text to paste.
+TEST(Frame, PasteKeysFollowTheClipboardNotAnEarlierMenuState) {
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    EmptyTheClipboard();
+    OpenEditMenu();
+    ASSERT_TRUE(MenuState(IDM_PASTE) & MF_GRAYED);
+    TypeText("ab");
+    SetSelection(0, 1);
+    PressKey('C', {VK_CONTROL});
+    SetSelection(2, 2);
+    PressKey('V', {VK_CONTROL});
+    EXPECT_EQ(EditorText(), "aba");
+    EXPECT_FALSE(MenuState(IDM_PASTE) & MF_GRAYED);
+
+    // And the other way round: with the clipboard emptied the keys paste nothing.
+    EmptyTheClipboard();
+    PressKey(VK_INSERT, {VK_SHIFT});
+    PressKey('V', {VK_CONTROL});
+    EXPECT_EQ(EditorText(), "aba");
+    EXPECT_TRUE(MenuState(IDM_PASTE) & MF_GRAYED);
+}
+
 TEST(Frame, RoutingOfGeneratedAndUnknownIds) {
     EditorSession session;
     ASSERT_TRUE(session.Start());
