@@ -136,7 +136,14 @@ bool StartEditor(HINSTANCE instance, const char* commandLine) {
 
 void ProcessMessage(MSG& msg) {
     if (FindReplaceDialog && IsDialogMessageA(FindReplaceDialog, &msg)) return;
-    if (TranslateAcceleratorA(MainWindow, AcceleratorTable, &msg)) return;
+    if (TranslateAcceleratorA(MainWindow, AcceleratorTable, &msg)) {
+        // Wine's DefWindowProc takes Alt let go after an Alt+key accelerator for
+        // Alt pressed alone, since the key never reached it, and opens the menu
+        // bar; it learns of the key here. Alt+F4 is left out: its default closes.
+        if (msg.message == WM_SYSKEYDOWN && msg.wParam != VK_F4)
+            DefWindowProcA(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+        return;
+    }
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
 }

@@ -52,6 +52,13 @@ bb_keys p                           # Paste from it: oneoneone
 bb_keys ctrl+z                      # the control's own Undo key: oneone
 bb_keys ctrl+s
 bb_expect_bytes "$(bb_path doc.txt)" "$(hex oneone)"
+# Alt+Up and Alt+Down (xdotool lets Alt go before the arrow): the case changes
+# and the next key, F2, still saves rather than going to the menu bar.
+bb_keys ctrl+Home shift+End alt+Up F2
+bb_expect_bytes "$(bb_path doc.txt)" "$(hex ONEONE)"
+bb_keys alt+Down F2
+bb_expect_bytes "$(bb_path doc.txt)" "$(hex oneone)"
+bb_keys ctrl+End
 bb_keys alt+o w                     # word wrap off
 bb_keys alt+o a                     # autoindent on
 bb_type "x"
