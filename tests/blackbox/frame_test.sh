@@ -138,7 +138,11 @@ bb_init frame-defaults
 printf 'Tlv2\x00\x00\x00\x00\x01\x00\x00\x00' > "$(bb_path tolva.cfg)"
 bb_start
 [ "$(bb_caption)" = "$(hex 'Tolvane Edit')" ] || bb_fail "caption $(bb_caption)"
-bb_keys Escape
+bb_type "draft"
+xdotool keydown alt key F4 keyup alt   # the system's close key asks like Escape
+sleep 0.5
+question_shown || bb_fail "Alt+F4 with a modified text did not ask: $(bb_dialogs)"
+bb_keys n
 bb_wait_exit
 # Every default, replaced by a valid file of 133 bytes: the option word (with the
 # bit that is set while the editor waits for the user), align width 80, tab
