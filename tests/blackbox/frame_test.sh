@@ -139,6 +139,12 @@ printf 'Tlv2\x00\x00\x00\x00\x01\x00\x00\x00' > "$(bb_path tolva.cfg)"
 bb_start
 [ "$(bb_caption)" = "$(hex 'Tolvane Edit')" ] || bb_fail "caption $(bb_caption)"
 bb_type "draft"
+# The position item at the right end of the menu bar is a plain item: a click
+# runs the statistics command.
+xdotool mousemove 1266 29 click 1
+sleep 0.7
+bb_dialogs | grep -qF "Tolvane Edit|Lines: 1" || bb_fail "a click on the position item showed: $(bb_dialogs)"
+bb_keys Return
 xdotool keydown alt key F4 keyup alt   # the system's close key asks like Escape
 sleep 0.5
 question_shown || bb_fail "Alt+F4 with a modified text did not ask: $(bb_dialogs)"
