@@ -161,6 +161,39 @@ font="00000000""c8000000""00000000""01$(hex 'Courier New')$(zeros 21)"
 bb_expect_bytes "$(bb_path tolva.cfg)" "$header$font""ffffff00$(zeros 60)"
 bb_finish
 
+# ---- a recent-file item while the text is modified ----------------------------------------
+bb_init frame-recent
+printf 'alpha' > "$(bb_path a.txt)"
+printf 'beta' > "$(bb_path b.txt)"
+caption_of() { printf '%s \x97 Tolvane Edit' "$1" | od -An -v -tx1 | tr -d ' \n'; }
+bb_start "$(bb_winpath b.txt)"
+bb_keys Escape
+bb_wait_exit
+bb_start "$(bb_winpath a.txt)"         # the File menu now lists &0 a.txt and &1 b.txt
+bb_keys ctrl+End
+bb_type "X"
+bb_keys alt+f 1
+sleep 0.5
+question_shown || bb_fail "the recent item did not ask: $(bb_dialogs)"
+bb_keys Escape                         # Cancel: the document stays, modified
+sleep 0.5
+[ "$(bb_caption)" = "$(caption_of "$(bb_winpath a.txt)")" ] || bb_fail "caption after Cancel $(bb_caption)"
+bb_keys alt+f 1
+sleep 0.5
+question_shown || bb_fail "the recent item did not ask again"
+bb_keys n                              # No: b.txt opens, a.txt keeps its bytes
+sleep 0.5
+[ "$(bb_caption)" = "$(caption_of "$(bb_winpath b.txt)")" ] || bb_fail "caption after No $(bb_caption)"
+bb_keys Escape
+bb_wait_exit
+bb_expect_bytes "$(bb_path a.txt)" "$(hex alpha)"
+# b.txt is first in the list again, a.txt second.
+entry() { printf '%02x%s' "${#1}" "$(hex "$1")"; }
+list="$(entry "$(bb_winpath b.txt)")$(entry "$(bb_winpath a.txt)")"
+[ "$(bb_field "$(bb_path tolva.cfg)" 73 $(( ${#list} / 2 )))" = "$list" ] ||
+  bb_fail "recent files $(bb_field "$(bb_path tolva.cfg)" 73 $(( ${#list} / 2 )))"
+bb_finish
+
 # ---- a settings file that cannot be written ---------------------------------------------
 bb_init frame-readonly
 printf 'abc' > "$(bb_path doc.txt)"
