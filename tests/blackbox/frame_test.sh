@@ -140,6 +140,14 @@ bb_init frame-defaults
 printf 'Tlv2\x00\x00\x00\x00\x01\x00\x00\x00' > "$(bb_path tolva.cfg)"
 bb_start
 [ "$(bb_caption)" = "$(hex 'Tolvane Edit')" ] || bb_fail "caption $(bb_caption)"
+# F1 asks the help system for tolva.hlp, which is not there: the help system,
+# not the editor, says so.
+bb_keys F1
+for _ in $(seq 30); do bb_dialogs | grep -qF "tolva.hlp" && break; sleep 0.3; done
+bb_dialogs | grep -qF "tolva.hlp" || bb_fail "F1 showed no word of tolva.hlp: $(bb_dialogs)"
+bb_dialogs | grep -q "^Tolvane Edit|" && bb_fail "the editor itself reported the help file: $(bb_dialogs)"
+bb_keys n
+sleep 0.5
 bb_type "draft"
 # The position item at the right end of the menu bar is a plain item: a click
 # runs the statistics command.
