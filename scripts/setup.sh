@@ -9,7 +9,7 @@ PACKAGES=(
   g++ cmake libgtest-dev clang
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   wine wine32:i386
-  xvfb xauth x11-utils xdotool imagemagick
+  xvfb xauth x11-utils xdotool imagemagick fonts-liberation
   cups printer-driver-cups-pdf libcups2:i386 poppler-utils
 )
 

@@ -110,6 +110,9 @@ LRESULT CmdFontColor() {
     if (ChooseColorA(&ColorParams)) {
         DefaultCharFormat.crTextColor = ColorParams.rgbResult;
         Send(EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&DefaultCharFormat));
+        // The default format too: a document opened or begun later takes its
+        // colour from it, and the text has one colour whatever came before.
+        Send(EM_SETCHARFORMAT, 0, reinterpret_cast<LPARAM>(&DefaultCharFormat));
         Send(EM_SETMODIFY, static_cast<WPARAM>(modified));
     }
     ColorParams.rgbResult = background;

@@ -112,6 +112,10 @@ std::optional<SettingsData> DecodeSettings(std::string_view bytes) {
     d.charSet = static_cast<uint8_t>(b[0]);
     if (!r.Take(SETTINGS_FACE_BYTES, b)) return std::nullopt;
     std::memcpy(d.faceName.data(), b.data(), SETTINGS_FACE_BYTES);
+    // The control reads the face name up to its NUL: a field without one would
+    // make it read on past the 32 bytes, so the name ends in the last byte.
+    if (std::memchr(d.faceName.data(), '\0', SETTINGS_FACE_BYTES) == nullptr)
+        d.faceName[SETTINGS_FACE_BYTES - 1] = '\0';
     if (!r.U32(d.background)) return std::nullopt;
 
     // Counts are checked against what is left before anything is taken, so a

@@ -23,8 +23,8 @@ export WINEPREFIX="${WINEPREFIX:-$BB_ROOT/build/wineprefix}" WINEDEBUG=-all WINE
 source "$BB_ROOT/scripts/xserver.sh"
 if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
   start_xvfb
-  # A display of our own goes with the script (a run on its own leaves none behind).
-  trap '[ -n "${OWN_XVFB:-}" ] && kill "$OWN_XVFB" 2>/dev/null' EXIT
+  # An X server started here ends with the script, or every run would leave one behind.
+  trap 'bb_kill; stop_xvfb' EXIT
 fi
 "$BB_ROOT/scripts/wineprefix.sh"
 # BB_BUILD: the folder with tolva.exe and probe.exe (default build/win).

@@ -1,7 +1,16 @@
 #!/usr/bin/env bash
-# Typing, Ctrl+S and Escape in the real program: the file gets exactly the typed
-# text with CR LF line breaks, the caption names the file with the em dash.
+# The main window with real keys: typing, saving and Escape; the Edit commands
+# through their keys, the Edit menu and the context menu; the Options toggles;
+# the save question on Escape; the Font and colour dialogs. What counts is what
+# a user gets: the saved file's bytes, the dialogs shown, tolva.cfg.
 source "$(dirname "$0")/driver.sh"
+
+# Bytes LEN at OFFSET of FILE, as hex.
+bb_field() { od -An -v -tx1 -j "$2" -N "$3" "$1" | tr -d ' \n'; }
+hex() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
+question_shown() { bb_dialogs | grep -qF "Do you wish to save changes?"; }
+
+# ---- typing, Ctrl+S, Escape ----------------------------------------------------
 bb_init frame
 printf 'first\r\n' > "$(bb_path doc.txt)"
 bb_start "$(bb_winpath doc.txt)"
@@ -18,7 +27,200 @@ bb_shot typed
 bb_keys Escape
 bb_wait_exit
 # first CR LF Hello CR LF world
-bb_expect_bytes "$(bb_path doc.txt)" "$(printf 'first\r\nHello\r\nworld' | od -An -v -tx1 | tr -d ' \n')"
+bb_expect_bytes "$(bb_path doc.txt)" "$(hex $'first\r\nHello\r\nworld')"
 [ -f "$(bb_path tolva.cfg)" ] || bb_fail "no settings file after exit"
+bb_finish
+
+# ---- Edit commands, menus, Options toggles, the save question ---------------------
+bb_init frame-edit
+printf 'one' > "$(bb_path doc.txt)"
+bb_start "$(bb_winpath doc.txt)"
+bb_keys ctrl+j                      # bound to nothing: no line break, no change
+bb_keys ctrl+p                      # shown beside Print but bound to nothing: no dialog, no character
+[ -z "$(bb_dialogs)" ] || bb_fail "Ctrl+P showed $(bb_dialogs)"
+bb_keys ctrl+Insert                 # nothing selected: copies the whole text
+bb_keys ctrl+End shift+Insert       # oneone
+bb_keys ctrl+v                      # oneoneone
+bb_keys shift+F10                   # the Edit popup as context menu
+bb_shot context
+bb_keys u                           # Undo: oneone
+bb_keys alt+e u                     # Undo from the Edit menu: one
+bb_keys alt+e r                     # Redo: oneone
+bb_keys ctrl+s
+bb_expect_bytes "$(bb_path doc.txt)" "$(hex oneone)"
+xdotool mousemove 600 400 click 3   # a right click anywhere in the text shows the popup too
+sleep 0.5
+bb_keys p                           # Paste from it: oneoneone
+bb_keys ctrl+z                      # the control's own Undo key: oneone
+bb_keys ctrl+s
+bb_expect_bytes "$(bb_path doc.txt)" "$(hex oneone)"
+# Alt+Up and Alt+Down (xdotool lets Alt go before the arrow): the case changes
+# and the next key, F2, still saves rather than going to the menu bar.
+bb_keys ctrl+Home shift+End alt+Up F2
+bb_expect_bytes "$(bb_path doc.txt)" "$(hex ONEONE)"
+bb_keys alt+Down F2
+bb_expect_bytes "$(bb_path doc.txt)" "$(hex oneone)"
+bb_keys ctrl+End
+bb_keys alt+o w                     # word wrap off
+bb_keys alt+o a                     # autoindent on
+bb_type "x"
+bb_keys Escape
+question_shown || bb_fail "Escape with a modified text did not ask: $(bb_dialogs)"
+bb_shot question
+bb_keys Escape                      # Cancel: the window stays
+sleep 0.5
+question_shown && bb_fail "the question stayed after Cancel"
+[ -n "$(bb_running)" ] || bb_fail "Cancel closed the window"
+bb_keys ctrl+s                      # the text is still there: it saves as oneonex
+bb_expect_bytes "$(bb_path doc.txt)" "$(hex oneonex)"
+bb_type "y"
+bb_keys Escape
+question_shown || bb_fail "second Escape did not ask"
+bb_keys n                           # No: ends without saving
+bb_wait_exit
+bb_expect_bytes "$(bb_path doc.txt)" "$(hex oneonex)"
+options=$(bb_field "$(bb_path tolva.cfg)" 4 4)
+# Word wrap (0x100) went off and autoindent (0x20) came on; the other default bits stay.
+[ $(( 0x${options:2:2}${options:0:2} & 0x3B9 )) -eq $(( 0x2B9 )) ] || bb_fail "option word $options"
+bb_finish
+
+# ---- Font and colour dialogs ---------------------------------------------------------
+bb_init frame-font
+printf 'a\tb\r\n' > "$(bb_path doc.txt)"
+bb_start "$(bb_winpath doc.txt)"
+bb_keys alt+o f
+sleep 0.5
+# It opens on the editor's font: Courier New, 10 points, regular.
+[ "$(bb_item_text Font 1136)" = "Courier New" ] || bb_fail "Font dialog face '$(bb_item_text Font 1136)'"
+[ "$(bb_item_text Font 1138)" = "10" ] || bb_fail "Font dialog size '$(bb_item_text Font 1138)'"
+[ "$(bb_item_text Font 1137)" = "Regular" ] || bb_fail "Font dialog style '$(bb_item_text Font 1137)'"
+bb_shot font
+bb_keys alt+s
+bb_type "12"
+bb_keys Return
+sleep 0.5
+# Stored at once: 12 points are 240 twips, the face kept.
+[ -f "$(bb_path tolva.cfg)" ] || bb_fail "the Font command wrote no settings file"
+[ "$(bb_field "$(bb_path tolva.cfg)" 28 4)" = "f0000000" ] || bb_fail "height $(bb_field "$(bb_path tolva.cfg)" 28 4)"
+[ "$(bb_field "$(bb_path tolva.cfg)" 37 12)" = "$(hex 'Courier New')00" ] || bb_fail "face $(bb_field "$(bb_path tolva.cfg)" 37 12)"
+
+bb_keys alt+o b
+sleep 0.5
+[ "$(bb_item_text Color 706)/$(bb_item_text Color 707)/$(bb_item_text Color 708)" = "255/255/255" ] ||
+  bb_fail "Background color opened with $(bb_item_text Color 706)/$(bb_item_text Color 707)/$(bb_item_text Color 708)"
+bb_type "10"; bb_keys alt+g; bb_type "20"; bb_keys alt+b; bb_type "30"
+bb_keys Return
+sleep 0.5
+bb_keys alt+o c
+sleep 0.5
+# Font color opens with the text colour, black, not with the new background.
+[ "$(bb_item_text Color 706)/$(bb_item_text Color 707)/$(bb_item_text Color 708)" = "0/0/0" ] ||
+  bb_fail "Font color opened with $(bb_item_text Color 706)/$(bb_item_text Color 707)/$(bb_item_text Color 708)"
+bb_type "200"
+bb_keys Return
+sleep 0.5
+bb_keys alt+o b
+sleep 0.5
+[ "$(bb_item_text Color 706)/$(bb_item_text Color 707)/$(bb_item_text Color 708)" = "10/20/30" ] ||
+  bb_fail "Background color opened again with $(bb_item_text Color 706)/$(bb_item_text Color 707)/$(bb_item_text Color 708)"
+bb_type "99"
+bb_keys Escape                      # Cancel keeps the background
+sleep 0.5
+bb_shot colours
+bb_keys Escape                      # only formats changed: no question, the program ends
+bb_wait_exit
+cfg=$(bb_path tolva.cfg)
+[ "$(bb_field "$cfg" 32 4)" = "c8000000" ] || bb_fail "text colour $(bb_field "$cfg" 32 4)"
+[ "$(bb_field "$cfg" 69 4)" = "0a141e00" ] || bb_fail "background $(bb_field "$cfg" 69 4)"
+bb_expect_bytes "$(bb_path doc.txt)" "$(hex $'a\tb\r\n')"
+bb_finish
+
+# ---- no document, a foreign settings file ----------------------------------------------
+bb_init frame-defaults
+printf 'Tlv2\x00\x00\x00\x00\x01\x00\x00\x00' > "$(bb_path tolva.cfg)"
+bb_start
+[ "$(bb_caption)" = "$(hex 'Tolvane Edit')" ] || bb_fail "caption $(bb_caption)"
+# F1 asks the help system for tolva.hlp, which is not there: the help system,
+# not the editor, says so.
+bb_keys F1
+for _ in $(seq 30); do bb_dialogs | grep -qF "tolva.hlp" && break; sleep 0.3; done
+bb_dialogs | grep -qF "tolva.hlp" || bb_fail "F1 showed no word of tolva.hlp: $(bb_dialogs)"
+bb_dialogs | grep -q "^Tolvane Edit|" && bb_fail "the editor itself reported the help file: $(bb_dialogs)"
+bb_keys n
+sleep 0.5
+bb_type "draft"
+# The position item at the right end of the menu bar is a plain item: a click
+# runs the statistics command.
+xdotool mousemove 1266 29 click 1
+sleep 0.7
+bb_dialogs | grep -qF "Tolvane Edit|Lines: 1" || bb_fail "a click on the position item showed: $(bb_dialogs)"
+bb_keys Return
+xdotool keydown alt key F4 keyup alt   # the system's close key asks like Escape
+sleep 0.5
+question_shown || bb_fail "Alt+F4 with a modified text did not ask: $(bb_dialogs)"
+bb_keys n
+bb_wait_exit
+# Every default, replaced by a valid file of 133 bytes: the option word (with the
+# bit that is set while the editor waits for the user), align width 80, tab
+# interval 480, no macros, Courier New 10 pt black on white, empty lists.
+zeros() { printf '00%.0s' $(seq "$1"); }
+header="$(hex Tlv1)d9030000""50000000""e0010000""00000000""00000000"
+font="00000000""c8000000""00000000""01$(hex 'Courier New')$(zeros 21)"
+bb_expect_bytes "$(bb_path tolva.cfg)" "$header$font""ffffff00$(zeros 60)"
+bb_finish
+
+# ---- a recent-file item while the text is modified ----------------------------------------
+bb_init frame-recent
+printf 'alpha' > "$(bb_path a.txt)"
+printf 'beta' > "$(bb_path b.txt)"
+caption_of() { printf '%s \x97 Tolvane Edit' "$1" | od -An -v -tx1 | tr -d ' \n'; }
+bb_start "$(bb_winpath b.txt)"
+bb_keys Escape
+bb_wait_exit
+bb_start "$(bb_winpath a.txt)"         # the File menu now lists &0 a.txt and &1 b.txt
+bb_keys ctrl+End
+bb_type "X"
+bb_keys alt+f 1
+sleep 0.5
+question_shown || bb_fail "the recent item did not ask: $(bb_dialogs)"
+bb_keys Escape                         # Cancel: the document stays, modified
+sleep 0.5
+[ "$(bb_caption)" = "$(caption_of "$(bb_winpath a.txt)")" ] || bb_fail "caption after Cancel $(bb_caption)"
+bb_keys alt+f 1
+sleep 0.5
+question_shown || bb_fail "the recent item did not ask again"
+bb_keys n                              # No: b.txt opens, a.txt keeps its bytes
+sleep 0.5
+[ "$(bb_caption)" = "$(caption_of "$(bb_winpath b.txt)")" ] || bb_fail "caption after No $(bb_caption)"
+bb_keys Escape
+bb_wait_exit
+bb_expect_bytes "$(bb_path a.txt)" "$(hex alpha)"
+# b.txt is first in the list again, a.txt second.
+entry() { printf '%02x%s' "${#1}" "$(hex "$1")"; }
+list="$(entry "$(bb_winpath b.txt)")$(entry "$(bb_winpath a.txt)")"
+[ "$(bb_field "$(bb_path tolva.cfg)" 73 $(( ${#list} / 2 )))" = "$list" ] ||
+  bb_fail "recent files $(bb_field "$(bb_path tolva.cfg)" 73 $(( ${#list} / 2 )))"
+bb_finish
+
+# ---- a settings file that cannot be written ---------------------------------------------
+bb_init frame-readonly
+printf 'abc' > "$(bb_path doc.txt)"
+printf 'junk' > "$(bb_path tolva.cfg)"
+chmod 444 "$(bb_path tolva.cfg)"    # Wine reports it read-only
+bb_start "$(bb_winpath doc.txt)"
+bb_keys alt+o f
+sleep 0.5
+bb_keys Return                      # OK in the Font dialog: the write fails at once
+sleep 0.5
+bb_dialogs | grep -qF "Tolvane Edit|Error while saving configuration. Most likely, you are running Tolvane Edit from CD. Please copy it to your hard disk." ||
+  bb_fail "no error after the Font command: $(bb_dialogs)"
+bb_keys Return
+sleep 0.3
+bb_keys Escape                      # exit: the error again, and the program still ends
+sleep 0.5
+bb_dialogs | grep -qF "Error while saving configuration." || bb_fail "no error at exit: $(bb_dialogs)"
+bb_keys Return
+bb_wait_exit
+bb_expect_bytes "$(bb_path tolva.cfg)" "$(hex junk)"
 bb_finish
 echo "frame black-box: passed"

@@ -3,14 +3,21 @@
 #include "settings/settings_codec.h"
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
     std::optional<SettingsData> d = DecodeSettings(bytes);
     if (!d) return 0;
+    // The face name always ends inside its field; a field without a NUL gets
+    // one in its last byte, and that is the only byte the writer changes.
+    if (!std::memchr(d->faceName.data(), '\0', SETTINGS_FACE_BYTES)) std::abort();
+    std::string expected(bytes);
+    if (!std::memchr(bytes.data() + 37, '\0', SETTINGS_FACE_BYTES)) expected[37 + SETTINGS_FACE_BYTES - 1] = '\0';
     std::string again = EncodeSettings(*d);
-    if (again != bytes) std::abort();
+    if (again != expected) std::abort();
     std::optional<SettingsData> twice = DecodeSettings(again);
     if (!twice || EncodeSettings(*twice) != again) std::abort();
     std::vector<int16_t> offsets = MacroTextOffsets(d->macroTexts);

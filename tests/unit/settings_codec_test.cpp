@@ -222,3 +222,24 @@ TEST(SettingsCodec, OffsetsOfTheTextBlock) {
     EXPECT_EQ(MacroTextOffsets(""), std::vector<int16_t>{});
     EXPECT_EQ(MacroTextOffsets(std::string("\0", 1)), std::vector<int16_t>{0});
 }
+
+TEST(SettingsCodec, FaceNameWithoutItsNulEndsInTheLastByteAndTheRestIsKept) {
+    RawFile f;
+    f.count = 1;
+    f.accels = std::string("\x0B\x00\x41\x00\x00\x10", 6);
+    f.texts = std::string("macro\0", 6);
+    f.face = std::string(32, 'F');
+    std::optional<SettingsData> d = DecodeSettings(f.Bytes());
+    ASSERT_TRUE(d.has_value());
+    // Whoever reads the name up to its NUL stays inside the field.
+    ASSERT_NE(std::memchr(d->faceName.data(), '\0', 32), nullptr);
+    EXPECT_EQ(std::string(d->faceName.data()), std::string(31, 'F'));
+    EXPECT_EQ(d->macroTexts, f.texts);
+    EXPECT_EQ(d->height, 200);
+
+    // A name that has its NUL keeps every byte of the field, those after the NUL too.
+    f.face = std::string("Arial\0", 6) + std::string(26, '\xAB');
+    d = DecodeSettings(f.Bytes());
+    ASSERT_TRUE(d.has_value());
+    EXPECT_EQ(std::string(d->faceName.data(), 32), f.face);
+}

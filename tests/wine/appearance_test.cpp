@@ -3,6 +3,7 @@
 #include "harness.h"
 #include "app/state.h"
 #include "editing/editing.h"
+#include "document/document.h"
 #include "res/resource.h"
 #include <gtest/gtest.h>
 #include <richedit.h>
@@ -284,4 +285,35 @@ TEST_F(Appearance, TabStopsAndSelectionBar) {
     ApplySelectionBar();
     EXPECT_FALSE(options() & ECO_SELECTIONBAR);
     EXPECT_EQ(options(), others);
+}
+
+// The text colour is the one colour of every document from now on: a document
+// opened later, a new one, and what is typed, whatever document came before.
+TEST_F(Appearance, TextColourHoldsForTheDocumentsThatFollow) {
+    WriteFileBytes(session.Path("small.txt"), "small file");
+    WriteFileBytes(session.Path("large.txt"), std::string(40000, 'L'));
+    COLORREF opened = 0;
+    AnswerColor(RGB(200, 0, 0), false, false, true, &opened);
+    Command(IDM_FONTCOLOR);
+    ASSERT_EQ(DefaultCharFormat.crTextColor, RGB(200, 0, 0));
+    EXPECT_FALSE(EditorModified());
+    auto colourAt = [](long from, long to) {
+        SetSelection(from, to);
+        return ControlFormat().crTextColor;
+    };
+    // A small document (the control is emptied) and a large one (the control is replaced).
+    for (const char* name : {"small.txt", "large.txt", "small.txt"}) {
+        SCOPED_TRACE(name);
+        std::strcpy(CurrentFilePath, session.Path(name).c_str());
+        LoadDocument();
+        EXPECT_EQ(colourAt(0, 5), RGB(200, 0, 0));
+        SetSelection(0, 0);
+        TypeText("t");
+        EXPECT_EQ(colourAt(0, 1), RGB(200, 0, 0));
+        SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
+    }
+    Command(IDM_NEW);
+    TypeText("new");
+    EXPECT_EQ(colourAt(0, 3), RGB(200, 0, 0));
+    SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
 }

@@ -72,6 +72,41 @@ LRESULT CALLBACK WatchStream(int code, WPARAM wp, LPARAM lp) {
     return CallNextHookEx(nullptr, code, wp, lp);
 }
 
+// Whether the menu bar went into its keyboard mode; the mode is ended at once.
+bool menuLoopEntered = false;
+void CALLBACK EndTheMenu(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    EndMenu();
+}
+LRESULT CALLBACK WatchMenuLoop(int code, WPARAM wp, LPARAM lp) {
+    auto* message = reinterpret_cast<CWPSTRUCT*>(lp);
+    if (code == HC_ACTION && message->message == WM_ENTERMENULOOP) {
+        menuLoopEntered = true;
+        SetTimer(nullptr, 0, 50, EndTheMenu);
+    }
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+// Alt, then an Alt+key accelerator, with Alt let go before the key, as a quick
+// hand does; the messages a keyboard makes of it.
+void AltChordReleasingAltFirst(WORD vk) {
+    BYTE saved[256], state[256];
+    GetKeyboardState(saved);
+    std::memcpy(state, saved, sizeof state);
+    state[VK_MENU] |= 0x80;
+    state[VK_LMENU] |= 0x80;
+    SetKeyboardState(state);
+    LPARAM alt = 1 | (0x38 << 16) | (1 << 29);
+    LPARAM key = 1 | (static_cast<LPARAM>(MapVirtualKeyA(vk, 0)) << 16) | (1 << 24) | (1 << 29);
+    PostMessageA(EditorControl, WM_SYSKEYDOWN, VK_MENU, alt);
+    PostMessageA(EditorControl, WM_SYSKEYDOWN, vk, key);
+    Pump();
+    SetKeyboardState(saved);
+    PostMessageA(EditorControl, WM_KEYUP, VK_MENU, (alt & ~(1 << 29)) | 0xC0000000);
+    PostMessageA(EditorControl, WM_KEYUP, vk, (key & ~(1 << 29)) | 0xC0000000);
+    Pump(200);
+}
+
 }  // namespace
 
 TEST(Frame, StartUpStateWithoutDocument) {
@@ -296,6 +331,58 @@ TEST(Frame, CutAndEditMenuStates) {
     SendMessageA(MainWindow, WM_COMMAND, IDM_UNDO, 0);
     OpenEditMenu();
     EXPECT_FALSE(MenuState(IDM_REDO) & MF_GRAYED);
+}
+
+// The paste keys go through the accelerator table, which asks for the Edit
+// menu's states first: Paste grayed while the clipboard was empty does not
+// block the keys once there is text to paste.
+TEST(Frame, PasteKeysFollowTheClipboardNotAnEarlierMenuState) {
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    EmptyTheClipboard();
+    OpenEditMenu();
+    ASSERT_TRUE(MenuState(IDM_PASTE) & MF_GRAYED);
+    TypeText("ab");
+    SetSelection(0, 1);
+    PressKey('C', {VK_CONTROL});
+    SetSelection(2, 2);
+    PressKey('V', {VK_CONTROL});
+    EXPECT_EQ(EditorText(), "aba");
+    EXPECT_FALSE(MenuState(IDM_PASTE) & MF_GRAYED);
+
+    // And the other way round: with the clipboard emptied the keys paste nothing.
+    EmptyTheClipboard();
+    PressKey(VK_INSERT, {VK_SHIFT});
+    PressKey('V', {VK_CONTROL});
+    EXPECT_EQ(EditorText(), "aba");
+    EXPECT_TRUE(MenuState(IDM_PASTE) & MF_GRAYED);
+}
+
+// Alt+Up and Alt+Down run their commands and leave the keyboard with the text:
+// letting Alt go after them is no request for the menu bar.
+TEST(Frame, AltAcceleratorsDoNotOpenTheMenuBar) {
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    SetEditorText("hello");
+    SetSelection(0, 5);
+    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, WatchMenuLoop, nullptr, GetCurrentThreadId());
+    menuLoopEntered = false;
+    AltChordReleasingAltFirst(VK_UP);
+    EXPECT_EQ(EditorText(), "HELLO");
+    EXPECT_FALSE(menuLoopEntered);
+    menuLoopEntered = false;
+    AltChordReleasingAltFirst(VK_DOWN);
+    EXPECT_EQ(EditorText(), "hello");
+    EXPECT_FALSE(menuLoopEntered);
+
+    // Alt pressed and let go alone still opens the menu bar.
+    menuLoopEntered = false;
+    PostMessageA(EditorControl, WM_SYSKEYDOWN, VK_MENU, 1 | (0x38 << 16) | (1 << 29));
+    PostMessageA(EditorControl, WM_KEYUP, VK_MENU, 1 | (0x38 << 16) | 0xC0000000);
+    Pump(200);
+    EXPECT_TRUE(menuLoopEntered);
+    UnhookWindowsHookEx(hook);
+    EXPECT_EQ(GetFocus(), EditorControl);
 }
 
 TEST(Frame, RoutingOfGeneratedAndUnknownIds) {
