@@ -23,6 +23,13 @@ SelectionEnds CaretRule(long s, long e, long caret, bool editStyles) {
     return {caret == e ? s : e, caret};
 }
 
+long CaretPoint(long s, long e, long caret, bool editStyles, long sLine, long eLine, long caretLine) {
+    if (editStyles || sLine == eLine) return caret;
+    if (caretLine == eLine) return s;
+    if (caretLine == sLine) return e;
+    return caret;
+}
+
 ShiftEndPlan SmartShiftEnd(long s, long e, long caret, bool editStyles) {
     if (editStyles) {
         if (caret == s) return {true, e, s};

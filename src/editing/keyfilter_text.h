@@ -32,6 +32,15 @@ struct SelectionEnds {
 };
 SelectionEnds CaretRule(long s, long e, long caret, bool editStyles);
 
+// The character under the caret's point, as the caret rule is to see it. A
+// control that leaves its caret at the anchor keeps that point in window
+// coordinates while the selection grows: once the view has jumped by pages it
+// lies over quite another part of the text. When the selection spans lines,
+// the start of the control's current line (the line of the active end) tells
+// the ends apart, and the anchor is the other end. caretLine is that start;
+// sLine and eLine are the starts of the lines that hold s and e.
+long CaretPoint(long s, long e, long caret, bool editStyles, long sLine, long eLine, long caretLine);
+
 // Smart Shift+End: handled == false leaves the key to the control; otherwise
 // the new selection runs from anchor to the end of the line that holds lineOf.
 struct ShiftEndPlan {

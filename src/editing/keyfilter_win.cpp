@@ -70,6 +70,12 @@ CaretView ViewCaret() {
     POINTL at{caret.x, caret.y};
     v.caret = static_cast<long>(Send(EM_CHARFROMPOS, 0, reinterpret_cast<LPARAM>(&at)));
     v.editStyles = Send(EM_GETEDITSTYLE) != 0;
+    if (!v.editStyles && v.s != v.e) {
+        // The point may be stale; EM_LINEINDEX -1 gives the start of the line
+        // that holds the active end.
+        long currentLine = static_cast<long>(Send(EM_LINEINDEX, static_cast<WPARAM>(-1)));
+        v.caret = CaretPoint(v.s, v.e, v.caret, false, LineStartOf(v.s), LineStartOf(v.e), currentLine);
+    }
     return v;
 }
 

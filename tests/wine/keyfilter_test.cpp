@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <richedit.h>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -276,4 +277,41 @@ TEST_F(KeyFilter, BlockIndentWithWordWrapWorksOnTextLines) {
     SetSelection(0, 5);
     TypeText("\t");
     EXPECT_EQ(SendMessageA(EditorControl, EM_GETLINECOUNT, 0, 0), 3);
+}
+
+TEST_F(KeyFilter, ShiftHomeAndEndKeepTheAnchorAfterTheViewJumped) {
+    // While a selection exists the control leaves its caret where the
+    // selection began, in window coordinates, and a jump of the view by more
+    // than a window does not move it: that point then lies over quite another
+    // line of the text.
+    std::string text;
+    for (int i = 1; i <= 300; ++i) text += "  line " + std::to_string(i) + "\r";
+    text += "  last";
+    SetEditorText(text);
+    const long size = static_cast<long>(text.size());
+    const long lastStart = size - 6;
+    Caret(3);
+    PressKey(VK_DOWN);
+    PressKey(VK_UP);   // the caret is drawn at the fourth character of line 1
+    PressKey(VK_END, {VK_SHIFT, VK_CONTROL});
+    ASSERT_EQ(GetSelection(), std::make_pair(3L, size));
+    ASSERT_GT(SendMessageA(EditorControl, EM_GETFIRSTVISIBLELINE, 0, 0), 100) << "the view should have jumped";
+
+    PressKey(VK_HOME, {VK_SHIFT});   // the first non-blank of the caret's line
+    EXPECT_EQ(GetSelection(), std::make_pair(3L, lastStart + 2));
+    PressKey(VK_HOME, {VK_SHIFT});   // then its start
+    EXPECT_EQ(GetSelection(), std::make_pair(3L, lastStart));
+    PressKey(VK_END, {VK_SHIFT});    // and its end, the anchor still in line 1
+    EXPECT_EQ(GetSelection(), std::make_pair(3L, size));
+
+    // Backwards: the anchor at the bottom, the caret at the top of the text.
+    const long bottom = size - 2;
+    Caret(bottom);
+    PressKey(VK_LEFT);
+    PressKey(VK_RIGHT);
+    PressKey(VK_HOME, {VK_SHIFT, VK_CONTROL});
+    ASSERT_EQ(GetSelection(), std::make_pair(0L, bottom));
+    ASSERT_EQ(SendMessageA(EditorControl, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+    PressKey(VK_HOME, {VK_SHIFT});
+    EXPECT_EQ(GetSelection(), std::make_pair(2L, bottom));
 }
