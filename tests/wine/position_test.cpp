@@ -184,6 +184,25 @@ TEST_F(Position, QuietWhileTheEditorWorks) {
     PressKey(VK_RIGHT);
     EXPECT_EQ(PositionText(), "4,2");
 
+    // Grown upwards from line 2 into line 1 (the anchor stays on line 2), and
+    // over several lines up: the start, on its own line.
+    SetEditorText("abc\rdef\rghi\r");
+    SetSelection(6, 6);
+    PressKey(VK_UP, {VK_SHIFT});
+    ASSERT_EQ(GetSelection(), std::make_pair(2L, 6L));
+    EXPECT_EQ(PositionText(), "3,1");
+    SetSelection(11, 11);
+    PressKey(VK_RIGHT);   // the caret at the start of line 4
+    PressKey(VK_UP, {VK_SHIFT});
+    PressKey(VK_UP, {VK_SHIFT});
+    PressKey(VK_LEFT, {VK_SHIFT});
+    ASSERT_EQ(GetSelection(), std::make_pair(3L, 12L));
+    EXPECT_EQ(PositionText(), "4,1");
+    PressKey(VK_HOME, {VK_SHIFT, VK_CONTROL});
+    EXPECT_EQ(PositionText(), "1,1");
+    SetEditorText("abc\rdef");
+    SetSelection(6, 6);
+
     // Block indent changes the selection with the indicator quiet. Wine's
     // control reports that change only after drawing is back on, so there
     // it shows the new selection's start; it never shows a made-up place.
