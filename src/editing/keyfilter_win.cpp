@@ -140,9 +140,18 @@ void AltInsertKey() {
 }
 
 // Rewrites the selected whole lines and selects the result.
+long TextLength() {
+    GETTEXTLENGTHEX how{GTL_NUMCHARS, CP_ACP};
+    return static_cast<long>(Send(EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&how)));
+}
+
 void RewriteBlock(bool unindent) {
     long s = 0, e = 0;
     GetSelection(s, e);
+    // Select All takes in the control's closing paragraph mark, one beyond the
+    // text: the selection still ends at the start of the empty line after the
+    // last line break, which it does not take in.
+    e = std::max(s + 1, std::min(e, TextLength()));
     long firstLine = static_cast<long>(Send(EM_EXLINEFROMCHAR, 0, s));
     long lastLine = static_cast<long>(Send(EM_EXLINEFROMCHAR, 0, e - 1));
     long blockStart = static_cast<long>(Send(EM_LINEINDEX, static_cast<WPARAM>(firstLine)));
@@ -156,9 +165,7 @@ void RewriteBlock(bool unindent) {
         if (edit.changed) Send(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(edit.text.c_str()));
         // At the end of the text the selection stops at the text's end: Wine's
         // control would otherwise take in its closing paragraph mark as well.
-        GETTEXTLENGTHEX how{GTL_NUMCHARS, CP_ACP};
-        long length = static_cast<long>(Send(EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&how)));
-        SetSelection(edit.selStart, std::min(edit.selEnd, length));
+        SetSelection(edit.selStart, std::min(edit.selEnd, TextLength()));
     } catch (const std::bad_alloc&) {
         // Without memory for the copy the text stays as it was, lines selected.
     }

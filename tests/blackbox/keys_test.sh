@@ -3,7 +3,8 @@
 # twice, Tab and Shift+Tab on a block of lines, Alt+Insert and a plain Insert
 # (neither types anything, and the Insert guard is armed again at exit), while
 # Ctrl+Insert and Shift+Insert still copy and paste; save. Then auto-indent on
-# Enter, and Shift+Home and Shift+End on selections over hundreds of lines.
+# Enter, Select All and Tab, and Shift+Home and Shift+End on selections over
+# hundreds of lines.
 source "$(dirname "$0")/driver.sh"
 bb_init keys
 : > "$(bb_path doc.txt)"
@@ -40,7 +41,7 @@ bb_wait_exit
 # Auto-indent (switched on from the Options menu): at the end of an indented
 # line, inside the blanks, at the very start of a line, and with the caret
 # after the one blank of a line.
-printf '\t\t x\r\n    y\r\n  a\r\n b\r\nlast' > "$(bb_path indent.txt)"
+printf '\t\t x\r\n    y\r\n  a\r\n b\r\nlast\r\n' > "$(bb_path indent.txt)"
 bb_start "$(bb_winpath indent.txt)"
 bb_keys alt+o a
 bb_keys End Return
@@ -51,10 +52,15 @@ bb_keys Down Home Home Return
 bb_type "3"
 bb_keys Down Home Home Return
 bb_type "4"
-bb_keys ctrl+s Escape
+bb_keys ctrl+s
+bb_expect_bytes "$(bb_path indent.txt)" \
+  "$(printf '\t\t x\r\n\t\t 1\r\n  \r\n    2  y\r\n\r\n3  a\r\n \r\n 4b\r\nlast\r\n' | hex)"
+# Select All and Tab: every line gets its tab, the empty one too, but not the
+# place after the last line break.
+bb_keys ctrl+a Tab ctrl+s Escape
 bb_wait_exit
 bb_expect_bytes "$(bb_path indent.txt)" \
-  "$(printf '\t\t x\r\n\t\t 1\r\n  \r\n    2  y\r\n\r\n3  a\r\n \r\n 4b\r\nlast' | hex)"
+  "$(printf '\t\t\t x\r\n\t\t\t 1\r\n\t  \r\n\t    2  y\r\n\t\r\n\t3  a\r\n\t \r\n\t 4b\r\n\tlast\r\n' | hex)"
 
 # Selections that reach hundreds of lines away, so that the view jumps: Shift+Home
 # and Shift+End move the caret's end and keep the anchor, in both directions.

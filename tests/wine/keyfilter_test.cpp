@@ -234,6 +234,18 @@ TEST_F(KeyFilter, BlockIndentAndUnindent) {
     TypeText("\t");
     EXPECT_EQ(Seen(EditorText()), Seen("\t\tone two"));
 
+    // Select All takes in the control's closing paragraph mark as well; the
+    // empty line after the last line break still gets no tab.
+    SetEditorText("a\rb\r");
+    PressKey('A', {VK_CONTROL});
+    ASSERT_EQ(GetSelection().second, 5L);
+    TypeText("\t");
+    EXPECT_EQ(Seen(EditorText()), Seen("\ta\r\tb\r"));
+    EXPECT_EQ(GetSelection(), std::make_pair(0L, 6L));
+    PressKey('A', {VK_CONTROL});
+    PressKey(VK_TAB, {VK_SHIFT});
+    EXPECT_EQ(Seen(EditorText()), Seen("a\rb\r"));
+
     // Without a selection the control types the tab.
     SetEditorText("ab");
     SetSelection(1, 1);
