@@ -231,6 +231,16 @@ TEST_F(Position, StatisticsReport) {
     SetEditorText("caf\xe9 one\rtwo");
     SetSelection(0, 0);
     EXPECT_EQ(Statistics(), Report(2, 3, 10, 13, 0));
+
+    // Select All takes in the control's closing paragraph mark, which is not
+    // part of the text: the selection is as long as the text.
+    SetEditorText("a\rb\r");
+    PressKey('A', {VK_CONTROL});
+    ASSERT_EQ(GetSelection(), std::make_pair(0L, 5L));
+    EXPECT_EQ(Statistics(), Report(3, 2, 2, 6, 4));
+    SetEditorText("");
+    PressKey('A', {VK_CONTROL});
+    EXPECT_EQ(Statistics(), Report(1, 0, 0, 0, 0));
 }
 
 TEST_F(Position, StatisticsCountDisplayedLines) {
