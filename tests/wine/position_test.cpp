@@ -254,3 +254,12 @@ TEST_F(Position, StatisticsCountDisplayedLines) {
     SendMessageA(MainWindow, WM_COMMAND, IDM_WORDWRAP, 0);
     EXPECT_EQ(Statistics(), Report(1, 80, 320, 400, 0));
 }
+
+TEST(PositionFile, StatisticsCountTheWholeTextPastANulByte) {
+    EditorSession session;
+    const std::string path = session.Path("zero.txt");
+    WriteFileBytes(path, std::string("ab\0cd ef\r\ng", 11));
+    ASSERT_TRUE(session.Start(path));
+    ASSERT_EQ(SendMessageA(EditorControl, WM_GETTEXTLENGTH, 0, 0), 11);
+    EXPECT_EQ(Statistics(), Report(2, 4, 7, 11, 0));
+}
