@@ -24,6 +24,7 @@ SelectionEnds CaretRule(long s, long e, long caret, bool editStyles) {
 }
 
 long CaretPoint(long s, long e, long caret, bool editStyles, long sLine, long eLine, long caretLine) {
+    if (s == e) return s;   // no selection: the caret is both ends
     if (editStyles || sLine == eLine) return caret;
     if (caretLine == eLine) return s;
     if (caretLine == sLine) return e;

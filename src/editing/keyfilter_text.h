@@ -38,7 +38,9 @@ SelectionEnds CaretRule(long s, long e, long caret, bool editStyles);
 // lies over quite another part of the text. When the selection spans lines,
 // the start of the control's current line (the line of the active end) tells
 // the ends apart, and the anchor is the other end. caretLine is that start;
-// sLine and eLine are the starts of the lines that hold s and e.
+// sLine and eLine are the starts of the lines that hold s and e. Without a
+// selection the point is not looked at: the view may have been scrolled away
+// from the caret with the scroll bar, which leaves the point behind as well.
 long CaretPoint(long s, long e, long caret, bool editStyles, long sLine, long eLine, long caretLine);
 
 // Smart Shift+End: handled == false leaves the key to the control; otherwise

@@ -70,7 +70,9 @@ CaretView ViewCaret() {
     POINTL at{caret.x, caret.y};
     v.caret = static_cast<long>(Send(EM_CHARFROMPOS, 0, reinterpret_cast<LPARAM>(&at)));
     v.editStyles = Send(EM_GETEDITSTYLE) != 0;
-    if (!v.editStyles && v.s != v.e) {
+    if (v.s == v.e) {
+        v.caret = v.s;   // wherever the scroll bar has taken the view since
+    } else if (!v.editStyles) {
         // The point may be stale; EM_LINEINDEX -1 gives the start of the line
         // that holds the active end.
         long currentLine = static_cast<long>(Send(EM_LINEINDEX, static_cast<WPARAM>(-1)));

@@ -81,6 +81,9 @@ TEST(KeyFilterText, CaretPointOnSelectionsOverSeveralLines) {
         {3, 7, 5, false, 0, 0, 0, 5},
         {3, 1650, 40, true, 0, 1640, 1640, 40},
         {5, 5, 5, false, 0, 0, 0, 5},
+        // Without a selection the caret is both ends, whatever the point shows.
+        {5, 5, 2645, false, 0, 0, 0, 5},
+        {5, 5, 2645, true, 0, 0, 0, 5},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CaretPoint(c.s, c.e, c.caret, c.styles, c.sLine, c.eLine, c.caretLine), c.expected)

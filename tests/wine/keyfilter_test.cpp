@@ -316,6 +316,27 @@ TEST_F(KeyFilter, ShiftHomeAndEndKeepTheAnchorAfterTheViewJumped) {
     PressKey(VK_END, {VK_SHIFT});    // and its end, the anchor still in line 1
     EXPECT_EQ(GetSelection(), std::make_pair(3L, size));
 
+    // No selection, and the view scrolled far away from the caret with the
+    // scroll bar: the caret is both ends.
+    Caret(3);
+    PressKey(VK_DOWN);
+    PressKey(VK_UP);
+    SendMessageA(EditorControl, WM_VSCROLL, SB_BOTTOM, 0);
+    Pump();
+    ASSERT_GT(SendMessageA(EditorControl, EM_GETFIRSTVISIBLELINE, 0, 0), 100) << "the view should have moved";
+    ASSERT_EQ(GetSelection(), std::make_pair(3L, 3L));
+    PressKey(VK_HOME, {VK_SHIFT});
+    EXPECT_EQ(GetSelection(), std::make_pair(2L, 3L));
+    SendMessageA(EditorControl, WM_VSCROLL, SB_BOTTOM, 0);
+    Pump();
+    Caret(3);
+    SendMessageA(EditorControl, WM_VSCROLL, SB_TOP, 0);
+    Pump();
+    SendMessageA(EditorControl, WM_VSCROLL, SB_BOTTOM, 0);
+    Pump();
+    PressKey(VK_END, {VK_SHIFT});
+    EXPECT_EQ(GetSelection(), std::make_pair(3L, 8L));
+
     // Backwards: the anchor at the bottom, the caret at the top of the text.
     const long bottom = size - 2;
     Caret(bottom);
