@@ -62,6 +62,22 @@ struct CaretView {
     bool editStyles;
 };
 
+// Where the caret stood at the last key press without a selection: the anchor
+// of a selection made with the keys from there.
+struct LastCaretMemo {
+    HWND control = nullptr;
+    long at = -1;
+};
+LastCaretMemo lastCaret;
+
+void NoteCaret() {
+    long s = 0, e = 0;
+    GetSelection(s, e);
+    if (s == e) lastCaret = {EditorControl, s};
+}
+
+long LastCaret() { return lastCaret.control == EditorControl ? lastCaret.at : -1; }
+
 CaretView ViewCaret() {
     CaretView v{};
     GetSelection(v.s, v.e);
@@ -76,7 +92,8 @@ CaretView ViewCaret() {
         // The point may be stale; EM_LINEINDEX -1 gives the start of the line
         // that holds the active end.
         long currentLine = static_cast<long>(Send(EM_LINEINDEX, static_cast<WPARAM>(-1)));
-        v.caret = CaretPoint(v.s, v.e, v.caret, false, LineStartOf(v.s), LineStartOf(v.e), currentLine);
+        v.caret = CaretPoint(v.s, v.e, v.caret, false, LineStartOf(v.s), LineStartOf(v.e), currentLine,
+                             LastCaret());
     }
     return v;
 }
@@ -196,6 +213,7 @@ LRESULT BlockIndent() {
 LRESULT KeyboardFilter(const MSGFILTER* filter) {
     switch (filter->msg) {
     case WM_KEYDOWN:
+        NoteCaret();
         switch (filter->wParam) {
         case VK_RETURN: return AutoIndent();
         case VK_HOME: return SmartHome();

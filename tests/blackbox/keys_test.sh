@@ -4,7 +4,7 @@
 # (neither types anything, and the Insert guard is armed again at exit), while
 # Ctrl+Insert and Shift+Insert still copy and paste; save. Then auto-indent on
 # Enter, Select All and Tab, and Shift+Home and Shift+End on selections over
-# hundreds of lines.
+# hundreds of lines and along a line wider than the window.
 source "$(dirname "$0")/driver.sh"
 bb_init keys
 : > "$(bb_path doc.txt)"
@@ -86,5 +86,19 @@ bb_type "X"
 bb_keys ctrl+s Escape
 bb_wait_exit
 bb_expect_bytes "$(bb_path long.txt)" "$(printf '  Xst' | hex)"
+
+# The same on one line far wider than the window, with word wrap off.
+xs=$(printf '%01000d' 0 | tr 0 x)
+printf '  %s\r\nnext' "$xs" > "$(bb_path wide.txt)"
+bb_start "$(bb_winpath wide.txt)"
+bb_keys alt+o w
+bb_keys Right Right Right shift+End shift+Home
+[ "$(selection)" = 1 ] || bb_fail "Shift+Home back along the wide line: selection $(selection)"
+bb_keys shift+End
+[ "$(selection)" = 999 ] || bb_fail "Shift+End along the wide line: selection $(selection)"
+bb_type "X"
+bb_keys ctrl+s Escape
+bb_wait_exit
+bb_expect_bytes "$(bb_path wide.txt)" "$(printf '  xX\r\nnext' | hex)"
 bb_finish
 echo "keys black-box: passed"

@@ -348,3 +348,29 @@ TEST_F(KeyFilter, ShiftHomeAndEndKeepTheAnchorAfterTheViewJumped) {
     PressKey(VK_HOME, {VK_SHIFT});
     EXPECT_EQ(GetSelection(), std::make_pair(2L, bottom));
 }
+
+TEST_F(KeyFilter, ShiftHomeAndEndOnALongLineWithoutWrapping) {
+    // Shift+End to the end of a line far wider than the window scrolls the
+    // view sideways by more than a window; Shift+Home comes back from there.
+    SendMessageA(MainWindow, WM_COMMAND, IDM_WORDWRAP, 0);
+    ASSERT_FALSE(OptionFlags & OPT_WORDWRAP);
+    SetEditorText("  " + std::string(1000, 'x') + "\rnext");
+    Caret(4);
+    PressKey(VK_LEFT);
+    PressKey(VK_END, {VK_SHIFT});
+    ASSERT_EQ(GetSelection(), std::make_pair(3L, 1002L));
+    PressKey(VK_HOME, {VK_SHIFT});
+    EXPECT_EQ(GetSelection(), std::make_pair(2L, 3L));
+    PressKey(VK_END, {VK_SHIFT});
+    EXPECT_EQ(GetSelection(), std::make_pair(3L, 1002L));
+
+    // From the end of the line back to its start and out again.
+    Caret(1001);
+    PressKey(VK_RIGHT);
+    PressKey(VK_HOME, {VK_SHIFT});
+    ASSERT_EQ(GetSelection(), std::make_pair(2L, 1002L));
+    PressKey(VK_HOME, {VK_SHIFT});
+    EXPECT_EQ(GetSelection(), std::make_pair(0L, 1002L));
+    PressKey(VK_END, {VK_SHIFT});
+    EXPECT_EQ(GetSelection(), std::make_pair(1002L, 1002L));
+}
