@@ -55,8 +55,9 @@ long LineEndOf(long position) {
     return start + static_cast<long>(Send(EM_LINELENGTH, static_cast<WPARAM>(start)));
 }
 
-// The selection with the character under the caret and whether the control
-// places its caret at the active end (it answers edit-style queries then).
+// The selection with the character under the caret (as CaretPoint corrects
+// it) and whether the control places its caret at the active end (it answers
+// edit-style queries then).
 struct CaretView {
     long s, e, caret;
     bool editStyles;
@@ -158,12 +159,12 @@ void AltInsertKey() {
     PostMessageA(EditorControl, WM_KEYUP, VK_INSERT, press | static_cast<LPARAM>(0xC0000000));
 }
 
-// Rewrites the selected whole lines and selects the result.
 long TextLength() {
     GETTEXTLENGTHEX how{GTL_NUMCHARS, CP_ACP};
     return static_cast<long>(Send(EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&how)));
 }
 
+// Rewrites the selected whole lines and selects the result.
 void RewriteBlock(bool unindent) {
     long s = 0, e = 0;
     GetSelection(s, e);
