@@ -49,18 +49,13 @@ long LineStartOf(long position) {
     return static_cast<long>(Send(EM_LINEINDEX, static_cast<WPARAM>(line)));
 }
 
-// The position just before the line break of the line that holds `position`.
-long LineEndOf(long position) {
-    long start = LineStartOf(position);
-    return start + static_cast<long>(Send(EM_LINELENGTH, static_cast<WPARAM>(start)));
-}
-
 // The selection with the character under the caret (as CaretPoint corrects
 // it) and whether the control places its caret at the active end (it answers
 // edit-style queries then).
 struct CaretView {
     long s, e, caret;
     bool editStyles;
+    long pointY;   // where the caret is drawn, in client coordinates
 };
 
 // Where the caret stood at the last key press without a selection: the anchor
@@ -84,6 +79,7 @@ CaretView ViewCaret() {
     GetSelection(v.s, v.e);
     POINT caret{};
     GetCaretPos(&caret);
+    v.pointY = caret.y;
     POINTL at{caret.x, caret.y};
     v.caret = static_cast<long>(Send(EM_CHARFROMPOS, 0, reinterpret_cast<LPARAM>(&at)));
     v.editStyles = Send(EM_GETEDITSTYLE) != 0;
@@ -97,6 +93,33 @@ CaretView ViewCaret() {
                              LastCaret());
     }
     return v;
+}
+
+// The start of the displayed line that shows x. The start of a wrapped row
+// is also the end of the row before it: a caret drawn above x (End put it at
+// the end of that row), or a selection that ends at x, shows it there, and
+// Home and Shift+End work on the row shown.
+long ShownLineStart(const CaretView& v, long x) {
+    long start = LineStartOf(x);
+    if (start != x || x == 0) return start;
+    bool shownAbove = false;
+    if (v.s == v.e) {
+        POINTL at{};
+        Send(EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&at), x);
+        shownAbove = v.pointY < at.y;
+    } else {
+        shownAbove = x == v.e;
+    }
+    if (!shownAbove) return start;
+    char before[2] = {};
+    TEXTRANGEA range{{x - 1, x}, before};
+    Send(EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range));
+    return before[0] == '\r' ? start : LineStartOf(x - 1);   // a line break: x is on its own line
+}
+
+long ShownLineEnd(const CaretView& v, long x) {
+    long start = ShownLineStart(v, x);
+    return start + static_cast<long>(Send(EM_LINELENGTH, static_cast<WPARAM>(start)));
 }
 
 LRESULT AutoIndent() {
@@ -118,7 +141,7 @@ LRESULT SmartHome() {
     if (!(OptionFlags & OPT_SMARTHOME) || Held(VK_CONTROL)) return 0;
     CaretView v = ViewCaret();
     SelectionEnds ends = CaretRule(v.s, v.e, v.caret, v.editStyles);
-    long lineStart = LineStartOf(ends.active);
+    long lineStart = ShownLineStart(v, ends.active);
     long target = SmartHomeTarget(lineStart, ReadLineHead(lineStart, SMARTHOME_READ, 0), ends.active);
     if (Held(VK_SHIFT)) SetSelection(ends.anchor, target);
     else SetSelection(target, target);
@@ -130,7 +153,7 @@ LRESULT SmartShiftEndKey() {
     CaretView v = ViewCaret();
     ShiftEndPlan plan = SmartShiftEnd(v.s, v.e, v.caret, v.editStyles);
     if (!plan.handled) return 0;
-    SetSelection(plan.anchor, LineEndOf(plan.lineOf));
+    SetSelection(plan.anchor, ShownLineEnd(v, plan.lineOf));
     return 1;
 }
 

@@ -4,7 +4,8 @@
 # (neither types anything, and the Insert guard is armed again at exit), while
 # Ctrl+Insert and Shift+Insert still copy and paste; save. Then auto-indent on
 # Enter, Select All and Tab, and Shift+Home and Shift+End on selections over
-# hundreds of lines and along a line wider than the window.
+# hundreds of lines and along a line wider than the window; Home after End on
+# a wrapped paragraph.
 source "$(dirname "$0")/driver.sh"
 bb_init keys
 : > "$(bb_path doc.txt)"
@@ -100,5 +101,19 @@ bb_type "X"
 bb_keys ctrl+s Escape
 bb_wait_exit
 bb_expect_bytes "$(bb_path wide.txt)" "$(printf '  xX\r\nnext' | hex)"
+
+# A paragraph that wraps: End puts the caret at the end of the first row, and
+# Home from there goes to that row's first non-blank, then to its start.
+words=""; for i in $(seq 0 99); do words="${words}word$i "; done
+printf '    %s' "$words" > "$(bb_path wrapped.txt)"
+bb_start "$(bb_winpath wrapped.txt)"
+bb_keys alt+o w   # word wrap back on
+bb_keys End Home
+bb_type "X"
+bb_keys End Home Home
+bb_type "Y"
+bb_keys ctrl+s Escape
+bb_wait_exit
+bb_expect_bytes "$(bb_path wrapped.txt)" "$(printf 'Y    X%s' "$words" | hex)"
 bb_finish
 echo "keys black-box: passed"

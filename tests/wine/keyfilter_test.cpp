@@ -374,3 +374,51 @@ TEST_F(KeyFilter, ShiftHomeAndEndOnALongLineWithoutWrapping) {
     PressKey(VK_END, {VK_SHIFT});
     EXPECT_EQ(GetSelection(), std::make_pair(1002L, 1002L));
 }
+
+TEST_F(KeyFilter, HomeAndShiftEndOnTheWrappedRowTheCaretIsShownOn) {
+    // The end of a wrapped row and the start of the next are one position; the
+    // caret that End put there is drawn at the end of the first row, and a
+    // selection that ends there shows as ending on the first row.
+    ASSERT_TRUE(OptionFlags & OPT_WORDWRAP);
+    std::string text = "    ";
+    for (int i = 0; i < 100; ++i) text += "word" + std::to_string(i) + " ";
+    SetEditorText(text);
+    const long row2 = static_cast<long>(SendMessageA(EditorControl, EM_LINEINDEX, 1, 0));
+    ASSERT_GT(row2, 10);
+    ASSERT_NE(text[static_cast<size_t>(row2)], ' ');
+
+    Caret(0);
+    PressKey(VK_END);
+    ASSERT_EQ(GetSelection(), std::make_pair(row2, row2));
+    PressKey(VK_HOME);
+    EXPECT_EQ(GetSelection(), std::make_pair(4L, 4L));
+    PressKey(VK_HOME);
+    EXPECT_EQ(GetSelection(), std::make_pair(0L, 0L));
+
+    Caret(0);
+    PressKey(VK_END);
+    PressKey(VK_HOME, {VK_SHIFT});
+    EXPECT_EQ(GetSelection(), std::make_pair(4L, row2));
+    Caret(0);
+    PressKey(VK_END);
+    PressKey(VK_END, {VK_SHIFT});   // already at the end of the row shown
+    EXPECT_EQ(GetSelection(), std::make_pair(row2, row2));
+
+    Caret(0);
+    PressKey(VK_END, {VK_SHIFT});
+    ASSERT_EQ(GetSelection(), std::make_pair(0L, row2));
+    PressKey(VK_END, {VK_SHIFT});
+    EXPECT_EQ(GetSelection(), std::make_pair(0L, row2));
+    PressKey(VK_HOME, {VK_SHIFT});   // back to the first non-blank, from the anchor at 0
+    EXPECT_EQ(GetSelection(), std::make_pair(0L, 4L));
+
+    // A caret brought to the start of the second row stays on that row.
+    Caret(row2 + 3);
+    PressKey(VK_HOME);
+    EXPECT_EQ(GetSelection(), std::make_pair(row2, row2));
+    PressKey(VK_HOME);
+    EXPECT_EQ(GetSelection(), std::make_pair(row2, row2));
+    PressKey(VK_END, {VK_SHIFT});
+    long row3 = static_cast<long>(SendMessageA(EditorControl, EM_LINEINDEX, 2, 0));
+    EXPECT_EQ(GetSelection(), std::make_pair(row2, row3));
+}
