@@ -98,7 +98,7 @@ CaretView ViewCaret() {
 // The start of the displayed line that shows x. The start of a wrapped row
 // is also the end of the row before it: a caret drawn above x (End put it at
 // the end of that row), or a selection that ends at x, shows it there, and
-// Home and Shift+End work on the row shown.
+// Home, Shift+End and Enter work on the row shown.
 long ShownLineStart(const CaretView& v, long x) {
     long start = LineStartOf(x);
     if (start != x || x == 0) return start;
@@ -127,6 +127,8 @@ LRESULT AutoIndent() {
     long lineStart = static_cast<long>(Send(EM_LINEINDEX, static_cast<WPARAM>(-1)));
     long s = 0, e = 0;
     GetSelection(s, e);
+    // A caret that End put at the end of a wrapped row is on that row.
+    if (s == e && e == lineStart) lineStart = ShownLineStart(ViewCaret(), e);
     // At the very start of a line the control's own break moves the blanks down.
     if (e == lineStart) return 0;
     std::string_view head = ReadLineHead(lineStart, AUTOINDENT_READ, 1);

@@ -4,8 +4,8 @@
 # (neither types anything, and the Insert guard is armed again at exit), while
 # Ctrl+Insert and Shift+Insert still copy and paste; save. Then auto-indent on
 # Enter, Select All and Tab, and Shift+Home and Shift+End on selections over
-# hundreds of lines and along a line wider than the window; Home after End on
-# a wrapped paragraph.
+# hundreds of lines and along a line wider than the window; Home and Enter
+# after End on a wrapped paragraph.
 source "$(dirname "$0")/driver.sh"
 bb_init keys
 : > "$(bb_path doc.txt)"
@@ -115,5 +115,18 @@ bb_type "Y"
 bb_keys ctrl+s Escape
 bb_wait_exit
 bb_expect_bytes "$(bb_path wrapped.txt)" "$(printf 'Y    X%s' "$words" | hex)"
+
+# Enter with auto-indent (still on from the indent run: the settings file is
+# shared) at the end of the first row of the paragraph as loaded: the new line
+# gets the row's blanks.
+printf '    %s' "$words" > "$(bb_path wrapped.txt)"
+bb_start "$(bb_winpath wrapped.txt)"
+bb_keys End Return
+bb_type "Z"
+bb_keys ctrl+s Escape
+bb_wait_exit
+saved=$(cat "$(bb_path wrapped.txt)")
+[[ "$saved" == *$' \r\n    Zword'* && "${saved/$'\r\n    Z'/}" == "    $words" ]] ||
+  bb_fail "Enter at the end of a wrapped row: $saved"
 bb_finish
 echo "keys black-box: passed"

@@ -422,3 +422,30 @@ TEST_F(KeyFilter, HomeAndShiftEndOnTheWrappedRowTheCaretIsShownOn) {
     long row3 = static_cast<long>(SendMessageA(EditorControl, EM_LINEINDEX, 2, 0));
     EXPECT_EQ(GetSelection(), std::make_pair(row2, row3));
 }
+
+TEST_F(KeyFilter, EnterAtTheEndOfAWrappedRow) {
+    // End puts the caret at the end of the first row of an indented paragraph;
+    // Enter there starts the new line with the row's blanks. A caret at the
+    // start of the second row is at the very start of a line.
+    SendMessageA(MainWindow, WM_COMMAND, IDM_AUTOINDENT, 0);
+    ASSERT_TRUE(OptionFlags & OPT_AUTOINDENT);
+    std::string text = "    ";
+    for (int i = 0; i < 100; ++i) text += "word" + std::to_string(i) + " ";
+    SetEditorText(text);
+    const long row2 = static_cast<long>(SendMessageA(EditorControl, EM_LINEINDEX, 1, 0));
+    ASSERT_NE(text[static_cast<size_t>(row2)], ' ');
+    Caret(0);
+    PressKey(VK_END);
+    ASSERT_EQ(GetSelection(), std::make_pair(row2, row2));
+    PressKey(VK_RETURN);
+    std::string head = text.substr(0, static_cast<size_t>(row2));
+    EXPECT_EQ(Seen(EditorText()), Seen(head + "\r    " + text.substr(static_cast<size_t>(row2))));
+    EXPECT_EQ(GetSelection(), std::make_pair(row2 + 5, row2 + 5));
+
+    SetEditorText(text);
+    Caret(row2 + 1);
+    PressKey(VK_LEFT);
+    ASSERT_EQ(GetSelection(), std::make_pair(row2, row2));
+    PressKey(VK_RETURN);
+    EXPECT_EQ(Seen(EditorText()), Seen(head + "\r" + text.substr(static_cast<size_t>(row2))));
+}
