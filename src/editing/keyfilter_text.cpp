@@ -23,6 +23,19 @@ SelectionEnds CaretRule(long s, long e, long caret, bool editStyles) {
     return {caret == e ? s : e, caret};
 }
 
+long CaretPoint(long s, long e, long caret, bool editStyles, long sLine, long eLine, long caretLine,
+                long lastCaret) {
+    if (s == e) return s;   // no selection: the caret is both ends
+    if (editStyles) return caret;
+    if (sLine != eLine) {
+        if (caretLine == eLine) return s;
+        if (caretLine == sLine) return e;
+    }
+    if (caret == s || caret == e) return caret;
+    if (lastCaret == s || lastCaret == e) return lastCaret;
+    return caret;
+}
+
 ShiftEndPlan SmartShiftEnd(long s, long e, long caret, bool editStyles) {
     if (editStyles) {
         if (caret == s) return {true, e, s};

@@ -32,6 +32,22 @@ struct SelectionEnds {
 };
 SelectionEnds CaretRule(long s, long e, long caret, bool editStyles);
 
+// The character under the caret's point, as the caret rule is to see it. A
+// control that leaves its caret at the anchor keeps that point in window
+// coordinates while the selection grows: once the view has jumped by more
+// than a window it lies over quite another part of the text, and then names
+// neither end. When the selection spans lines, the start of the control's
+// current line (the line of the active end) tells the ends apart, and the
+// anchor is the other end. Otherwise a point that names neither end gives way
+// to the caret as it stood at the last key press without a selection
+// (lastCaret, -1 when unknown), when that is one of the ends. caretLine is
+// the start of the current line; sLine and eLine are the starts of the lines
+// that hold s and e. Without a selection the point is not looked at: the view
+// may have been scrolled away from the caret with the scroll bar, which leaves
+// the point behind as well.
+long CaretPoint(long s, long e, long caret, bool editStyles, long sLine, long eLine, long caretLine,
+                long lastCaret);
+
 // Smart Shift+End: handled == false leaves the key to the control; otherwise
 // the new selection runs from anchor to the end of the line that holds lineOf.
 struct ShiftEndPlan {

@@ -49,28 +49,77 @@ long LineStartOf(long position) {
     return static_cast<long>(Send(EM_LINEINDEX, static_cast<WPARAM>(line)));
 }
 
-// The position just before the line break of the line that holds `position`.
-long LineEndOf(long position) {
-    long start = LineStartOf(position);
-    return start + static_cast<long>(Send(EM_LINELENGTH, static_cast<WPARAM>(start)));
-}
-
-// The selection with the character under the caret and whether the control
-// places its caret at the active end (it answers edit-style queries then).
+// The selection with the character under the caret (as CaretPoint corrects
+// it) and whether the control places its caret at the active end (it answers
+// edit-style queries then).
 struct CaretView {
     long s, e, caret;
     bool editStyles;
+    long pointY;   // where the caret is drawn, in client coordinates
 };
+
+// Where the caret stood at the last key press without a selection: the anchor
+// of a selection made with the keys from there.
+struct LastCaretMemo {
+    HWND control = nullptr;
+    long at = -1;
+};
+LastCaretMemo lastCaret;
+
+void NoteCaret() {
+    long s = 0, e = 0;
+    GetSelection(s, e);
+    if (s == e) lastCaret = {EditorControl, s};
+}
+
+long LastCaret() { return lastCaret.control == EditorControl ? lastCaret.at : -1; }
 
 CaretView ViewCaret() {
     CaretView v{};
     GetSelection(v.s, v.e);
     POINT caret{};
     GetCaretPos(&caret);
+    v.pointY = caret.y;
     POINTL at{caret.x, caret.y};
     v.caret = static_cast<long>(Send(EM_CHARFROMPOS, 0, reinterpret_cast<LPARAM>(&at)));
     v.editStyles = Send(EM_GETEDITSTYLE) != 0;
+    if (v.s == v.e) {
+        v.caret = v.s;   // wherever the scroll bar has taken the view since
+    } else if (!v.editStyles) {
+        // The point may be stale; EM_LINEINDEX -1 gives the start of the line
+        // that holds the active end.
+        long currentLine = static_cast<long>(Send(EM_LINEINDEX, static_cast<WPARAM>(-1)));
+        v.caret = CaretPoint(v.s, v.e, v.caret, false, LineStartOf(v.s), LineStartOf(v.e), currentLine,
+                             LastCaret());
+    }
     return v;
+}
+
+// The start of the displayed line that shows x. The start of a wrapped row
+// is also the end of the row before it: a caret drawn above x (End put it at
+// the end of that row), or a selection that ends at x, shows it there, and
+// Home, Shift+End and Enter work on the row shown.
+long ShownLineStart(const CaretView& v, long x) {
+    long start = LineStartOf(x);
+    if (start != x || x == 0) return start;
+    bool shownAbove = false;
+    if (v.s == v.e) {
+        POINTL at{};
+        Send(EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&at), x);
+        shownAbove = v.pointY < at.y;
+    } else {
+        shownAbove = x == v.e;
+    }
+    if (!shownAbove) return start;
+    char before[2] = {};
+    TEXTRANGEA range{{x - 1, x}, before};
+    Send(EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range));
+    return before[0] == '\r' ? start : LineStartOf(x - 1);   // a line break: x is on its own line
+}
+
+long ShownLineEnd(const CaretView& v, long x) {
+    long start = ShownLineStart(v, x);
+    return start + static_cast<long>(Send(EM_LINELENGTH, static_cast<WPARAM>(start)));
 }
 
 LRESULT AutoIndent() {
@@ -78,6 +127,8 @@ LRESULT AutoIndent() {
     long lineStart = static_cast<long>(Send(EM_LINEINDEX, static_cast<WPARAM>(-1)));
     long s = 0, e = 0;
     GetSelection(s, e);
+    // A caret that End put at the end of a wrapped row is on that row.
+    if (s == e && e == lineStart) lineStart = ShownLineStart(ViewCaret(), e);
     // At the very start of a line the control's own break moves the blanks down.
     if (e == lineStart) return 0;
     std::string_view head = ReadLineHead(lineStart, AUTOINDENT_READ, 1);
@@ -92,7 +143,7 @@ LRESULT SmartHome() {
     if (!(OptionFlags & OPT_SMARTHOME) || Held(VK_CONTROL)) return 0;
     CaretView v = ViewCaret();
     SelectionEnds ends = CaretRule(v.s, v.e, v.caret, v.editStyles);
-    long lineStart = LineStartOf(ends.active);
+    long lineStart = ShownLineStart(v, ends.active);
     long target = SmartHomeTarget(lineStart, ReadLineHead(lineStart, SMARTHOME_READ, 0), ends.active);
     if (Held(VK_SHIFT)) SetSelection(ends.anchor, target);
     else SetSelection(target, target);
@@ -104,7 +155,7 @@ LRESULT SmartShiftEndKey() {
     CaretView v = ViewCaret();
     ShiftEndPlan plan = SmartShiftEnd(v.s, v.e, v.caret, v.editStyles);
     if (!plan.handled) return 0;
-    SetSelection(plan.anchor, LineEndOf(plan.lineOf));
+    SetSelection(plan.anchor, ShownLineEnd(v, plan.lineOf));
     return 1;
 }
 
@@ -133,10 +184,19 @@ void AltInsertKey() {
     PostMessageA(EditorControl, WM_KEYUP, VK_INSERT, press | static_cast<LPARAM>(0xC0000000));
 }
 
+long TextLength() {
+    GETTEXTLENGTHEX how{GTL_NUMCHARS, CP_ACP};
+    return static_cast<long>(Send(EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&how)));
+}
+
 // Rewrites the selected whole lines and selects the result.
 void RewriteBlock(bool unindent) {
     long s = 0, e = 0;
     GetSelection(s, e);
+    // Select All takes in the control's closing paragraph mark, one beyond the
+    // text: the selection still ends at the start of the empty line after the
+    // last line break, which it does not take in.
+    e = std::max(s + 1, std::min(e, TextLength()));
     long firstLine = static_cast<long>(Send(EM_EXLINEFROMCHAR, 0, s));
     long lastLine = static_cast<long>(Send(EM_EXLINEFROMCHAR, 0, e - 1));
     long blockStart = static_cast<long>(Send(EM_LINEINDEX, static_cast<WPARAM>(firstLine)));
@@ -150,9 +210,7 @@ void RewriteBlock(bool unindent) {
         if (edit.changed) Send(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(edit.text.c_str()));
         // At the end of the text the selection stops at the text's end: Wine's
         // control would otherwise take in its closing paragraph mark as well.
-        GETTEXTLENGTHEX how{GTL_NUMCHARS, CP_ACP};
-        long length = static_cast<long>(Send(EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&how)));
-        SetSelection(edit.selStart, std::min(edit.selEnd, length));
+        SetSelection(edit.selStart, std::min(edit.selEnd, TextLength()));
     } catch (const std::bad_alloc&) {
         // Without memory for the copy the text stays as it was, lines selected.
     }
@@ -181,6 +239,7 @@ LRESULT BlockIndent() {
 LRESULT KeyboardFilter(const MSGFILTER* filter) {
     switch (filter->msg) {
     case WM_KEYDOWN:
+        NoteCaret();
         switch (filter->wParam) {
         case VK_RETURN: return AutoIndent();
         case VK_HOME: return SmartHome();

@@ -67,19 +67,19 @@ long CaretLine(long lineStart, long caret) {
 
 LRESULT UpdatePosition(const SELCHANGE* change) {
     if (!UiActive()) return 0;
-    long lineStart = static_cast<long>(SendMessageA(EditorControl, EM_LINEINDEX, static_cast<WPARAM>(-1), 0));
+    long lineStart = 0;
     long line = 0;
     if (change->chrg.cpMin == change->chrg.cpMax) {
+        lineStart = static_cast<long>(SendMessageA(EditorControl, EM_LINEINDEX, static_cast<WPARAM>(-1), 0));
         line = CaretLine(lineStart, change->chrg.cpMin);
     } else {
-        line = static_cast<long>(SendMessageA(EditorControl, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0)) + 1;
-        if (lineStart > change->chrg.cpMin) {
-            // A selection whose caret end lies on a later line: count from the
-            // line that holds its start, or the column would come out negative.
-            line = static_cast<long>(SendMessageA(EditorControl, EM_EXLINEFROMCHAR, 0, change->chrg.cpMin)) + 1;
-            lineStart =
-                static_cast<long>(SendMessageA(EditorControl, EM_LINEINDEX, static_cast<WPARAM>(line - 1), 0));
-        }
+        // A selection shows where it starts, both figures from the line that
+        // holds its start. The control's current line is that of the caret's
+        // end for EM_LINEINDEX and that of the anchor for EM_LINEFROMCHAR, so
+        // over several lines they would give a negative column, or a column of
+        // one line with the number of another.
+        line = static_cast<long>(SendMessageA(EditorControl, EM_EXLINEFROMCHAR, 0, change->chrg.cpMin)) + 1;
+        lineStart = static_cast<long>(SendMessageA(EditorControl, EM_LINEINDEX, static_cast<WPARAM>(line - 1), 0));
     }
     long column = change->chrg.cpMin - lineStart + 1;
     std::snprintf(ScratchA, sizeof ScratchA, "%ld,%ld", column, line);

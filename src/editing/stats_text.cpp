@@ -6,7 +6,6 @@ TextCounts CountText(std::string_view text) {
     bool inWord = false;
     for (char c : text) {
         unsigned char byte = static_cast<unsigned char>(c);
-        if (byte == 0) break;
         ++counts.total;
         if (byte <= 0x20) {
             ++counts.blanks;

@@ -4,12 +4,14 @@
 #include <string_view>
 
 struct TextCounts {
-    long total;    // bytes up to the first NUL (or the end)
+    long total;    // every byte
     long blanks;   // bytes of value 0x20 or less
     long words;    // maximal runs of bytes above 0x20
 };
 
-// Counts up to the first NUL, as a C copy of the text would be read.
+// Counts every byte of the text. A NUL byte inside a document (a loaded file
+// may hold one) is a blank like the other control characters, and the text
+// after it is counted too.
 TextCounts CountText(std::string_view text);
 
 // The statistics report; characters are the bytes that are not blanks.

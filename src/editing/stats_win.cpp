@@ -2,6 +2,7 @@
 #include "editing/editing.h"
 #include "editing/stats_text.h"
 #include "app/state.h"
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,13 @@ LRESULT ShowStatistics() {
 
     DWORD from = 0, to = 0;
     SendMessageA(EditorControl, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    // Select All takes in the control's closing paragraph mark, one beyond the
+    // text; it is not a character of the document.
+    GETTEXTLENGTHEX how{GTL_NUMCHARS, CP_ACP};
+    DWORD textLength = static_cast<DWORD>(
+        SendMessageA(EditorControl, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&how), 0));
+    from = std::min(from, textLength);
+    to = std::min(to, textLength);
     long lines = static_cast<long>(SendMessageA(EditorControl, EM_GETLINECOUNT, 0, 0));
     std::string text = StatisticsText(lines, counts, static_cast<long>(to - from));
     std::snprintf(ScratchA, sizeof ScratchA, "%s", text.c_str());

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # The keyboard filter with real key presses in the real program: smart Home
 # twice, Tab and Shift+Tab on a block of lines, Alt+Insert and a plain Insert
-# (neither types anything, and the Insert guard is armed again at exit), save.
+# (neither types anything, and the Insert guard is armed again at exit), while
+# Ctrl+Insert and Shift+Insert still copy and paste; save. Then auto-indent on
+# Enter, Select All and Tab, and Shift+Home and Shift+End on selections over
+# hundreds of lines and along a line wider than the window; Home and Enter
+# after End on a wrapped paragraph.
 source "$(dirname "$0")/driver.sh"
 bb_init keys
 : > "$(bb_path doc.txt)"
@@ -25,8 +29,8 @@ bb_expect_bytes "$(bb_path doc.txt)" "$(printf 'B    Aword\r\ntwo' | hex)"
 
 bb_keys ctrl+End alt+Insert alt+Insert Insert
 bb_type "!"
-bb_keys ctrl+s
-bb_expect_bytes "$(bb_path doc.txt)" "$(printf 'B    Aword\r\ntwo!' | hex)"
+bb_keys shift+Home ctrl+Insert End shift+Insert ctrl+s
+bb_expect_bytes "$(bb_path doc.txt)" "$(printf 'B    Aword\r\ntwo!two!' | hex)"
 
 bb_keys Escape
 bb_wait_exit
@@ -34,5 +38,95 @@ bb_wait_exit
 # idle bit 0x40, and the Insert guard (0x80) armed again after the Alt+Inserts.
 [ "$(head -c 8 "$(bb_path tolva.cfg)" | tail -c 4 | hex)" = "d9030000" ] ||
   bb_fail "option word $(head -c 8 "$(bb_path tolva.cfg)" | tail -c 4 | hex)"
+
+# Auto-indent (switched on from the Options menu): at the end of an indented
+# line, inside the blanks, at the very start of a line, and with the caret
+# after the one blank of a line.
+printf '\t\t x\r\n    y\r\n  a\r\n b\r\nlast\r\n' > "$(bb_path indent.txt)"
+bb_start "$(bb_winpath indent.txt)"
+bb_keys alt+o a
+bb_keys End Return
+bb_type "1"
+bb_keys Down Home Left Left Return
+bb_type "2"
+bb_keys Down Home Home Return
+bb_type "3"
+bb_keys Down Home Home Return
+bb_type "4"
+bb_keys ctrl+s
+bb_expect_bytes "$(bb_path indent.txt)" \
+  "$(printf '\t\t x\r\n\t\t 1\r\n  \r\n    2  y\r\n\r\n3  a\r\n \r\n 4b\r\nlast\r\n' | hex)"
+# Select All and Tab: every line gets its tab, the empty one too, but not the
+# place after the last line break.
+bb_keys ctrl+a Tab ctrl+s Escape
+bb_wait_exit
+bb_expect_bytes "$(bb_path indent.txt)" \
+  "$(printf '\t\t\t x\r\n\t\t\t 1\r\n\t  \r\n\t    2  y\r\n\t\r\n\t3  a\r\n\t \r\n\t 4b\r\n\tlast\r\n' | hex)"
+
+# Selections that reach hundreds of lines away, so that the view jumps: Shift+Home
+# and Shift+End move the caret's end and keep the anchor, in both directions.
+: > "$(bb_path long.txt)"
+for i in $(seq 1 200); do printf '  line %03d\r\n' "$i" >> "$(bb_path long.txt)"; done
+printf '  last' >> "$(bb_path long.txt)"
+bb_start "$(bb_winpath long.txt)"
+selection() {
+  bb_keys alt+h Right Return   # the position item: the statistics box
+  sleep 0.5
+  local seen; seen=$(bb_dialogs | tr -d '\n')
+  bb_keys Return
+  echo "${seen##*Selection length: }"
+}
+bb_keys Right Right Right shift+ctrl+End shift+Home
+[ "$(selection)" = 2199 ] || bb_fail "Shift+Home down the text: selection $(selection)"
+bb_keys shift+Home
+[ "$(selection)" = 2197 ] || bb_fail "second Shift+Home: selection $(selection)"
+bb_keys shift+End
+[ "$(selection)" = 2203 ] || bb_fail "Shift+End: selection $(selection)"
+bb_keys ctrl+End Left Left shift+ctrl+Home shift+Home
+bb_type "X"
+bb_keys ctrl+s Escape
+bb_wait_exit
+bb_expect_bytes "$(bb_path long.txt)" "$(printf '  Xst' | hex)"
+
+# The same on one line far wider than the window, with word wrap off.
+xs=$(printf '%01000d' 0 | tr 0 x)
+printf '  %s\r\nnext' "$xs" > "$(bb_path wide.txt)"
+bb_start "$(bb_winpath wide.txt)"
+bb_keys alt+o w
+bb_keys Right Right Right shift+End shift+Home
+[ "$(selection)" = 1 ] || bb_fail "Shift+Home back along the wide line: selection $(selection)"
+bb_keys shift+End
+[ "$(selection)" = 999 ] || bb_fail "Shift+End along the wide line: selection $(selection)"
+bb_type "X"
+bb_keys ctrl+s Escape
+bb_wait_exit
+bb_expect_bytes "$(bb_path wide.txt)" "$(printf '  xX\r\nnext' | hex)"
+
+# A paragraph that wraps: End puts the caret at the end of the first row, and
+# Home from there goes to that row's first non-blank, then to its start.
+words=""; for i in $(seq 0 99); do words="${words}word$i "; done
+printf '    %s' "$words" > "$(bb_path wrapped.txt)"
+bb_start "$(bb_winpath wrapped.txt)"
+bb_keys alt+o w   # word wrap back on
+bb_keys End Home
+bb_type "X"
+bb_keys End Home Home
+bb_type "Y"
+bb_keys ctrl+s Escape
+bb_wait_exit
+bb_expect_bytes "$(bb_path wrapped.txt)" "$(printf 'Y    X%s' "$words" | hex)"
+
+# Enter with auto-indent (still on from the indent run: the settings file is
+# shared) at the end of the first row of the paragraph as loaded: the new line
+# gets the row's blanks.
+printf '    %s' "$words" > "$(bb_path wrapped.txt)"
+bb_start "$(bb_winpath wrapped.txt)"
+bb_keys End Return
+bb_type "Z"
+bb_keys ctrl+s Escape
+bb_wait_exit
+saved=$(cat "$(bb_path wrapped.txt)")
+[[ "$saved" == *$' \r\n    Zword'* && "${saved/$'\r\n    Z'/}" == "    $words" ]] ||
+  bb_fail "Enter at the end of a wrapped row: $saved"
 bb_finish
 echo "keys black-box: passed"

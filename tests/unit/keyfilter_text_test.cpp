@@ -68,6 +68,35 @@ TEST(KeyFilterText, CaretRuleBothBranches) {
     }
 }
 
+TEST(KeyFilterText, CaretPointWhenThePointIsStale) {
+    struct Case { long s, e, caret; bool styles; long sLine, eLine, caretLine, lastCaret; long expected; };
+    const std::vector<Case> cases = {
+        // Over several lines the current line names the active end; the point becomes the other end.
+        {3, 1650, 40, false, 0, 1640, 1640, -1, 3},      // caret end below: the anchor is s
+        {3, 1650, 1650, false, 0, 1640, 0, -1, 1650},    // caret end above: the anchor is e
+        {3, 1650, 3, false, 0, 1640, 1640, -1, 3},       // a point that was right stays right
+        {1, 9, 1, false, 0, 9, 0, -1, 9},                // e at the very start of its line
+        {3, 1650, 40, false, 0, 1640, 800, 1650, 1650},  // a current line that is neither: the last caret
+        // Within one line a point that names an end is the anchor; one that names
+        // neither gives way to the last caret when that is an end.
+        {3, 7, 7, false, 0, 0, 0, 3, 7},
+        {3, 1002, 845, false, 0, 0, 0, 3, 3},
+        {3, 1002, 845, false, 0, 0, 0, 1002, 1002},
+        {3, 1002, 845, false, 0, 0, 0, 500, 845},        // nothing better known: the point
+        {3, 1002, 845, false, 0, 0, 0, -1, 845},
+        // Where the control moves its caret itself, the point is used as it is.
+        {3, 1650, 40, true, 0, 1640, 1640, 3, 40},
+        // Without a selection the caret is both ends, whatever the point shows.
+        {5, 5, 5, false, 0, 0, 0, -1, 5},
+        {5, 5, 2645, false, 0, 0, 0, 9, 5},
+        {5, 5, 2645, true, 0, 0, 0, -1, 5},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CaretPoint(c.s, c.e, c.caret, c.styles, c.sLine, c.eLine, c.caretLine, c.lastCaret), c.expected)
+            << c.s << ".." << c.e << " point " << c.caret << " current line " << c.caretLine << " last caret "
+            << c.lastCaret;
+}
+
 TEST(KeyFilterText, SmartShiftEndTable) {
     struct Case { long s, e, caret; bool styles; bool handled; long anchor, lineOf; };
     const std::vector<Case> cases = {

@@ -12,7 +12,7 @@ TEST(StatsText, Counts) {
         {"one\r\ntwo", 8, 2, 2},                  // the line break counts as blanks
         {"  \t\r\n ", 6, 6, 0},
         {"caf\xe9 na\xefve \x80", 12, 2, 3},      // bytes from 0x80 up are word bytes
-        {std::string("ab\0cd", 5), 2, 0, 1},      // the copy ends at its NUL
+        {std::string("ab\0cd", 5), 5, 1, 2},      // a NUL inside the text is a blank
         {"\x01x\x1f" "y\x20z\x21", 7, 3, 3},      // control characters are blanks; 0x21 is not
     };
     for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <richedit.h>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -233,6 +234,18 @@ TEST_F(KeyFilter, BlockIndentAndUnindent) {
     TypeText("\t");
     EXPECT_EQ(Seen(EditorText()), Seen("\t\tone two"));
 
+    // Select All takes in the control's closing paragraph mark as well; the
+    // empty line after the last line break still gets no tab.
+    SetEditorText("a\rb\r");
+    PressKey('A', {VK_CONTROL});
+    ASSERT_EQ(GetSelection().second, 5L);
+    TypeText("\t");
+    EXPECT_EQ(Seen(EditorText()), Seen("\ta\r\tb\r"));
+    EXPECT_EQ(GetSelection(), std::make_pair(0L, 6L));
+    PressKey('A', {VK_CONTROL});
+    PressKey(VK_TAB, {VK_SHIFT});
+    EXPECT_EQ(Seen(EditorText()), Seen("a\rb\r"));
+
     // Without a selection the control types the tab.
     SetEditorText("ab");
     SetSelection(1, 1);
@@ -276,4 +289,163 @@ TEST_F(KeyFilter, BlockIndentWithWordWrapWorksOnTextLines) {
     SetSelection(0, 5);
     TypeText("\t");
     EXPECT_EQ(SendMessageA(EditorControl, EM_GETLINECOUNT, 0, 0), 3);
+}
+
+TEST_F(KeyFilter, ShiftHomeAndEndKeepTheAnchorAfterTheViewJumped) {
+    // While a selection exists the control leaves its caret where the
+    // selection began, in window coordinates, and a jump of the view by more
+    // than a window does not move it: that point then lies over quite another
+    // line of the text.
+    std::string text;
+    for (int i = 1; i <= 300; ++i) text += "  line " + std::to_string(i) + "\r";
+    text += "  last";
+    SetEditorText(text);
+    const long size = static_cast<long>(text.size());
+    const long lastStart = size - 6;
+    Caret(3);
+    PressKey(VK_DOWN);
+    PressKey(VK_UP);   // the caret is drawn at the fourth character of line 1
+    PressKey(VK_END, {VK_SHIFT, VK_CONTROL});
+    ASSERT_EQ(GetSelection(), std::make_pair(3L, size));
+    ASSERT_GT(SendMessageA(EditorControl, EM_GETFIRSTVISIBLELINE, 0, 0), 100) << "the view should have jumped";
+
+    PressKey(VK_HOME, {VK_SHIFT});   // the first non-blank of the caret's line
+    EXPECT_EQ(GetSelection(), std::make_pair(3L, lastStart + 2));
+    PressKey(VK_HOME, {VK_SHIFT});   // then its start
+    EXPECT_EQ(GetSelection(), std::make_pair(3L, lastStart));
+    PressKey(VK_END, {VK_SHIFT});    // and its end, the anchor still in line 1
+    EXPECT_EQ(GetSelection(), std::make_pair(3L, size));
+
+    // No selection, and the view scrolled far away from the caret with the
+    // scroll bar: the caret is both ends.
+    Caret(3);
+    PressKey(VK_DOWN);
+    PressKey(VK_UP);
+    SendMessageA(EditorControl, WM_VSCROLL, SB_BOTTOM, 0);
+    Pump();
+    ASSERT_GT(SendMessageA(EditorControl, EM_GETFIRSTVISIBLELINE, 0, 0), 100) << "the view should have moved";
+    ASSERT_EQ(GetSelection(), std::make_pair(3L, 3L));
+    PressKey(VK_HOME, {VK_SHIFT});
+    EXPECT_EQ(GetSelection(), std::make_pair(2L, 3L));
+    SendMessageA(EditorControl, WM_VSCROLL, SB_BOTTOM, 0);
+    Pump();
+    Caret(3);
+    SendMessageA(EditorControl, WM_VSCROLL, SB_TOP, 0);
+    Pump();
+    SendMessageA(EditorControl, WM_VSCROLL, SB_BOTTOM, 0);
+    Pump();
+    PressKey(VK_END, {VK_SHIFT});
+    EXPECT_EQ(GetSelection(), std::make_pair(3L, 8L));
+
+    // Backwards: the anchor at the bottom, the caret at the top of the text.
+    const long bottom = size - 2;
+    Caret(bottom);
+    PressKey(VK_LEFT);
+    PressKey(VK_RIGHT);
+    PressKey(VK_HOME, {VK_SHIFT, VK_CONTROL});
+    ASSERT_EQ(GetSelection(), std::make_pair(0L, bottom));
+    ASSERT_EQ(SendMessageA(EditorControl, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+    PressKey(VK_HOME, {VK_SHIFT});
+    EXPECT_EQ(GetSelection(), std::make_pair(2L, bottom));
+}
+
+TEST_F(KeyFilter, ShiftHomeAndEndOnALongLineWithoutWrapping) {
+    // Shift+End to the end of a line far wider than the window scrolls the
+    // view sideways by more than a window; Shift+Home comes back from there.
+    SendMessageA(MainWindow, WM_COMMAND, IDM_WORDWRAP, 0);
+    ASSERT_FALSE(OptionFlags & OPT_WORDWRAP);
+    SetEditorText("  " + std::string(1000, 'x') + "\rnext");
+    Caret(4);
+    PressKey(VK_LEFT);
+    PressKey(VK_END, {VK_SHIFT});
+    ASSERT_EQ(GetSelection(), std::make_pair(3L, 1002L));
+    PressKey(VK_HOME, {VK_SHIFT});
+    EXPECT_EQ(GetSelection(), std::make_pair(2L, 3L));
+    PressKey(VK_END, {VK_SHIFT});
+    EXPECT_EQ(GetSelection(), std::make_pair(3L, 1002L));
+
+    // From the end of the line back to its start and out again.
+    Caret(1001);
+    PressKey(VK_RIGHT);
+    PressKey(VK_HOME, {VK_SHIFT});
+    ASSERT_EQ(GetSelection(), std::make_pair(2L, 1002L));
+    PressKey(VK_HOME, {VK_SHIFT});
+    EXPECT_EQ(GetSelection(), std::make_pair(0L, 1002L));
+    PressKey(VK_END, {VK_SHIFT});
+    EXPECT_EQ(GetSelection(), std::make_pair(1002L, 1002L));
+}
+
+TEST_F(KeyFilter, HomeAndShiftEndOnTheWrappedRowTheCaretIsShownOn) {
+    // The end of a wrapped row and the start of the next are one position; the
+    // caret that End put there is drawn at the end of the first row, and a
+    // selection that ends there shows as ending on the first row.
+    ASSERT_TRUE(OptionFlags & OPT_WORDWRAP);
+    std::string text = "    ";
+    for (int i = 0; i < 100; ++i) text += "word" + std::to_string(i) + " ";
+    SetEditorText(text);
+    const long row2 = static_cast<long>(SendMessageA(EditorControl, EM_LINEINDEX, 1, 0));
+    ASSERT_GT(row2, 10);
+    ASSERT_NE(text[static_cast<size_t>(row2)], ' ');
+
+    Caret(0);
+    PressKey(VK_END);
+    ASSERT_EQ(GetSelection(), std::make_pair(row2, row2));
+    PressKey(VK_HOME);
+    EXPECT_EQ(GetSelection(), std::make_pair(4L, 4L));
+    PressKey(VK_HOME);
+    EXPECT_EQ(GetSelection(), std::make_pair(0L, 0L));
+
+    Caret(0);
+    PressKey(VK_END);
+    PressKey(VK_HOME, {VK_SHIFT});
+    EXPECT_EQ(GetSelection(), std::make_pair(4L, row2));
+    Caret(0);
+    PressKey(VK_END);
+    PressKey(VK_END, {VK_SHIFT});   // already at the end of the row shown
+    EXPECT_EQ(GetSelection(), std::make_pair(row2, row2));
+
+    Caret(0);
+    PressKey(VK_END, {VK_SHIFT});
+    ASSERT_EQ(GetSelection(), std::make_pair(0L, row2));
+    PressKey(VK_END, {VK_SHIFT});
+    EXPECT_EQ(GetSelection(), std::make_pair(0L, row2));
+    PressKey(VK_HOME, {VK_SHIFT});   // back to the first non-blank, from the anchor at 0
+    EXPECT_EQ(GetSelection(), std::make_pair(0L, 4L));
+
+    // A caret brought to the start of the second row stays on that row.
+    Caret(row2 + 3);
+    PressKey(VK_HOME);
+    EXPECT_EQ(GetSelection(), std::make_pair(row2, row2));
+    PressKey(VK_HOME);
+    EXPECT_EQ(GetSelection(), std::make_pair(row2, row2));
+    PressKey(VK_END, {VK_SHIFT});
+    long row3 = static_cast<long>(SendMessageA(EditorControl, EM_LINEINDEX, 2, 0));
+    EXPECT_EQ(GetSelection(), std::make_pair(row2, row3));
+}
+
+TEST_F(KeyFilter, EnterAtTheEndOfAWrappedRow) {
+    // End puts the caret at the end of the first row of an indented paragraph;
+    // Enter there starts the new line with the row's blanks. A caret at the
+    // start of the second row is at the very start of a line.
+    SendMessageA(MainWindow, WM_COMMAND, IDM_AUTOINDENT, 0);
+    ASSERT_TRUE(OptionFlags & OPT_AUTOINDENT);
+    std::string text = "    ";
+    for (int i = 0; i < 100; ++i) text += "word" + std::to_string(i) + " ";
+    SetEditorText(text);
+    const long row2 = static_cast<long>(SendMessageA(EditorControl, EM_LINEINDEX, 1, 0));
+    ASSERT_NE(text[static_cast<size_t>(row2)], ' ');
+    Caret(0);
+    PressKey(VK_END);
+    ASSERT_EQ(GetSelection(), std::make_pair(row2, row2));
+    PressKey(VK_RETURN);
+    std::string head = text.substr(0, static_cast<size_t>(row2));
+    EXPECT_EQ(Seen(EditorText()), Seen(head + "\r    " + text.substr(static_cast<size_t>(row2))));
+    EXPECT_EQ(GetSelection(), std::make_pair(row2 + 5, row2 + 5));
+
+    SetEditorText(text);
+    Caret(row2 + 1);
+    PressKey(VK_LEFT);
+    ASSERT_EQ(GetSelection(), std::make_pair(row2, row2));
+    PressKey(VK_RETURN);
+    EXPECT_EQ(Seen(EditorText()), Seen(head + "\r" + text.substr(static_cast<size_t>(row2))));
 }

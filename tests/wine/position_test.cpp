@@ -184,6 +184,25 @@ TEST_F(Position, QuietWhileTheEditorWorks) {
     PressKey(VK_RIGHT);
     EXPECT_EQ(PositionText(), "4,2");
 
+    // Grown upwards from line 2 into line 1 (the anchor stays on line 2), and
+    // over several lines up: the start, on its own line.
+    SetEditorText("abc\rdef\rghi\r");
+    SetSelection(6, 6);
+    PressKey(VK_UP, {VK_SHIFT});
+    ASSERT_EQ(GetSelection(), std::make_pair(2L, 6L));
+    EXPECT_EQ(PositionText(), "3,1");
+    SetSelection(11, 11);
+    PressKey(VK_RIGHT);   // the caret at the start of line 4
+    PressKey(VK_UP, {VK_SHIFT});
+    PressKey(VK_UP, {VK_SHIFT});
+    PressKey(VK_LEFT, {VK_SHIFT});
+    ASSERT_EQ(GetSelection(), std::make_pair(3L, 12L));
+    EXPECT_EQ(PositionText(), "4,1");
+    PressKey(VK_HOME, {VK_SHIFT, VK_CONTROL});
+    EXPECT_EQ(PositionText(), "1,1");
+    SetEditorText("abc\rdef");
+    SetSelection(6, 6);
+
     // Block indent changes the selection with the indicator quiet. Wine's
     // control reports that change only after drawing is back on, so there
     // it shows the new selection's start; it never shows a made-up place.
@@ -212,6 +231,16 @@ TEST_F(Position, StatisticsReport) {
     SetEditorText("caf\xe9 one\rtwo");
     SetSelection(0, 0);
     EXPECT_EQ(Statistics(), Report(2, 3, 10, 13, 0));
+
+    // Select All takes in the control's closing paragraph mark, which is not
+    // part of the text: the selection is as long as the text.
+    SetEditorText("a\rb\r");
+    PressKey('A', {VK_CONTROL});
+    ASSERT_EQ(GetSelection(), std::make_pair(0L, 5L));
+    EXPECT_EQ(Statistics(), Report(3, 2, 2, 6, 4));
+    SetEditorText("");
+    PressKey('A', {VK_CONTROL});
+    EXPECT_EQ(Statistics(), Report(1, 0, 0, 0, 0));
 }
 
 TEST_F(Position, StatisticsCountDisplayedLines) {
@@ -224,4 +253,13 @@ TEST_F(Position, StatisticsCountDisplayedLines) {
     EXPECT_EQ(Statistics(), Report(static_cast<int>(shown), 80, 320, 400, 0));
     SendMessageA(MainWindow, WM_COMMAND, IDM_WORDWRAP, 0);
     EXPECT_EQ(Statistics(), Report(1, 80, 320, 400, 0));
+}
+
+TEST(PositionFile, StatisticsCountTheWholeTextPastANulByte) {
+    EditorSession session;
+    const std::string path = session.Path("zero.txt");
+    WriteFileBytes(path, std::string("ab\0cd ef\r\ng", 11));
+    ASSERT_TRUE(session.Start(path));
+    ASSERT_EQ(SendMessageA(EditorControl, WM_GETTEXTLENGTH, 0, 0), 11);
+    EXPECT_EQ(Statistics(), Report(2, 4, 7, 11, 0));
 }
