@@ -23,16 +23,18 @@ UINT PositionType() {
     return info.fType | info.fState;
 }
 
-// The pixels of the menu bar as the screen shows them.
+// The pixels of the menu bar as the screen shows them: the band between the
+// caption and the client area (the bar's own rectangle is unknown while its
+// layout is pending).
 std::vector<COLORREF> MenuBarPixels() {
     Pump(50);
-    MENUBARINFO bar{};
-    bar.cbSize = sizeof bar;
-    GetMenuBarInfo(MainWindow, OBJID_MENU, 0, &bar);
-    RECT window{};
+    RECT window{}, client{};
     GetWindowRect(MainWindow, &window);
-    int x = bar.rcBar.left - window.left, y = bar.rcBar.top - window.top;
-    int w = bar.rcBar.right - bar.rcBar.left, h = bar.rcBar.bottom - bar.rcBar.top;
+    GetClientRect(MainWindow, &client);
+    MapWindowPoints(MainWindow, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    int border = window.bottom - client.bottom;
+    int x = client.left - window.left, y = border + GetSystemMetrics(SM_CYCAPTION);
+    int w = client.right - client.left, h = client.top - window.top - y;
     std::vector<COLORREF> pixels;
     if (w <= 0 || h <= 0) return pixels;
     HDC screen = GetWindowDC(MainWindow);
