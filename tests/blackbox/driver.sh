@@ -18,7 +18,8 @@ set -uo pipefail
 BB_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 export WINEPREFIX="${WINEPREFIX:-$BB_ROOT/build/wineprefix}" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 source "$BB_ROOT/scripts/xserver.sh"
-if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then start_xvfb; fi
+# An X server started here ends with the script (and the prefix's Wine processes with it).
+if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then start_xvfb; trap stop_xvfb EXIT; fi
 "$BB_ROOT/scripts/wineprefix.sh"
 # BB_BUILD: the folder with tolva.exe and probe.exe (default build/win).
 BB_BUILD="${BB_BUILD:-$BB_ROOT/build/win}"
