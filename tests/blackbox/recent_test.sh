@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Two files opened in turn with the real program (the command line, then the
 # Open dialog), then Escape: tolva.cfg holds both files newest first, the folder
-# the dialog confirmed in, and the caret of the file that was saved.
+# the dialog confirmed in, and the caret of the file that was saved. A second
+# run reopens files through the File menu's numbered items and through the
+# Folder box of the Open dialog, with the caret where it was.
 source "$(dirname "$0")/driver.sh"
 bb_init recent
 printf 'alpha text' > "$(bb_path a.txt)"
@@ -32,6 +34,66 @@ expected+="00000000""c8000000""00000000""01""$(hex 'Courier New')$(zeros 21)""ff
 expected+="$(entry "$b")$(entry "$a")$(zeros 8)"
 expected+="$(entry "$folder")$(zeros 9)"
 expected+="0a000000""0a000000""$(zeros 32)"
+bb_expect_bytes "$(bb_path tolva.cfg)" "$expected"
+bb_finish
+echo "recent black-box: first run stored both files and the folder"
+
+# Second run, no file named: "&1 a.txt" from the File menu, the caret at 10.
+mkdir -p "$(bb_path sub)"
+printf 'gamma' > "$(bb_path sub/c.txt)"
+c=$(bb_winpath sub/c.txt)
+bb_start
+bb_keys alt+f 1
+sleep 1
+[ "$(bb_caption)" = "$(printf '%s \x97 Tolvane Edit' "$a" | od -An -v -tx1 | tr -d ' \n')" ] ||
+  bb_fail "File > 1 did not open a.txt: $(bb_caption)"
+bb_type "Z"
+bb_keys ctrl+s
+bb_expect_bytes "$(bb_path a.txt)" "$(hex 'alpha textZ')"
+
+# c.txt in the folder sub, which the dialog is taken into first: the folder the
+# dialog shows joins the Folder box.
+bb_keys ctrl+o
+sleep 2
+bb_keys End shift+Home
+bb_type "sub"
+bb_keys Return
+sleep 1
+bb_type "c.txt"
+bb_keys Return
+sleep 1
+[ "$(bb_caption)" = "$(printf '%s \x97 Tolvane Edit' "$c" | od -An -v -tx1 | tr -d ' \n')" ] ||
+  bb_fail "sub\\c.txt did not open: $(bb_caption)"
+
+# The Open dialog now shows sub; a.txt is typed, the program's folder picked in
+# the Folder box (it sorts before sub), and the typed name stays for Return.
+bb_keys ctrl+o
+sleep 2
+bb_keys End shift+Home
+bb_type "a.txt"
+bb_keys alt+f shift+Tab   # "&Folder:" leads to the check box; the box stands before it
+bb_keys alt+Down Down Return
+sleep 1
+bb_shot folder-picked
+bb_dialogs | grep -q '^Open|' || bb_fail "picking a folder closed the Open dialog"
+bb_keys Return
+sleep 1
+[ "$(bb_caption)" = "$(printf '%s \x97 Tolvane Edit' "$a" | od -An -v -tx1 | tr -d ' \n')" ] ||
+  bb_fail "the picked folder and the typed name did not open a.txt: $(bb_caption)"
+# The caret of its last save (behind the Z) came back.
+bb_type "!"
+bb_keys ctrl+s
+bb_expect_bytes "$(bb_path a.txt)" "$(hex 'alpha textZ!')"
+bb_keys Escape
+bb_wait_exit
+
+int32() { printf '%02x000000' "$1"; }
+expected="$(hex Tlv1)d9030000""50000000""e0010000""00000000""00000000"
+expected+="00000000""c8000000""00000000""01""$(hex 'Courier New')$(zeros 21)""ffffff00"
+expected+="$(entry "$a")$(entry "$c")$(entry "$b")$(zeros 7)"
+expected+="$(entry "$folder")$(entry "$folder\sub")$(zeros 8)"
+# (caret slots keep their values when the file slots above them empty)
+expected+="$(int32 12)$(int32 11)$(int32 10)$(int32 10)$(zeros 24)"
 bb_expect_bytes "$(bb_path tolva.cfg)" "$expected"
 bb_finish
 echo "recent black-box: passed"
