@@ -96,4 +96,49 @@ expected+="$(entry "$folder")$(entry "$folder\sub")$(zeros 8)"
 expected+="$(int32 12)$(int32 11)$(int32 10)$(int32 10)$(zeros 24)"
 bb_expect_bytes "$(bb_path tolva.cfg)" "$expected"
 bb_finish
+echo "recent black-box: the menu items and the Folder box reopen with the caret"
+
+# "Open in a new window" ticked (the "&Folder:" key leads to it) with a full path
+# typed into the Open dialog: a second instance opens that very file, and this
+# one keeps its own document.
+bb_init recent-newwindow
+printf 'first' > "$(bb_path first.txt)"
+mkdir -p "$(bb_path elsewhere)"
+printf 'second' > "$(bb_path elsewhere/second.txt)"
+second=$(bb_winpath elsewhere/second.txt)
+bb_start "$(bb_winpath first.txt)"
+first_pid=$(bb_running)
+bb_keys ctrl+o
+sleep 2
+bb_keys End shift+Home
+bb_type "$second"
+bb_keys alt+f space
+bb_shot newwindow-ticked
+bb_keys Return
+other_pid=""
+for _ in $(seq 100); do
+  for p in $(grep -laF "tolva.exe" /proc/[0-9]*/cmdline 2>/dev/null | cut -d/ -f3); do
+    [ "$p" != "$first_pid" ] && grep -qaF "$BB_NAME" "/proc/$p/cmdline" 2>/dev/null && other_pid=$p
+  done
+  [ -n "$other_pid" ] && break
+  sleep 0.2
+done
+[ -n "$other_pid" ] || bb_fail "no second instance started"
+args=$(tr '\0' '\n' < "/proc/$other_pid/cmdline" | sed -n 2p)
+[ "$args" = "$second" ] || bb_fail "the second instance was given \"$args\", not \"$second\""
+sleep 3
+bb_shot newwindow-second
+[ -z "$(bb_dialogs)" ] || bb_fail "a message came up: $(bb_dialogs)"
+kill "$other_pid"
+for _ in $(seq 50); do [ -e "/proc/$other_pid" ] || break; sleep 0.1; done
+# This instance still edits first.txt: a click at the end of its text, a key, Save.
+xdotool mousemove 300 400 click 1
+sleep 1
+bb_type "X"
+bb_keys ctrl+s
+bb_expect_bytes "$(bb_path first.txt)" "$(hex 'firstX')"
+bb_expect_bytes "$(bb_path elsewhere/second.txt)" "$(hex 'second')"
+bb_keys Escape
+bb_wait_exit
+bb_finish
 echo "recent black-box: passed"
