@@ -24,6 +24,10 @@ static void ShowPickedFolder(HWND dlg) {
     else
         GetWindowTextA(box, ScratchB, PATH_BYTES);
     if (ScratchB[0] == '\0') return;
+    // A listed folder may have been deleted or moved since; the dialog would take
+    // its path for the name of a file and offer to create that file.
+    DWORD attributes = GetFileAttributesA(ScratchB);
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
 
     HWND fileDialog = GetParent(dlg);
     GetDlgItemTextA(fileDialog, FILE_NAME_FIELD, ScratchA, PATH_BYTES);
