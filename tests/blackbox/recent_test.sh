@@ -107,7 +107,6 @@ mkdir -p "$(bb_path elsewhere)"
 printf 'second' > "$(bb_path elsewhere/second.txt)"
 second=$(bb_winpath elsewhere/second.txt)
 bb_start "$(bb_winpath first.txt)"
-first_pid=$(bb_running)
 bb_keys ctrl+o
 sleep 2
 bb_keys End shift+Home
@@ -118,7 +117,8 @@ bb_keys Return
 other_pid=""
 for _ in $(seq 100); do
   for p in $(grep -laF "tolva.exe" /proc/[0-9]*/cmdline 2>/dev/null | cut -d/ -f3); do
-    [ "$p" != "$first_pid" ] && grep -qaF "$BB_NAME" "/proc/$p/cmdline" 2>/dev/null && other_pid=$p
+    # (the first instance, and the wine command that started it, name first.txt)
+    grep -qaF "$BB_NAME" "/proc/$p/cmdline" 2>/dev/null && ! grep -qaF first.txt "/proc/$p/cmdline" && other_pid=$p
   done
   [ -n "$other_pid" ] && break
   sleep 0.2
