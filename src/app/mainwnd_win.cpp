@@ -159,6 +159,9 @@ LRESULT CALLBACK MainWindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_COMMAND:
         return RouteCommand(wnd, wp, lp);
+    case WM_QUESTIONANSWERED:
+        EndStaleEditorClick();
+        return 0;
     default:
         if (msg == FindReplaceMessage && msg != 0)
             return OnFindReplaceMessage(reinterpret_cast<FINDREPLACEA*>(lp));

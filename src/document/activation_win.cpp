@@ -40,13 +40,28 @@ void OnActivateApp(bool active) {
             // Activated before any deactivation was seen (the window came up
             // late): there is nothing to compare with, so take this as the start.
             LoadedFileTime = ActivationFileTime;
-        } else if (!SameTime(ActivationFileTime, LoadedFileTime) &&
-                   ShowMessage("File was modified with another program. Do you wish to reload it?",
-                               MB_YESNO | MB_ICONWARNING) == IDYES) {
-            StreamFileIn(file);
-            LoadedFileTime = ActivationFileTime;
-            SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
+        } else if (!SameTime(ActivationFileTime, LoadedFileTime)) {
+            int answer = ShowMessage("File was modified with another program. Do you wish to reload it?",
+                                     MB_YESNO | MB_ICONWARNING);
+            PostMessageA(MainWindow, WM_QUESTIONANSWERED, 0, 0);
+            if (answer == IDYES) {
+                StreamFileIn(file);
+                LoadedFileTime = ActivationFileTime;
+                SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
+            }
         }
     }
     CloseHandle(file);
+}
+
+// A click into the text activates the program, and the question comes up before
+// the control sees the button go down; the release goes to the question box.
+// Wine's control then keeps the mouse captured and ignores every key until the
+// next click, so the release it missed is given to it.
+void EndStaleEditorClick() {
+    if (GetCapture() != EditorControl || (GetAsyncKeyState(VK_LBUTTON) & 0x8000)) return;
+    POINT at{};
+    GetCursorPos(&at);
+    ScreenToClient(EditorControl, &at);
+    SendMessageA(EditorControl, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
 }

@@ -33,6 +33,11 @@ UINT_PTR CALLBACK FileDialogHook(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
 
 // outside changes and save on switch (activation_win.cpp)
 void OnActivateApp(bool active);
+// Posted to the main window after the reload question: the click that brought
+// the program back may have left the editor waiting for a button release that
+// the question box took.
+constexpr UINT WM_QUESTIONANSWERED = WM_APP + 1;
+void EndStaleEditorClick();
 
 // printing (print_win.cpp)
 LRESULT CmdPrint();

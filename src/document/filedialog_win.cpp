@@ -24,6 +24,10 @@ static void ShowPickedFolder(HWND dlg) {
     else
         GetWindowTextA(box, ScratchB, PATH_BYTES);
     if (ScratchB[0] == '\0') return;
+    // A listed folder may have been deleted or moved since; the dialog would take
+    // its path for the name of a file and offer to create that file.
+    DWORD attributes = GetFileAttributesA(ScratchB);
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
 
     HWND fileDialog = GetParent(dlg);
     GetDlgItemTextA(fileDialog, FILE_NAME_FIELD, ScratchA, PATH_BYTES);
@@ -52,8 +56,17 @@ static void StartSecondInstance() {
 }
 
 // Returns true when the confirmation is refused (the file goes to a new window).
-static bool ConfirmFile(HWND dlg) {
+static bool ConfirmFile(HWND dlg, const OFNOTIFYA* note) {
     HWND fileDialog = GetParent(dlg);
+    // The dialog has written the chosen file's full path into the record's buffer
+    // before it asks. Wine's answer to CDM_GETFILEPATH is the folder shown and the
+    // text of the name field joined, which for a typed full path names no file;
+    // so the record's path is taken first, and it is copied now, as the record's
+    // buffer may be a scratch buffer that the steps below reuse.
+    char chosen[PATH_BYTES] = {};
+    if (note->lpOFN && note->lpOFN->lpstrFile)
+        lstrcpynA(chosen, note->lpOFN->lpstrFile, PATH_BYTES);
+
     ScratchA[0] = '\0';
     SendMessageA(fileDialog, CDM_GETFOLDERPATH, PATH_BYTES, reinterpret_cast<LPARAM>(ScratchA));
     ScratchA[PATH_BYTES - 1] = '\0';
@@ -68,7 +81,8 @@ static bool ConfirmFile(HWND dlg) {
 
     if (IsDlgButtonChecked(dlg, IDC_NEWWINDOW) != BST_CHECKED) return false;
     ScratchA[0] = '\0';
-    SendMessageA(fileDialog, CDM_GETFILEPATH, PATH_BYTES, reinterpret_cast<LPARAM>(ScratchA));
+    if (chosen[0]) std::memcpy(ScratchA, chosen, PATH_BYTES);
+    else SendMessageA(fileDialog, CDM_GETFILEPATH, PATH_BYTES, reinterpret_cast<LPARAM>(ScratchA));
     ScratchA[PATH_BYTES - 1] = '\0';
     StartSecondInstance();
     SendMessageA(fileDialog, WM_COMMAND, IDCANCEL, 0);
@@ -84,7 +98,8 @@ UINT_PTR CALLBACK FileDialogHook(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
         if (LOWORD(wp) == IDC_FOLDER && HIWORD(wp) == CBN_SELENDOK) ShowPickedFolder(dlg);
         return 0;
     case WM_NOTIFY:
-        if (reinterpret_cast<NMHDR*>(lp)->code == CDN_FILEOK && ConfirmFile(dlg)) {
+        if (reinterpret_cast<NMHDR*>(lp)->code == CDN_FILEOK &&
+            ConfirmFile(dlg, reinterpret_cast<const OFNOTIFYA*>(lp))) {
             SetWindowLongPtrA(dlg, DWLP_MSGRESULT, 1);
             return TRUE;
         }

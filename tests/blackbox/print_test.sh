@@ -7,7 +7,7 @@ source "$(dirname "$0")/driver.sh"
 PDF_DIR=$("$BB_ROOT/scripts/printer.sh" | tail -n 1)
 bb_init print
 
-pdfs_now() { ls "$PDF_DIR" 2>/dev/null | grep 'blackbox_print_.*\.pdf$' | sort; }
+pdfs_now() { ls "$PDF_DIR" 2>/dev/null | grep "blackbox_${BB_NAME}_.*\\.pdf\$" | sort; }
 
 # Starts "/p NAME" and waits for its Print dialog; the main window must stay hidden.
 start_print() {
@@ -82,5 +82,76 @@ sleep 4
 [ -z "$(comm -13 <(echo "$BEFORE") <(pdfs_now))" ] || bb_fail "a cancelled print produced a PDF"
 [ -e "$(bb_path tolva.cfg)" ] && bb_fail "a cancelled print run wrote the settings file"
 
+bb_finish
+
+# 4. From the menu of the running editor. Without Page Setup the text starts at
+#    the corner of the printable area (this queue has none unprintable); margins
+#    confirmed in Page Setup (left 2 inches, top 0) move it; a Page Setup that is
+#    cancelled afterwards changes nothing; Cancel in the Print dialog prints nothing.
+bb_init print-menu
+{ for i in $(seq 1 5); do printf 'Line%02d from the menu\r\n' "$i"; done; } > "$(bb_path doc.txt)"
+bb_start "$(bb_winpath doc.txt)"
+
+# Prints through File > Print and OK; prints "xMin yMin" of the first word in points.
+print_from_menu() {
+  BEFORE=$(pdfs_now)
+  bb_keys alt+f p
+  for _ in $(seq 30); do bb_dialogs | grep -q '^Print|' && break; sleep 0.3; done
+  bb_dialogs | grep -q '^Print|' || bb_fail "File > Print showed no Print dialog"
+  bb_keys Return
+  local pdf; pdf=$(new_pdf) || bb_fail "no PDF from File > Print"
+  [ "$(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')" = 1 ] || bb_fail "expected one page in $pdf"
+  got=$(pdftotext -layout "$pdf" - | grep -oE 'Line[0-9]+' | tr '\n' ' ')
+  [ "$got" = "Line01 Line02 Line03 Line04 Line05 " ] || bb_fail "printed lines: $got"
+  pdftotext -bbox "$pdf" - | grep -m1 '<word' | sed -E 's/.*xMin="([0-9.]+)" yMin="([0-9.]+)".*/\1 \2/'
+}
+# Types TEXT into the Page Setup field ID (margins in inches), with the real mouse and keys.
+page_setup_field() {
+  local r; r=$(wine "$PROBE" rect "Setup Page" "$1" 2>/dev/null | tr -d '\r')
+  [ -n "$r" ] || bb_fail "no field $1 in the Page Setup dialog"
+  set -- $r "$2"
+  xdotool mousemove $(( ($1 + $3) / 2 )) $(( ($2 + $4) / 2 )) click 1
+  sleep 0.3
+  bb_keys End shift+Home
+  bb_type "$5"
+}
+open_page_setup() {
+  bb_keys alt+f u
+  for _ in $(seq 30); do bb_dialogs | grep -q '^Setup Page|' && break; sleep 0.3; done
+  bb_dialogs | grep -q '^Setup Page|' || bb_fail "File > Page Setup showed no dialog"
+}
+# Within half a point of x and y.
+at_point() { awk -v g="$1" -v x="$2" -v y="$3" 'BEGIN { split(g, a, " "); exit !((a[1] - x) ^ 2 < 0.25 && (a[2] - y) ^ 2 < 0.25) }'; }
+
+corner=$(print_from_menu)
+set -- $corner
+cx=$1 cy=$2
+awk -v x="$cx" -v y="$cy" 'BEGIN { exit !(x < 0.5 && y < 3) }' || bb_fail "without Page Setup the text starts at $corner"
+
+open_page_setup
+page_setup_field 1155 2    # left
+page_setup_field 1156 0    # top
+bb_shot page-setup
+bb_keys Return
+moved=$(print_from_menu)
+at_point "$moved" "$(awk -v x="$cx" 'BEGIN { print x + 144 }')" "$cy" ||
+  bb_fail "with a left margin of 2 inches and a top one of 0 the text starts at $moved, not 144 pt right of $corner"
+
+open_page_setup
+page_setup_field 1155 3
+bb_keys Escape
+[ -z "$(bb_dialogs)" ] || bb_fail "Page Setup did not close: $(bb_dialogs)"
+kept=$(print_from_menu)
+[ "$kept" = "$moved" ] || bb_fail "a cancelled Page Setup moved the text to $kept"
+
+BEFORE=$(pdfs_now)
+bb_keys alt+f p
+for _ in $(seq 30); do bb_dialogs | grep -q '^Print|' && break; sleep 0.3; done
+bb_keys Escape
+sleep 4
+[ -z "$(bb_dialogs)" ] || bb_fail "a dialog after cancelling Print: $(bb_dialogs)"
+[ -z "$(comm -13 <(echo "$BEFORE") <(pdfs_now))" ] || bb_fail "a cancelled Print produced a PDF"
+bb_keys Escape
+bb_wait_exit
 bb_finish
 echo "print black-box: passed"

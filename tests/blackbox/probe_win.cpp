@@ -11,6 +11,11 @@
 //                       "id|class|text|state": the check state of a button, the
 //                       hot-key value of a key box, and for a list box its
 //                       selection followed by each entry as "data:text"
+//   probe other [ms]    show a small window of another program at 800,500 (300 x 150)
+//                       and keep it until it is closed or the time is up; it takes the
+//                       activation from the editor when it appears
+//   probe foreground    print "class|caption|enabled" of the active window, then the
+//                       active, focus and capture windows of its thread (by class)
 #include <windows.h>
 #include <commctrl.h>
 #include <cstdio>
@@ -84,6 +89,33 @@ static BOOL CALLBACK PrintDialog(HWND w, LPARAM) {
     return TRUE;
 }
 
+static LRESULT CALLBACK OtherProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_DESTROY) PostQuitMessage(0);
+    return DefWindowProcA(w, msg, wp, lp);
+}
+
+static int ShowOtherProgram(DWORD ms) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = OtherProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = "ProbeOther";
+    RegisterClassA(&wc);
+    HWND w = CreateWindowExA(0, "ProbeOther", "Other program", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU,
+                             800, 500, 300, 150, nullptr, nullptr, wc.hInstance, nullptr);
+    if (!w) return 1;
+    ShowWindow(w, SW_SHOWNORMAL);
+    SetForegroundWindow(w);
+    SetTimer(w, 1, ms, nullptr);
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        if (msg.message == WM_TIMER && msg.hwnd == w) { DestroyWindow(w); continue; }
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
     DWORD ms = argc > 2 ? static_cast<DWORD>(std::atoi(argv[2])) : 20000;
@@ -120,6 +152,31 @@ int main(int argc, char** argv) {
         HWND dialog = FindWindowA("#32770", argv[2]);
         if (!dialog || !IsWindowVisible(dialog)) return 1;
         EnumChildWindows(dialog, PrintControl, 0);
+        return 0;
+    }
+    if (!std::strcmp(argv[1], "other")) return ShowOtherProgram(ms);
+    if (!std::strcmp(argv[1], "foreground")) {
+        HWND w = GetForegroundWindow();
+        char cls[64] = {}, caption[300] = {};
+        if (w) {
+            GetClassNameA(w, cls, sizeof cls);
+            GetWindowTextA(w, caption, sizeof caption);
+        }
+        std::printf("%s|%s|%d\n", cls, caption, w ? IsWindowEnabled(w) : 0);
+        GUITHREADINFO gui{};
+        gui.cbSize = sizeof gui;
+        if (w && GetGUIThreadInfo(GetWindowThreadProcessId(w, nullptr), &gui)) {
+            auto name = [](HWND h) {
+                static char buf[4][64];
+                static int i = 0;
+                char* b = buf[i++ % 4];
+                b[0] = 0;
+                if (h) GetClassNameA(h, b, 64);
+                return b;
+            };
+            std::printf("flags=%lx active=%s focus=%s capture=%s menuowner=%s\n", gui.flags, name(gui.hwndActive),
+                        name(gui.hwndFocus), name(gui.hwndCapture), name(gui.hwndMenuOwner));
+        }
         return 0;
     }
     if (!std::strcmp(argv[1], "dialogs")) {

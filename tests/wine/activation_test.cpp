@@ -121,6 +121,28 @@ TEST_F(Activation, NoKeepsTextAndTheNextLeaveTakesTheNewTime) {
     EXPECT_EQ(QuestionsSeen(), 0);
 }
 
+// A click into the text brings the program back: the question comes first, the
+// control sees the button go down after it and the release never; the keys
+// must still reach the text, whichever answer was given.
+TEST_F(Activation, KeysWorkAfterTheQuestionThatAClickBroughtUp) {
+    for (int answer : {IDYES, IDNO}) {
+        SCOPED_TRACE(answer);
+        ClearDialogs();
+        Leave();
+        ChangeOutside(doc, "outside\r\n", answer == IDYES ? 10 : 20);
+        AnswerNext(answer);
+        SendMessageA(MainWindow, WM_ACTIVATEAPP, TRUE, 0);
+        SendMessageA(EditorControl, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(400, 400));
+        Pump();
+        EXPECT_EQ(QuestionsSeen(), 1);
+        EXPECT_NE(GetCapture(), EditorControl);
+        std::string before = answer == IDYES ? "outside\r" : EditorText();
+        SendMessageA(EditorControl, EM_SETSEL, 0, 0);
+        TypeText("k");
+        EXPECT_EQ(EditorText(), "k" + before);
+    }
+}
+
 TEST_F(Activation, TimeChangedWithoutContentStillAsks) {
     Leave();
     ShiftWriteTime(doc, 60);

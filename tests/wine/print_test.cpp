@@ -354,4 +354,30 @@ TEST_F(Print, CancelledDialogPrintsAndShowsNothing) {
     EXPECT_EQ(DialogsSeen()[0].caption, "Print");
 }
 
+// A job that cannot be started (here: its output goes to a folder that does not
+// exist) is told as "Print error", with nothing printed, and the next print works.
+TEST_F(Print, JobThatCannotStartIsAPrintError) {
+    WriteFileBytes(s.Path("doc.txt"), Lines(3));
+    ASSERT_TRUE(s.Start("\"" + s.Path("doc.txt") + "\""));
+    std::set<std::string> before = PdfsNow();
+    std::string nowhere = s.Path("no-such-folder\\job.prn");
+    PrintDocInfo.lpszOutput = nowhere.c_str();
+    AnswerPrintDialog(IDOK);
+    AnswerNext(IDOK);
+    ClearDialogs();
+    EXPECT_EQ(SendMessageA(MainWindow, WM_COMMAND, IDM_PRINT, 0), 0);
+    PrintDocInfo.lpszOutput = nullptr;
+    ASSERT_EQ(DialogsSeen().size(), 2u);
+    EXPECT_EQ(DialogsSeen()[1].text, "Print error");
+    EXPECT_EQ(DialogsSeen()[1].caption, "Tolvane Edit");
+    EXPECT_EQ(DialogsSeen()[1].icon, static_cast<UINT>(MB_ICONERROR));
+    EXPECT_EQ(WaitForNewPdf(before, 3000), "");
+    EXPECT_FALSE(FileExists(nowhere));
+    ClearDialogs();
+
+    Printed printed = PrintNow();
+    ASSERT_EQ(printed.pages.size(), 1u);
+    EXPECT_EQ(WordsOf(Lines(3)).size(), printed.pages[0].words.size());
+}
+
 }  // namespace

@@ -354,6 +354,59 @@ TEST(FileDialog, PickedFolderKeepsTheTypedNameAndNewWindowStartsASecondInstance)
     EXPECT_EQ(PendingResponses(), 0u);
 }
 
+int QuestionsDuringPick = 0;
+BOOL CALLBACK AnswerNoIfQuestion(HWND w, LPARAM) {
+    char cls[16] = {};
+    GetClassNameA(w, cls, sizeof cls);
+    if (std::strcmp(cls, "#32770") == 0 && IsWindowVisible(w) && GetDlgItem(w, IDNO)) {
+        ++QuestionsDuringPick;
+        PostMessageA(w, WM_COMMAND, IDNO, 0);
+    }
+    return TRUE;
+}
+void CALLBACK AnswerNoToAnyQuestion(HWND, UINT, UINT_PTR, DWORD) {
+    EnumThreadWindows(GetCurrentThreadId(), AnswerNoIfQuestion, 0);
+}
+
+// A listed folder that is gone since: picking it leaves the dialog where it was,
+// with the typed name, and creates nothing.
+TEST(FileDialog, PickingAFolderThatIsGoneChangesNothing) {
+    EditorSession session;
+    std::string gone = session.Path("gone");
+    WriteCfgWithFolders(session, {gone});
+    ASSERT_TRUE(session.Start());
+    int unansweredBefore = UnansweredDialogs();
+    DialogLook look;
+    std::string folderBefore;
+    Respond([&](HWND d) {
+        HWND panel = ExtraPanel(d);
+        if (!panel || !GetDlgItem(d, 1152)) return false;
+        look.found = true;
+        folderBefore = DialogFolder(d);
+        HWND box = GetDlgItem(panel, IDC_FOLDER);
+        SetDialogItemText(d, 1152, "typed.txt");
+        SendMessageA(box, CB_SETCURSEL, 0, 0);
+        // A question the pick might bring up runs its own loop inside this call;
+        // a timer in that loop answers it No, so the test fails instead of waiting.
+        QuestionsDuringPick = 0;
+        UINT_PTR timer = SetTimer(nullptr, 0, 300, AnswerNoToAnyQuestion);
+        SendMessageA(panel, WM_COMMAND, MAKEWPARAM(IDC_FOLDER, CBN_SELENDOK), reinterpret_cast<LPARAM>(box));
+        KillTimer(nullptr, timer);
+        look.nameAfterPick = DialogItemText(d, 1152);
+        look.folderAfterPick = DialogFolder(d);
+        ClickButton(d, IDCANCEL);
+        return true;
+    });
+    SendMessageA(MainWindow, WM_COMMAND, IDM_OPEN, 0);
+    ASSERT_TRUE(look.found);
+    EXPECT_EQ(QuestionsDuringPick, 0);
+    EXPECT_EQ(look.nameAfterPick, "typed.txt");
+    EXPECT_EQ(look.folderAfterPick, folderBefore);
+    EXPECT_EQ(UnansweredDialogs(), unansweredBefore);
+    EXPECT_FALSE(FileExists(gone));
+    EXPECT_STREQ(CurrentFilePath, "");
+}
+
 TEST(FileDialog, NewWindowInSaveAsWithoutTheProgramClosesAsCancelledAndWritesNothing) {
     EditorSession session;   // no tolva.exe in the program folder
     ASSERT_TRUE(session.Start());

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Switching to another program and back with the real mouse: a file changed
+# meanwhile brings the reload question once, Yes shows the new text and the
+# keyboard works at once; with save on switch every switch away writes the file.
+source "$(dirname "$0")/driver.sh"
+bb_init activation
+
+# Another program's window takes the activation; it goes away by itself.
+leave() {
+  wine "$PROBE" other "${1:-6000}" >/dev/null 2>&1 &
+  OTHER=$!
+  for _ in $(seq 30); do
+    wine "$PROBE" foreground 2>/dev/null | grep -q '^ProbeOther|' && { sleep 0.5; return 0; }
+    sleep 0.2
+  done
+  bb_fail "the other program did not become active"
+}
+# A click into the editor's text brings it back (its window, or the question it asks).
+come_back() {
+  xdotool mousemove 300 400 click 1
+  sleep 1.5
+  wine "$PROBE" foreground 2>/dev/null | grep -q '^ProbeOther|' && bb_fail "the editor did not come back"
+}
+done_with_other() { wait "$OTHER" 2>/dev/null; }
+question='Tolvane Edit|File was modified with another program. Do you wish to reload it?'
+
+# 1. Reload after an outside change, answered from the keyboard; then typing works.
+printf 'first\r\n' > "$(bb_path doc.txt)"
+bb_start "$(bb_winpath doc.txt)"
+bb_type "typed "
+leave
+printf 'changed outside\r\n' > "$(bb_path doc.txt)"
+touch -d '+10 seconds' "$(bb_path doc.txt)"
+come_back
+[ "$(bb_dialogs)" = "$question" ] || bb_fail "expected the reload question, saw: $(bb_dialogs)"
+bb_shot question
+bb_keys Return
+[ -z "$(bb_dialogs)" ] || bb_fail "a dialog is still up: $(bb_dialogs)"
+# The click that brought the editor back put the caret below the text, at its end.
+bb_type "after"
+bb_shot reloaded
+bb_keys ctrl+s
+bb_expect_bytes "$(bb_path doc.txt)" "$(printf 'changed outside\r\nafter' | od -An -v -tx1 | tr -d ' \n')"
+done_with_other
+
+# Away and back without a change (the own save included): no question.
+leave
+come_back
+[ -z "$(bb_dialogs)" ] || bb_fail "asked without an outside change: $(bb_dialogs)"
+done_with_other
+bb_keys Escape
+bb_wait_exit
+echo "activation black-box: reload question once, keys work after Yes"
+
+# 2. Save on switch (with the reload question on): each switch away writes the
+#    file, modified or not, and the own save is never taken for an outside change.
+bb_init activation-save
+hex() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
+zeros() { printf '%0*d' $(( $1 * 2 )) 0; }
+cfg="$(hex Tlv1)db030000""50000000""e0010000""00000000""00000000"
+cfg+="00000000""c8000000""00000000""01""$(hex 'Courier New')$(zeros 21)""ffffff00"
+cfg+="$(zeros 20)$(zeros 40)"
+printf '%s' "$cfg" | xxd -r -p > "$(bb_path tolva.cfg)"
+printf 'kept\r\n' > "$(bb_path doc.txt)"
+touch -d '2001-01-01' "$(bb_path doc.txt)"
+bb_start "$(bb_winpath doc.txt)"
+leave
+[ "$(stat -c %Y "$(bb_path doc.txt)")" -gt "$(date -d '2020-01-01' +%s)" ] || bb_fail "a clean document was not written on the switch"
+bb_expect_bytes "$(bb_path doc.txt)" "$(hex $'kept\r\n')"
+come_back
+[ -z "$(bb_dialogs)" ] || bb_fail "the own save brought a question: $(bb_dialogs)"
+done_with_other
+bb_keys ctrl+End
+bb_type "more"
+leave
+bb_expect_bytes "$(bb_path doc.txt)" "$(hex $'kept\r\nmore')"
+come_back
+[ -z "$(bb_dialogs)" ] || bb_fail "the own save brought a question: $(bb_dialogs)"
+done_with_other
+bb_keys Escape
+bb_wait_exit
+bb_finish
+echo "activation black-box: passed"
