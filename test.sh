@@ -47,7 +47,10 @@ suites=$(wine "$WT" --gtest_list_tests 2>/dev/null | tr -d '\r' | grep -E '^[A-Z
 mkdir -p build/wine-logs
 for s in $suites; do
   log="build/wine-logs/$s.log"
-  timeout 600 wine "$WT" --gtest_filter="$s.*" > "$log" 2>&1
+  # The Dbcs suites need a double-byte code page: Wine takes 932 from this locale.
+  locale_env=""
+  case $s in Dbcs*) locale_env="LC_ALL=ja_JP.UTF-8" ;; esac
+  timeout 600 env $locale_env wine "$WT" --gtest_filter="$s.*" > "$log" 2>&1
   rc=$?
   line=$(tr -d '\r' < "$log" | grep -E '^wine: [0-9]+ passed, [0-9]+ failed' | tail -n1)
   if [ -z "$line" ]; then

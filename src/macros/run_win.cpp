@@ -16,13 +16,28 @@ static int FormatDateTime(char kind, char* out, int cap) {
     }
 }
 
+// The most bytes one character of the control takes in the ANSI code page.
+static size_t BytesPerCharacter() {
+    CPINFO cp{};
+    return GetCPInfo(CP_ACP, &cp) && cp.MaxCharSize > 1 ? cp.MaxCharSize : 1;
+}
+
 static std::string SelectedText(long length) {
-    std::vector<char> buffer(static_cast<size_t>(length) + 1, '\0');
+    // The selection's length counts characters; in a double-byte code page the
+    // control writes up to two bytes for each of them.
+    const size_t room = static_cast<size_t>(length) * BytesPerCharacter();
+    std::vector<char> buffer(room + 1, '\0');
     LRESULT n = SendMessageA(EditorControl, EM_GETSELTEXT, 0, reinterpret_cast<LPARAM>(buffer.data()));
-    // Take what the control wrote, which is never more than the selection.
     if (n < 0) n = 0;
-    if (n > length) n = length;
+    if (static_cast<size_t>(n) > room) n = static_cast<LRESULT>(room);
     return std::string(buffer.data(), strnlen(buffer.data(), static_cast<size_t>(n)));
+}
+
+// The control counts characters, the expansion bytes: the caret mark as a
+// position in the control.
+static long CharactersIn(const std::string& text, int bytes) {
+    if (bytes <= 0 || BytesPerCharacter() == 1) return bytes;
+    return MultiByteToWideChar(CP_ACP, 0, text.data(), bytes, nullptr, 0);
 }
 
 // The shared Open dialog, writing the name (or the full path) into its own
@@ -71,6 +86,8 @@ void RunMacro(int index) {
     SendMessageA(EditorControl, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     long at = static_cast<long>(start < end ? start : end);
     SendMessageA(EditorControl, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(expansion.text.c_str()));
-    if (expansion.caret != -1)
-        SendMessageA(EditorControl, EM_SETSEL, at + expansion.caret, at + expansion.caret);
+    if (expansion.caret != -1) {
+        long caret = at + CharactersIn(expansion.text, expansion.caret);
+        SendMessageA(EditorControl, EM_SETSEL, caret, caret);
+    }
 }

@@ -88,6 +88,14 @@ UINT_PTR CALLBACK FindReplaceHook(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
     return FALSE;
 }
 
+// The control counts characters and the boxes bytes; in a double-byte code
+// page the two differ.
+static LONG CharactersIn(const char* text, size_t bytes) {
+    CPINFO cp{};
+    if (bytes == 0 || !GetCPInfo(CP_ACP, &cp) || cp.MaxCharSize == 1) return static_cast<LONG>(bytes);
+    return MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(bytes), nullptr, 0);
+}
+
 // Translates a dialog box text (at most its 200 bytes) into a scratch buffer.
 static size_t TranslateInto(const char* box, char* out) {
     std::string text = TranslateEscapes(std::string_view(box, strnlen(box, SEARCH_TEXT_BYTES)));
@@ -139,9 +147,12 @@ LRESULT OnFindReplaceMessage(FINDREPLACEA* request) {
     const size_t findLen = TranslateInto(FindWhat, ScratchA);
     const size_t replaceLen = TranslateInto(ReplaceWith, ScratchB);
     find.lpstrText = ScratchA;
+    const LONG findChars = CharactersIn(ScratchA, findLen);
+    const LONG replaceChars = CharactersIn(ScratchB, replaceLen);
     const bool lineBreakMode = findLen && ScratchA[findLen - 1] == '\r' && (replace || all);
     // A selected occurrence is replaced itself; equal texts move on behind it.
-    if ((replace || all) && selEnd - selStart == findLen && std::strcmp(ScratchA, ScratchB) != 0)
+    if ((replace || all) && static_cast<LONG>(selEnd - selStart) == findChars &&
+        std::strcmp(ScratchA, ScratchB) != 0)
         find.chrg.cpMin = static_cast<LONG>(selStart);
 
     if (all && !ReplaceAllStepwise && findLen) {
@@ -185,7 +196,7 @@ LRESULT OnFindReplaceMessage(FINDREPLACEA* request) {
         SendMessageA(EditorControl, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&occurrence));
         if (replace) {
             SendMessageA(EditorControl, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(ScratchB));
-            SendMessageA(EditorControl, EM_SETSEL, start, start + static_cast<LONG>(replaceLen));
+            SendMessageA(EditorControl, EM_SETSEL, start, start + replaceChars);
             SetUiActive(true);
             return 0;
         }
@@ -195,7 +206,7 @@ LRESULT OnFindReplaceMessage(FINDREPLACEA* request) {
         }
         SendMessageA(EditorControl, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(ScratchB));
         ++count;
-        find.chrg.cpMin = start + static_cast<LONG>(replaceLen);
+        find.chrg.cpMin = start + replaceChars;
     }
     EndWithoutOccurrence(all, count);
     return 0;

@@ -322,7 +322,8 @@ void TypeText(const std::string& text, HWND target) {
 // ---- the control ----------------------------------------------------------------
 std::string EditorText() {
     LRESULT length = SendMessageA(EditorControl, WM_GETTEXTLENGTH, 0, 0);
-    std::string text(static_cast<size_t>(length) + 1, '\0');
+    // Room for two bytes a character, as a double-byte code page may need.
+    std::string text(2 * static_cast<size_t>(length) + 2, '\0');
     TEXTRANGEA range{{0, -1}, text.data()};
     LRESULT got = SendMessageA(EditorControl, EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range));
     text.resize(static_cast<size_t>(got));

@@ -211,3 +211,25 @@ TEST(MacroWine, PickedFileCancelReopensTheDialogThenTheNameIsInserted) {
     EXPECT_EQ(OpenFileParams.Flags, 0x81864u);
     EXPECT_STREQ(CurrentFilePath, "");
 }
+
+// Run with a double-byte code page (LC_ALL=ja_JP.UTF-8 under Wine, as test.sh
+// does for the Dbcs suites): a character of the control is one or two bytes.
+TEST(DbcsMacro, SelectionAndCaretCountCharactersNotBytes) {
+    if (GetACP() != 932) GTEST_SKIP() << "needs code page 932, got " << GetACP();
+    const std::string nichi = "\x93\xfa", hon = "\x96\x7b";   // two double-byte characters
+    EditorSession session;
+    WriteFileBytes(session.Path("tolva.cfg"),
+                   MacroCfg({{0x03, VK_F9, "<%s>"}, {0x03, VK_F8, nichi + "%s%c" + hon}}));
+    ASSERT_TRUE(session.Start());
+    SetEditorText("a" + nichi + hon + "b");
+    SetSelection(1, 3);
+    RunMacroCommand(0);
+    EXPECT_EQ(EditorText(), "a<" + nichi + hon + ">b");
+
+    // The caret goes behind the inserted selection, before the last character.
+    SetEditorText("x" + hon + nichi + "y");
+    SetSelection(1, 3);
+    RunMacroCommand(1);
+    EXPECT_EQ(EditorText(), "x" + nichi + hon + nichi + hon + "y");
+    EXPECT_EQ(GetSelection(), std::make_pair(4L, 4L));
+}

@@ -606,3 +606,40 @@ TEST(SearchReplaceAll, OneStepEqualsOccurrenceByOccurrence) {
     EXPECT_EQ(EditorText(), "a b a b a");
     EXPECT_EQ(UnansweredDialogs(), 0);
 }
+
+// Run with a double-byte code page (LC_ALL=ja_JP.UTF-8 under Wine, as test.sh
+// does for the Dbcs suites): the control counts characters, the boxes bytes.
+TEST(DbcsSearch, ReplaceCountsCharactersNotBytes) {
+    if (GetACP() != 932) GTEST_SKIP() << "needs code page 932, got " << GetACP();
+    const std::string nichi = "\x93\xfa", hon = "\x96\x7b";
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    Command(IDM_REPLACE);
+    HWND dlg = FindReplaceDialog;
+
+    // A selected occurrence is replaced itself, and the replacement is selected.
+    SetEditorText(nichi + "-" + nichi);
+    SetSelection(0, 1);
+    PressInDialog(dlg, psh1, nichi, hon + "x");
+    EXPECT_EQ(EditorText(), hon + "x-" + nichi);
+    EXPECT_EQ(GetSelection(), std::make_pair(0L, 2L));
+    PressInDialog(dlg, psh1, nichi, hon + "x");
+    EXPECT_EQ(EditorText(), hon + "x-" + hon + "x");
+    EXPECT_EQ(GetSelection(), std::make_pair(3L, 5L));
+
+    // Each search goes on right behind the replacement just inserted.
+    for (bool stepwise : {false, true}) {
+        ReplaceAllStepwise = stepwise;
+        ClearDialogs();
+        SetEditorText("aaa");
+        SetSelection(0, 0);
+        AnswerMessageBox();
+        PressInDialog(dlg, psh2, "a", nichi);
+        EXPECT_EQ(EditorText(), nichi + nichi + nichi) << stepwise;
+        ASSERT_EQ(MessagesSeen().size(), 1u);
+        EXPECT_EQ(MessagesSeen()[0].text, Replaced(3));
+        Command(IDM_REPLACE);
+        dlg = FindReplaceDialog;
+    }
+    ReplaceAllStepwise = false;
+}
