@@ -10,6 +10,7 @@
 #    Enter in the key box pressing New, the Delete key in the list, options, tab
 #    and align widths; OK writes the settings file and puts the keys in force,
 #    while Escape after more edits changes nothing.
+# 4. Undo with Ctrl+Z after macros, and "%s" after Ctrl+A.
 source "$(dirname "$0")/driver.sh"
 hex() { od -An -v -tx1 | tr -d ' \n'; }
 
@@ -186,5 +187,36 @@ bb_keys Escape
 bb_wait_exit
 cfg=$(bb_hex "$(bb_path tolva.cfg)")
 [ "${cfg:0:48}" = "546c7631dd05000052000000c00300001400000003000000" ] || bb_fail "header after exit ${cfg:0:48}"
+bb_finish
+# ---- 4 ----
+# Ctrl+Z right after a macro takes back the whole insertion, also when letters
+# were typed just before it, and brings back the selection it replaced; letters
+# typed after a macro are undone on their own. "%s" after Ctrl+A takes the whole
+# text and nothing more, and a "%c" behind a line break puts the caret there.
+bb_init macro-undo
+macro_cfg "$(bb_path tolva.cfg)" 0x399 0f 31 '<%%s>%%c' 0f 32 'A\r\nB%%c\r\nC'
+printf '' > "$(bb_path doc.txt)"
+bb_start "$(bb_winpath doc.txt)"
+bb_type "xy"
+bb_keys ctrl+shift+1 ctrl+z F2
+bb_expect_bytes "$(bb_path doc.txt)" "$(printf 'xy' | hex)"
+bb_keys ctrl+shift+1
+bb_type "q"
+bb_keys ctrl+z F2
+bb_expect_bytes "$(bb_path doc.txt)" "$(printf 'xy<>' | hex)"
+bb_keys ctrl+z shift+Left ctrl+shift+1
+bb_type "!"
+bb_keys F2
+bb_expect_bytes "$(bb_path doc.txt)" "$(printf 'x<y>!' | hex)"
+bb_keys ctrl+z ctrl+z F2
+bb_expect_bytes "$(bb_path doc.txt)" "$(printf 'xy' | hex)"
+bb_keys ctrl+End ctrl+shift+2
+bb_type "m"
+bb_keys ctrl+a ctrl+shift+1
+bb_type "n"
+bb_keys F2
+bb_expect_bytes "$(bb_path doc.txt)" "$(printf '<xyA\r\nBm\r\nC>n' | hex)"
+bb_keys Escape
+bb_wait_exit
 bb_finish
 echo "macro black-box: passed"

@@ -2,7 +2,8 @@
 # Find and replace through the real modeless dialogs with real keys and clicks
 # (each part a file of its own: a reopened file gets its old caret position):
 # Find and F3, Match case kept for F3 after the dialog is closed, the Wildcard
-# menu, Replace All with its report, F3 at the last occurrence, and Replace.
+# menu, Replace All with its report, F3 at the last occurrence, Replace, and
+# Ctrl+F3 upward across line breaks with the messages at the end.
 source "$(dirname "$0")/driver.sh"
 bb_init search
 hex() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
@@ -117,5 +118,60 @@ sleep 0.5
 bb_expect_bytes "$(bb_path rep.txt)" "$(hex $'dog Z cat\r\n')"
 bb_keys Escape
 bb_wait_exit
+# Across line breaks and upward: "^p" typed with real keys finds a text across
+# a line break; Ctrl+F3 searches up from the caret and says when nothing is left
+# above. A search text longer than the document, and a Replace after the last
+# occurrence, say that nothing is left and hide the dialog; the keys then reach
+# the text again, where the last replacement is still selected.
+printf 'one end\r\nbegin two end\r\nbegin\r\n' > "$(bb_path up.txt)"
+bb_start "$(bb_winpath up.txt)"
+bb_keys ctrl+f
+sleep 1
+bb_type "end^pbegin"
+bb_keys Return
+sleep 0.5
+bb_keys Escape
+sleep 0.5
+bb_type "X"
+bb_keys ctrl+End ctrl+F3
+sleep 0.5
+expect_dialogs ""
+bb_type "Y"
+bb_keys ctrl+F3
+sleep 0.5
+expect_dialogs "$NOTHING_FOUND"
+bb_keys Return
+sleep 0.5
+bb_keys ctrl+h
+sleep 1
+[ "$(bb_item_text Replace 1152)" = "end^pbegin" ] || bb_fail "Replace box: $(bb_item_text Replace 1152)"
+bb_type "one X two Y and more"
+bb_keys alt+r
+sleep 0.5
+expect_dialogs "$NOTHING_FOUND"
+bb_keys Return
+sleep 0.5
+expect_dialogs ""
+bb_keys ctrl+Home ctrl+h
+sleep 1
+bb_type "o"
+bb_keys Tab
+bb_type "0"
+bb_keys alt+r alt+r
+sleep 0.5
+expect_dialogs "Replace|Fi&nd What:"
+bb_keys alt+r
+sleep 0.5
+expect_dialogs "$NOTHING_FOUND"
+bb_keys Return
+sleep 0.5
+expect_dialogs ""
+bb_type "Z"
+bb_keys ctrl+s
+sleep 0.5
+bb_expect_bytes "$(bb_path up.txt)" "$(hex $'0ne X twZ Y\r\n')"
+bb_keys Escape
+bb_wait_exit
+
 bb_finish
 echo "search black-box: passed"
