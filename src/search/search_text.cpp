@@ -1,10 +1,15 @@
 #include "search/search_text.h"
 
-std::string TranslateEscapes(std::string_view box) {
+std::string TranslateEscapes(std::string_view box, bool (*isLeadByte)(unsigned char)) {
     std::string out;
     out.reserve(box.size());
     for (size_t i = 0; i < box.size(); ++i) {
         char c = box[i];
+        if (isLeadByte && isLeadByte(static_cast<unsigned char>(c)) && i + 1 < box.size()) {
+            out += c;
+            out += box[++i];
+            continue;
+        }
         if (c == '^' && i + 1 < box.size()) {
             char next = box[i + 1];
             if (next == 'p') { out += '\r'; ++i; continue; }

@@ -6,8 +6,10 @@
 #include <string_view>
 
 // "^p" becomes CR, "^t" TAB and "^^" "^" (lower-case letters only); any other
-// "^", and one standing last, is kept as it is.
-std::string TranslateEscapes(std::string_view box);
+// "^", and one standing last, is kept as it is. With `isLeadByte`, a byte for
+// which it is true starts a two-byte character whose second byte is copied as
+// it is, even when it has the code of "^".
+std::string TranslateEscapes(std::string_view box, bool (*isLeadByte)(unsigned char) = nullptr);
 
 // How the editor control compares characters, one entry per byte. Two bytes
 // match when their `fold` entries are equal (match case gives one table, no

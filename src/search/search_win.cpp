@@ -96,9 +96,11 @@ static LONG CharactersIn(const char* text, size_t bytes) {
     return MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(bytes), nullptr, 0);
 }
 
+static bool IsLeadByte(unsigned char b) { return IsDBCSLeadByte(b) != FALSE; }
+
 // Translates a dialog box text (at most its 200 bytes) into a scratch buffer.
 static size_t TranslateInto(const char* box, char* out) {
-    std::string text = TranslateEscapes(std::string_view(box, strnlen(box, SEARCH_TEXT_BYTES)));
+    std::string text = TranslateEscapes(std::string_view(box, strnlen(box, SEARCH_TEXT_BYTES)), IsLeadByte);
     if (text.size() > SEARCH_TEXT_BYTES - 1) text.resize(SEARCH_TEXT_BYTES - 1);
     std::memcpy(out, text.c_str(), text.size() + 1);
     return text.size();

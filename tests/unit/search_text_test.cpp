@@ -24,6 +24,25 @@ TEST(SearchEscapes, TranslatesTheThreeCodesOnly) {
     }
 }
 
+// Code page 932: the second byte of a double-byte character may be the code
+// of "^" (0x5E), which is then no escape.
+TEST(SearchEscapes, SecondBytesOfDoubleByteCharactersAreNoCircumflex) {
+    auto lead = [](unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); };
+    const EscapeCase cases[] = {
+        {"\x81^p", "\x81^p"},                  // a fullwidth solidus, then "p"
+        {"\x81^^p", "\x81^\r"},                // the solidus, then an escape
+        {"a^p\x81^", "a\r\x81^"},
+        {"\x81", "\x81"},                      // a lead byte standing last is kept
+        {"^t\x93\xfa^^", "\t\x93\xfa^"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        EXPECT_EQ(TranslateEscapes(c.box, lead), c.text);
+    }
+    // Without a code page of two-byte characters every "^" counts.
+    EXPECT_EQ(TranslateEscapes("\x81^p"), "\x81\r");
+}
+
 TEST(SearchEscapes, FullBoxOfLineBreaks) {
     // The longest box text is 199 characters: 99 "^p" and a last "^".
     std::string box;

@@ -642,4 +642,12 @@ TEST(DbcsSearch, ReplaceCountsCharactersNotBytes) {
         dlg = FindReplaceDialog;
     }
     ReplaceAllStepwise = false;
+
+    // A fullwidth solidus ends in the byte of "^": before a "p" it is no line break.
+    ClearDialogs();
+    SetEditorText("a\r\x81^p");
+    SetSelection(0, 0);
+    PressInDialog(dlg, IDOK, "\x81^p");
+    EXPECT_TRUE(MessagesSeen().empty());
+    EXPECT_EQ(GetSelection(), std::make_pair(2L, 4L));
 }
