@@ -106,6 +106,17 @@ static size_t TranslateInto(const char* box, char* out) {
     return text.size();
 }
 
+// Whether the selected text is exactly these bytes.
+static bool SelectionIs(const char* text, size_t length) {
+    // Two bytes for each of the at most 199 characters of a box, and the NUL.
+    char selected[2 * SEARCH_TEXT_BYTES + 1] = {};
+    DWORD from = 0, to = 0;
+    SendMessageA(EditorControl, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    if (to - from > SEARCH_TEXT_BYTES) return false;
+    LRESULT got = SendMessageA(EditorControl, EM_GETSELTEXT, 0, reinterpret_cast<LPARAM>(selected));
+    return got == static_cast<LRESULT>(length) && std::memcmp(selected, text, length) == 0;
+}
+
 static void ReportReplaceAll(int count) {
     SendMessageA(EditorControl, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(EditorControl, nullptr, TRUE);
@@ -153,8 +164,11 @@ LRESULT OnFindReplaceMessage(FINDREPLACEA* request) {
     const LONG replaceChars = CharactersIn(ScratchB, replaceLen);
     const bool lineBreakMode = findLen && ScratchA[findLen - 1] == '\r' && (replace || all);
     // A selected occurrence is replaced itself; equal texts move on behind it.
+    // So does a Replace whose selection is the replacement it made before: a
+    // replacement that matches the search text (another letter case) would be
+    // replaced again and again.
     if ((replace || all) && static_cast<LONG>(selEnd - selStart) == findChars &&
-        std::strcmp(ScratchA, ScratchB) != 0)
+        std::strcmp(ScratchA, ScratchB) != 0 && !(replace && SelectionIs(ScratchB, replaceLen)))
         find.chrg.cpMin = static_cast<LONG>(selStart);
 
     if (all && !ReplaceAllStepwise && findLen) {

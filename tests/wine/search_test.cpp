@@ -206,6 +206,18 @@ TEST(SearchDialog, ReplaceWithAndWithoutASelectedOccurrence) {
     EXPECT_TRUE(MessagesSeen().empty());
     EXPECT_TRUE(EditorModified());
 
+    // A replacement that is itself an occurrence (no Match case): the next
+    // Replace goes on behind the replacement it selected instead of replacing
+    // it again and again.
+    SetEditorText("the the");
+    SetSelection(0, 0);
+    PressInDialog(dlg, psh1, "the", "The");
+    EXPECT_EQ(GetSelection(), std::make_pair(0L, 3L));
+    PressInDialog(dlg, psh1, "the", "The");
+    EXPECT_EQ(EditorText(), "The The");
+    EXPECT_EQ(GetSelection(), std::make_pair(4L, 7L));
+    EXPECT_TRUE(MessagesSeen().empty());
+
     // Closing the dialog lets it go.
     FindReplaceParams.Flags |= FR_REPLACE;
     ClickButton(dlg, IDCANCEL);
