@@ -118,6 +118,26 @@ sleep 0.5
 bb_expect_bytes "$(bb_path rep.txt)" "$(hex $'dog Z cat\r\n')"
 bb_keys Escape
 bb_wait_exit
+# Replacing a word by itself in capitals: the second Replace goes on to the
+# next occurrence instead of taking the first replacement again.
+printf 'the the\r\n' > "$(bb_path caps.txt)"
+bb_start "$(bb_winpath caps.txt)"
+bb_keys ctrl+h
+sleep 1
+bb_type "the"
+bb_keys Tab
+bb_type "The"
+bb_keys alt+r alt+r
+sleep 0.5
+expect_dialogs "Replace|Fi&nd What:"
+bb_keys Escape
+sleep 0.5
+bb_keys ctrl+s
+sleep 0.5
+bb_expect_bytes "$(bb_path caps.txt)" "$(hex $'The The\r\n')"
+bb_keys Escape
+bb_wait_exit
+
 # Across line breaks and upward: "^p" typed with real keys finds a text across
 # a line break; Ctrl+F3 searches up from the caret and says when nothing is left
 # above. A search text longer than the document, and a Replace after the last
