@@ -17,6 +17,18 @@ NOTHING_FOUND="Tolvane Edit|Search complete. There is no other occurences of the
 # replaces the found text; then F3 finds the next occurrence from the remembered text.
 printf 'hello world\r\nsecond world\r\n' > "$(bb_path doc.txt)"
 bb_start "$(bb_winpath doc.txt)"
+# With no search text yet, Ctrl+F3 and F3 open the Find dialog.
+bb_keys ctrl+F3
+sleep 1
+expect_dialogs "Find|Fi&nd What:"
+bb_keys Escape
+sleep 0.5
+bb_keys F3
+sleep 1
+expect_dialogs "Find|Fi&nd What:"
+bb_keys Escape
+sleep 0.5
+expect_dialogs ""
 bb_keys ctrl+f
 sleep 1
 bb_shot find-dialog
