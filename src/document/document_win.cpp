@@ -339,8 +339,24 @@ SaveTarget FindSaveTarget() {
 }
 }  // namespace
 
+// Who owns a file and who may read or change it, as the system reports it;
+// empty where the volume keeps no such rules.
+static std::string AccessRulesOf(const char* path) {
+    const SECURITY_INFORMATION what =
+        OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+    DWORD needed = 0;
+    GetFileSecurityA(path, what, nullptr, 0, &needed);
+    if (needed == 0) return {};
+    std::string rules(needed, '\0');
+    if (!GetFileSecurityA(path, what, rules.data(), needed, &needed)) return {};
+    return rules;
+}
+
 // Writes the text beside the file first and only then replaces it, so a write
 // that fails half-way (disk full, device gone) leaves the old content intact.
+// The new file has the rules of a new file in that folder; where the old one
+// had rules of its own (a private file, a script that may run) the file is
+// rewritten itself instead, so that it keeps them.
 static LRESULT SaveToCurrentPath() {
     SaveTarget target = FindSaveTarget();
     const char* path = target.path.c_str();
@@ -369,6 +385,10 @@ static LRESULT SaveToCurrentPath() {
     if (!written) {
         DeleteFileA(temp);
         return SaveFailed();
+    }
+    if (existed && AccessRulesOf(temp) != AccessRulesOf(path)) {
+        DeleteFileA(temp);
+        return WriteInPlace(attributes, existed) ? SaveDone() : SaveFailed();
     }
     if (existed) SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
     if (!MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {

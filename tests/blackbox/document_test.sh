@@ -55,8 +55,9 @@ WINEDEBUG=-all wine cmd /c attrib "$(bb_winpath ro.txt)" 2>/dev/null | tr -d '\r
   bb_fail "read-only attribute lost: $(WINEDEBUG=-all wine cmd /c attrib "$(bb_winpath ro.txt)" 2>/dev/null)"
 bb_finish
 
-# A document reached through a symbolic link, and one with a second name: the
-# save goes into the file itself, the link and both names stay.
+# A document reached through a symbolic link, one with a second name, and a
+# private one: the save goes into the file itself, the link, both names and
+# the file's access rules stay.
 bb_init document-links
 mkdir "$(bb_path store)"
 printf 'real' > "$(bb_path store/real.txt)"
@@ -80,6 +81,18 @@ bb_wait_exit
 bb_expect_bytes "$(bb_path one.txt)" "$(hex hardY)"
 [ "$(stat -c %h "$(bb_path two.txt)")" = 2 ] || bb_fail "two.txt lost its second name"
 ls "$(bb_path store)" | grep -q '\.tmp$' && bb_fail "a temporary file was left: $(ls "$(bb_path store)")"
+# A file only its owner may read stays so after a save.
+printf 'private' > "$(bb_path private.txt)"
+chmod 600 "$(bb_path private.txt)"
+bb_start "$(bb_winpath private.txt)"
+bb_keys ctrl+End
+bb_type "Z"
+bb_keys ctrl+s
+bb_keys Escape
+bb_wait_exit
+bb_expect_bytes "$(bb_path private.txt)" "$(hex privateZ)"
+[ "$(stat -c %a "$(bb_path private.txt)")" = 600 ] || bb_fail "private.txt became $(stat -c %a "$(bb_path private.txt)")"
+ls "$BB_DIR" | grep -q '\.tmp$' && bb_fail "a temporary file was left: $(ls "$BB_DIR")"
 bb_finish
 
 # The file dialogs with real keys.
