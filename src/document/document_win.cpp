@@ -318,19 +318,25 @@ SaveTarget FindSaveTarget() {
     BY_HANDLE_FILE_INFORMATION info{};
     if (GetFileInformationByHandle(file, &info) && info.nNumberOfLinks > 1) target.inPlace = true;
     // Looked up at run time: older systems have no links to files and lack it.
-    using FinalPathFn = DWORD(WINAPI*)(HANDLE, LPSTR, DWORD, DWORD);
+    using FinalPathFn = DWORD(WINAPI*)(HANDLE, LPWSTR, DWORD, DWORD);
     auto finalPathOf = reinterpret_cast<FinalPathFn>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetFinalPathNameByHandleA")));
-    char final[PATH_BYTES + 8] = {};
-    DWORD n = finalPathOf ? finalPathOf(file, final, sizeof final, 0) : 0;   // normalized, with the drive
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetFinalPathNameByHandleW")));
+    wchar_t wide[1024] = {};
+    DWORD n = finalPathOf ? finalPathOf(file, wide, 1024, 0) : 0;   // normalized, with the drive letter
     CloseHandle(file);
-    if (n == 0 || n >= sizeof final) {
-        // Where the file really is cannot be told here: rewriting it through
-        // its path reaches it whatever the path is.
-        if (finalPathOf) target.inPlace = true;
+    if (!finalPathOf) return target;
+    // Where the file really is must be a name this program can use; otherwise
+    // rewriting the file through the document's path reaches it all the same.
+    char final[PATH_BYTES + 8] = {};
+    BOOL lossy = FALSE;
+    int bytes = n > 0 && n < 1024 ? WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, static_cast<int>(n),
+                                                        final, sizeof final - 1, nullptr, &lossy)
+                                  : 0;
+    if (bytes <= 0 || lossy) {
+        target.inPlace = true;
         return target;
     }
-    std::string path(final, n);
+    std::string path(final, static_cast<size_t>(bytes));
     if (path.rfind("\\\\?\\UNC\\", 0) == 0) path = "\\\\" + path.substr(8);
     else if (path.rfind("\\\\?\\", 0) == 0) path = path.substr(4);
     if (path.size() < PATH_BYTES) target.path = path;

@@ -72,6 +72,18 @@ bb_keys Escape
 bb_wait_exit
 [ -L "$(bb_path link.txt)" ] || bb_fail "the link was replaced by a file"
 bb_expect_bytes "$(bb_path store/real.txt)" "$(hex realX)"
+# A link to a file whose name the ANSI code page cannot spell.
+printf 'far' > "$(bb_path store)/$(printf '\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb').txt"
+ln -s "store/$(printf '\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb').txt" "$(bb_path far.txt)"
+bb_start "$(bb_winpath far.txt)"
+bb_keys ctrl+End
+bb_type "W"
+bb_keys ctrl+s
+[ -z "$(bb_dialogs)" ] || bb_fail "saving far.txt showed $(bb_dialogs)"
+bb_keys Escape
+bb_wait_exit
+[ -L "$(bb_path far.txt)" ] || bb_fail "the link far.txt was replaced by a file"
+bb_expect_bytes "$(bb_path far.txt)" "$(hex farW)"
 bb_start "$(bb_winpath two.txt)"
 bb_keys ctrl+End
 bb_type "Y"
