@@ -177,4 +177,38 @@ bb_keys Escape                       # untitled and clean: ends without a questi
 bb_wait_exit
 bb_expect_bytes "$(bb_path noext.txt)" "$(hex F)"
 bb_finish
+
+# Untitled and modified: Yes to the question opens Save As, and cancelling it
+# abandons the close or the Open that asked; the text stays for a later save.
+bb_init document-untitled
+bb_start
+bb_type "draft"
+bb_keys Escape
+sleep 0.5
+bb_dialogs | grep -qF "Do you wish to save changes?" || bb_fail "Escape did not ask: $(bb_dialogs)"
+bb_keys alt+y
+sleep 1
+bb_dialogs | grep -q '^Save As|' || bb_fail "Yes did not open Save As: $(bb_dialogs)"
+bb_keys Escape
+sleep 0.7
+[ -z "$(bb_dialogs)" ] || bb_fail "after a cancelled Save As: $(bb_dialogs)"
+[ -n "$(bb_running)" ] || bb_fail "a cancelled Save As let the window close"
+bb_keys ctrl+o
+sleep 0.5
+bb_keys alt+y
+sleep 1
+bb_dialogs | grep -q '^Save As|' || bb_fail "Yes before Open did not open Save As: $(bb_dialogs)"
+bb_keys Escape
+sleep 1
+[ -z "$(bb_dialogs)" ] || bb_fail "the Open went on after a cancelled Save As: $(bb_dialogs)"
+bb_type "!"
+bb_keys ctrl+s
+sleep 1
+bb_type "$(bb_winpath d.txt)"
+bb_keys Return
+sleep 0.5
+bb_expect_bytes "$(bb_path d.txt)" "$(hex 'draft!')"
+bb_keys Escape
+bb_wait_exit
+bb_finish
 echo "document black-box: passed"
