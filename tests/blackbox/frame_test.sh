@@ -245,4 +245,28 @@ bb_expect_bytes "$(bb_path "doc dir/a b.txt")" "$(hex $'one\r\ntwo')"
 [ -f "$(bb_path tolva.cfg)" ] || bb_fail "no tolva.cfg beside the program"
 [ -e /tmp/tolva.cfg ] && bb_fail "tolva.cfg was written into the current folder"
 bb_finish
+
+# ---- the Find dialog has the keys -------------------------------------------------------------
+# While it has the focus, F2, Ctrl+S and F3 go to the dialog, not to the accelerator
+# table, and Escape closes the dialog, not the program.
+bb_init frame-find
+printf 'abc abc' > "$(bb_path a.txt)"
+bb_start "$(bb_winpath a.txt)"
+bb_keys ctrl+End
+bb_type "Z"
+bb_keys ctrl+f
+sleep 0.7
+bb_dialogs | grep -q '^Find|' || bb_fail "Ctrl+F showed $(bb_dialogs)"
+bb_type "abc"
+bb_keys F2 ctrl+s F3
+bb_expect_bytes "$(bb_path a.txt)" "$(hex 'abc abc')"
+bb_keys Escape
+sleep 0.5
+[ -z "$(bb_dialogs)" ] || bb_fail "Escape left $(bb_dialogs)"
+[ -n "$(bb_running)" ] || bb_fail "Escape in the Find dialog ended the program"
+bb_keys ctrl+s                       # back in the text the keys save again
+bb_expect_bytes "$(bb_path a.txt)" "$(hex 'abc abcZ')"
+bb_keys Escape
+bb_wait_exit
+bb_finish
 echo "frame black-box: passed"
