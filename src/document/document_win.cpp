@@ -276,8 +276,7 @@ static LRESULT SaveFailed() {
     return 1;
 }
 
-// Rewrites the file itself: for a folder whose path leaves no room for the name
-// of a file beside the document.
+// Rewrites the file itself, through the document's path.
 static bool WriteInPlace(DWORD attributes, bool existed) {
     if (existed) SetFileAttributesA(CurrentFilePath, FILE_ATTRIBUTE_NORMAL);
     HANDLE file = CreateFileA(CurrentFilePath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -300,18 +299,83 @@ static LRESULT SaveDone() {
     return 0;
 }
 
+namespace {
+// The file a save replaces.
+struct SaveTarget {
+    std::string path;        // the file the document's path leads to
+    bool inPlace = false;    // only a rewrite through the path keeps what the path names
+};
+
+// A document's path may be a link to a file elsewhere: a new file put in its
+// place would take the place of the link and leave the linked file as it was.
+// So the new text replaces the file the link leads to. A file with more than
+// one name keeps them all only when it is rewritten itself.
+SaveTarget FindSaveTarget() {
+    SaveTarget target{CurrentFilePath, false};
+    HANDLE file = CreateFileA(CurrentFilePath, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return target;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileInformationByHandle(file, &info) && info.nNumberOfLinks > 1) target.inPlace = true;
+    // Looked up at run time: older systems have no links to files and lack it.
+    using FinalPathFn = DWORD(WINAPI*)(HANDLE, LPWSTR, DWORD, DWORD);
+    auto finalPathOf = reinterpret_cast<FinalPathFn>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetFinalPathNameByHandleW")));
+    wchar_t wide[1024] = {};
+    DWORD n = finalPathOf ? finalPathOf(file, wide, 1024, 0) : 0;   // normalized, with the drive letter
+    CloseHandle(file);
+    if (!finalPathOf) return target;
+    // Where the file really is must be a name this program can use; otherwise
+    // rewriting the file through the document's path reaches it all the same.
+    char final[PATH_BYTES + 8] = {};
+    BOOL lossy = FALSE;
+    int bytes = n > 0 && n < 1024 ? WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, static_cast<int>(n),
+                                                        final, sizeof final - 1, nullptr, &lossy)
+                                  : 0;
+    if (bytes <= 0 || lossy) {
+        target.inPlace = true;
+        return target;
+    }
+    std::string path(final, static_cast<size_t>(bytes));
+    if (path.rfind("\\\\?\\UNC\\", 0) == 0) path = "\\\\" + path.substr(8);
+    else if (path.rfind("\\\\?\\", 0) == 0) path = path.substr(4);
+    if (path.size() < PATH_BYTES) target.path = path;
+    else target.inPlace = true;
+    return target;
+}
+}  // namespace
+
+// Who owns a file and who may read or change it, as the system reports it;
+// empty where the volume keeps no such rules.
+static std::string AccessRulesOf(const char* path) {
+    const SECURITY_INFORMATION what =
+        OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+    DWORD needed = 0;
+    GetFileSecurityA(path, what, nullptr, 0, &needed);
+    if (needed == 0) return {};
+    std::string rules(needed, '\0');
+    if (!GetFileSecurityA(path, what, rules.data(), needed, &needed)) return {};
+    return rules;
+}
+
 // Writes the text beside the file first and only then replaces it, so a write
 // that fails half-way (disk full, device gone) leaves the old content intact.
+// The new file has the rules of a new file in that folder; where the old one
+// had rules of its own (a private file, a script that may run) the file is
+// rewritten itself instead, so that it keeps them.
 static LRESULT SaveToCurrentPath() {
-    DWORD attributes = GetFileAttributesA(CurrentFilePath);
+    SaveTarget target = FindSaveTarget();
+    const char* path = target.path.c_str();
+    DWORD attributes = GetFileAttributesA(path);
     bool existed = attributes != INVALID_FILE_ATTRIBUTES;
 
-    std::string folder(CurrentFilePath);
+    std::string folder(target.path);
     size_t slash = folder.rfind('\\');
     folder = slash == std::string::npos ? "." : folder.substr(0, slash + 1);
     // A temporary name needs 14 characters after the folder; a document whose
     // full path still fits is written in place rather than refused.
-    if (folder.size() + 14 >= MAX_PATH) return WriteInPlace(attributes, existed) ? SaveDone() : SaveFailed();
+    if (target.inPlace || folder.size() + 14 >= MAX_PATH)
+        return WriteInPlace(attributes, existed) ? SaveDone() : SaveFailed();
     char temp[MAX_PATH] = {};
     if (!GetTempFileNameA(folder.c_str(), "tlv", 0, temp)) return SaveFailed();
 
@@ -328,13 +392,17 @@ static LRESULT SaveToCurrentPath() {
         DeleteFileA(temp);
         return SaveFailed();
     }
-    if (existed) SetFileAttributesA(CurrentFilePath, FILE_ATTRIBUTE_NORMAL);
-    if (!MoveFileExA(temp, CurrentFilePath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        if (existed) SetFileAttributesA(CurrentFilePath, attributes);
+    if (existed && AccessRulesOf(temp) != AccessRulesOf(path)) {
+        DeleteFileA(temp);
+        return WriteInPlace(attributes, existed) ? SaveDone() : SaveFailed();
+    }
+    if (existed) SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
+    if (!MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        if (existed) SetFileAttributesA(path, attributes);
         DeleteFileA(temp);
         return SaveFailed();
     }
-    if (existed) SetFileAttributesA(CurrentFilePath, attributes);
+    if (existed) SetFileAttributesA(path, attributes);
     return SaveDone();
 }
 

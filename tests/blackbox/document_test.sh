@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The save question and Save As with real keys: an untitled text saved through
 # the Save As dialog, a modified document closed with Escape (Cancel keeps it,
-# Yes saves it), and a read-only file replaced and still read-only.
+# Yes saves it), a read-only file replaced and still read-only, a document
+# reached through a link saved into the linked file, and the Open, New and
+# Save As dialogs: cancel, creation prompt, overwrite prompt, default extension.
 source "$(dirname "$0")/driver.sh"
 bb_init document
 hex() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
@@ -51,5 +53,162 @@ bb_wait_exit
 bb_expect_bytes "$(bb_path ro.txt)" "$(hex new)"
 WINEDEBUG=-all wine cmd /c attrib "$(bb_winpath ro.txt)" 2>/dev/null | tr -d '\r' | grep -q "R " ||
   bb_fail "read-only attribute lost: $(WINEDEBUG=-all wine cmd /c attrib "$(bb_winpath ro.txt)" 2>/dev/null)"
+bb_finish
+
+# A document reached through a symbolic link, one with a second name, and a
+# private one: the save goes into the file itself, the link, both names and
+# the file's access rules stay.
+bb_init document-links
+mkdir "$(bb_path store)"
+printf 'real' > "$(bb_path store/real.txt)"
+ln -s store/real.txt "$(bb_path link.txt)"
+printf 'hard' > "$(bb_path one.txt)"
+ln "$(bb_path one.txt)" "$(bb_path two.txt)"
+bb_start "$(bb_winpath link.txt)"
+bb_keys ctrl+End
+bb_type "X"
+bb_keys ctrl+s
+bb_keys Escape
+bb_wait_exit
+[ -L "$(bb_path link.txt)" ] || bb_fail "the link was replaced by a file"
+bb_expect_bytes "$(bb_path store/real.txt)" "$(hex realX)"
+# A link to a file whose name the ANSI code page cannot spell.
+printf 'far' > "$(bb_path store)/$(printf '\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb').txt"
+ln -s "store/$(printf '\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb').txt" "$(bb_path far.txt)"
+bb_start "$(bb_winpath far.txt)"
+bb_keys ctrl+End
+bb_type "W"
+bb_keys ctrl+s
+[ -z "$(bb_dialogs)" ] || bb_fail "saving far.txt showed $(bb_dialogs)"
+bb_keys Escape
+bb_wait_exit
+[ -L "$(bb_path far.txt)" ] || bb_fail "the link far.txt was replaced by a file"
+bb_expect_bytes "$(bb_path far.txt)" "$(hex farW)"
+bb_start "$(bb_winpath two.txt)"
+bb_keys ctrl+End
+bb_type "Y"
+bb_keys ctrl+s
+bb_keys Escape
+bb_wait_exit
+bb_expect_bytes "$(bb_path one.txt)" "$(hex hardY)"
+[ "$(stat -c %h "$(bb_path two.txt)")" = 2 ] || bb_fail "two.txt lost its second name"
+ls "$(bb_path store)" | grep -q '\.tmp$' && bb_fail "a temporary file was left: $(ls "$(bb_path store)")"
+# A file only its owner may read stays so after a save.
+printf 'private' > "$(bb_path private.txt)"
+chmod 600 "$(bb_path private.txt)"
+bb_start "$(bb_winpath private.txt)"
+bb_keys ctrl+End
+bb_type "Z"
+bb_keys ctrl+s
+bb_keys Escape
+bb_wait_exit
+bb_expect_bytes "$(bb_path private.txt)" "$(hex privateZ)"
+[ "$(stat -c %a "$(bb_path private.txt)")" = 600 ] || bb_fail "private.txt became $(stat -c %a "$(bb_path private.txt)")"
+ls "$BB_DIR" | grep -q '\.tmp$' && bb_fail "a temporary file was left: $(ls "$BB_DIR")"
+bb_finish
+
+# The file dialogs with real keys.
+bb_init document-dialogs
+caption_of() { printf '%s \x97 Tolvane Edit' "$(bb_winpath "$1")" | od -An -v -tx1 | tr -d ' \n'; }
+printf 'alpha' > "$(bb_path a.txt)"
+printf 'beta' > "$(bb_path b.txt)"
+bb_start "$(bb_winpath a.txt)"
+# Open, another name typed, Cancel: the document keeps its name, Ctrl+S writes a.txt.
+bb_keys ctrl+o
+sleep 1
+bb_dialogs | grep -q '^Open|' || bb_fail "Ctrl+O showed $(bb_dialogs)"
+bb_keys ctrl+a
+bb_type "other.name.txt"
+bb_keys Escape
+sleep 0.5
+[ "$(bb_caption)" = "$(caption_of a.txt)" ] || bb_fail "caption after Cancel $(bb_caption)"
+bb_keys ctrl+End
+bb_type "1"
+bb_keys ctrl+s
+bb_expect_bytes "$(bb_path a.txt)" "$(hex alpha1)"
+[ -e "$(bb_path other.name.txt)" ] && bb_fail "a cancelled Open created a file"
+# Open a name that does not exist: the creation prompt; Yes makes an empty, clean document.
+bb_keys ctrl+o
+sleep 1
+bb_keys ctrl+a
+bb_type "fresh.txt"
+bb_keys Return
+sleep 0.7
+bb_dialogs | grep -qF "Do you want to create file?" || bb_fail "no creation prompt: $(bb_dialogs)"
+bb_keys alt+y
+sleep 0.7
+[ -f "$(bb_path fresh.txt)" ] && [ ! -s "$(bb_path fresh.txt)" ] || bb_fail "fresh.txt was not created empty"
+[ "$(bb_caption)" = "$(caption_of fresh.txt)" ] || bb_fail "caption after creating $(bb_caption)"
+# Save As over b.txt: the overwrite prompt; No keeps b.txt and the dialog, Escape cancels.
+bb_type "F"
+bb_keys alt+f a
+sleep 1
+bb_keys ctrl+a
+bb_type "b.txt"
+bb_keys Return
+sleep 0.7
+bb_dialogs | grep -qF "Do you want to replace it?" || bb_fail "no overwrite prompt: $(bb_dialogs)"
+bb_keys alt+n
+sleep 0.5
+bb_dialogs | grep -q '^Save As|' || bb_fail "No on the overwrite prompt closed Save As"
+bb_keys Escape
+sleep 0.5
+bb_expect_bytes "$(bb_path b.txt)" "$(hex beta)"
+[ "$(bb_caption)" = "$(caption_of fresh.txt)" ] || bb_fail "caption after a cancelled Save As $(bb_caption)"
+# A typed name without extension gets .txt; the caption follows.
+bb_keys alt+f a
+sleep 1
+bb_keys ctrl+a
+bb_type "noext"
+bb_keys Return
+sleep 0.7
+bb_expect_bytes "$(bb_path noext.txt)" "$(hex F)"
+[ "$(bb_caption)" = "$(caption_of noext.txt)" ] || bb_fail "caption after Save As $(bb_caption)"
+bb_expect_bytes "$(bb_path fresh.txt)" ""
+# New on a modified text asks; No gives an untitled, empty document.
+bb_type "G"
+bb_keys ctrl+n
+sleep 0.5
+bb_dialogs | grep -qF "Do you wish to save changes?" || bb_fail "New did not ask: $(bb_dialogs)"
+bb_keys alt+n
+sleep 0.5
+[ "$(bb_caption)" = "$(hex 'Tolvane Edit')" ] || bb_fail "caption after New $(bb_caption)"
+bb_keys Escape                       # untitled and clean: ends without a question
+bb_wait_exit
+bb_expect_bytes "$(bb_path noext.txt)" "$(hex F)"
+bb_finish
+
+# Untitled and modified: Yes to the question opens Save As, and cancelling it
+# abandons the close or the Open that asked; the text stays for a later save.
+bb_init document-untitled
+bb_start
+bb_type "draft"
+bb_keys Escape
+sleep 0.5
+bb_dialogs | grep -qF "Do you wish to save changes?" || bb_fail "Escape did not ask: $(bb_dialogs)"
+bb_keys alt+y
+sleep 1
+bb_dialogs | grep -q '^Save As|' || bb_fail "Yes did not open Save As: $(bb_dialogs)"
+bb_keys Escape
+sleep 0.7
+[ -z "$(bb_dialogs)" ] || bb_fail "after a cancelled Save As: $(bb_dialogs)"
+[ -n "$(bb_running)" ] || bb_fail "a cancelled Save As let the window close"
+bb_keys ctrl+o
+sleep 0.5
+bb_keys alt+y
+sleep 1
+bb_dialogs | grep -q '^Save As|' || bb_fail "Yes before Open did not open Save As: $(bb_dialogs)"
+bb_keys Escape
+sleep 1
+[ -z "$(bb_dialogs)" ] || bb_fail "the Open went on after a cancelled Save As: $(bb_dialogs)"
+bb_type "!"
+bb_keys ctrl+s
+sleep 1
+bb_type "$(bb_winpath d.txt)"
+bb_keys Return
+sleep 0.5
+bb_expect_bytes "$(bb_path d.txt)" "$(hex 'draft!')"
+bb_keys Escape
+bb_wait_exit
 bb_finish
 echo "document black-box: passed"

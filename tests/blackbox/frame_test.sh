@@ -223,4 +223,50 @@ bb_keys Return
 bb_wait_exit
 bb_expect_bytes "$(bb_path tolva.cfg)" "$(hex junk)"
 bb_finish
+
+# ---- started minimised from another folder, the program in a folder with a blank ------------
+bb_init "frame start"
+mkdir -p "$(bb_path "doc dir")"
+printf 'one\r\ntwo' > "$(bb_path "doc dir/a b.txt")"
+# "start /min" asks for a minimised window; the name with a blank stands unquoted.
+(cd /tmp && exec wine start /min "$(bb_winpath tolva.exe)" $(bb_winpath "doc dir")\\a b.txt >/dev/null 2>&1) &
+wine "$PROBE" wait 30000 >/dev/null 2>&1 || bb_fail "the editor window did not appear"
+sleep 0.5
+[ "$(wine "$PROBE" window 2>/dev/null | tr -d '\r')" = "1 0" ] || bb_fail "not maximised: $(wine "$PROBE" window 2>/dev/null)"
+[ "$(bb_caption)" = "$(printf '%s \x97 Tolvane Edit' "$(bb_winpath "doc dir")\\a b.txt" | od -An -v -tx1 | tr -d ' \n')" ] ||
+  bb_fail "caption $(bb_caption)"
+xdotool windowfocus --sync "$(bb_desktop)" 2>/dev/null
+# Fresh from start-up the loaded text is clean and has nothing to undo: Ctrl+Z
+# changes nothing and Escape ends without the question.
+bb_keys ctrl+z
+bb_keys Escape
+wine "$PROBE" gone 20000 >/dev/null 2>&1 || bb_fail "the editor did not end: $(bb_dialogs)"
+bb_expect_bytes "$(bb_path "doc dir/a b.txt")" "$(hex $'one\r\ntwo')"
+[ -f "$(bb_path tolva.cfg)" ] || bb_fail "no tolva.cfg beside the program"
+[ -e /tmp/tolva.cfg ] && bb_fail "tolva.cfg was written into the current folder"
+bb_finish
+
+# ---- the Find dialog has the keys -------------------------------------------------------------
+# While it has the focus, F2, Ctrl+S and F3 go to the dialog, not to the accelerator
+# table, and Escape closes the dialog, not the program.
+bb_init frame-find
+printf 'abc abc' > "$(bb_path a.txt)"
+bb_start "$(bb_winpath a.txt)"
+bb_keys ctrl+End
+bb_type "Z"
+bb_keys ctrl+f
+sleep 0.7
+bb_dialogs | grep -q '^Find|' || bb_fail "Ctrl+F showed $(bb_dialogs)"
+bb_type "abc"
+bb_keys F2 ctrl+s F3
+bb_expect_bytes "$(bb_path a.txt)" "$(hex 'abc abc')"
+bb_keys Escape
+sleep 0.5
+[ -z "$(bb_dialogs)" ] || bb_fail "Escape left $(bb_dialogs)"
+[ -n "$(bb_running)" ] || bb_fail "Escape in the Find dialog ended the program"
+bb_keys ctrl+s                       # back in the text the keys save again
+bb_expect_bytes "$(bb_path a.txt)" "$(hex 'abc abcZ')"
+bb_keys Escape
+bb_wait_exit
+bb_finish
 echo "frame black-box: passed"

@@ -14,6 +14,7 @@
 //   probe other [ms]    show a small window of another program at 800,500 (300 x 150)
 //                       and keep it until it is closed or the time is up; it takes the
 //                       activation from the editor when it appears
+//   probe window        print "zoomed iconic" (1 or 0 each) of the editor's main window
 //   probe foreground    print "class|caption|enabled" of the active window, then the
 //                       active, focus and capture windows of its thread (by class)
 #include <windows.h>
@@ -128,6 +129,12 @@ int main(int argc, char** argv) {
         int n = GetWindowTextA(w, caption, sizeof caption);
         for (int i = 0; i < n; ++i) std::printf("%02x", static_cast<unsigned char>(caption[i]));
         std::printf("\n");
+        return 0;
+    }
+    if (!std::strcmp(argv[1], "window")) {
+        HWND w = Editor();
+        if (!w) return 1;
+        std::printf("%d %d\n", IsZoomed(w) ? 1 : 0, IsIconic(w) ? 1 : 0);
         return 0;
     }
     if (!std::strcmp(argv[1], "rect") && argc > 3) {

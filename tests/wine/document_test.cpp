@@ -104,6 +104,36 @@ TEST(Document, ReadOnlyAndHiddenFilesAreReplacedAndKeepTheirAttributes) {
     }
 }
 
+// A file with two names (a hard link) is one file: a save through either name
+// is read through the other, and both names stay on the same file.
+TEST(Document, FileWithASecondNameKeepsBothNamesOnTheSavedText) {
+    EditorSession session;
+    std::string first = session.Path("first.txt");
+    std::string second = session.Path("second.txt");
+    WriteFileBytes(first, "old");
+    ASSERT_TRUE(CreateHardLinkA(second.c_str(), first.c_str(), nullptr));
+    ASSERT_TRUE(session.Start(first));
+    SetSelection(0, -1);
+    TypeText("new");
+    EXPECT_EQ(Command(IDM_SAVE), 0);
+    EXPECT_TRUE(DialogsSeen().empty());
+    EXPECT_EQ(ReadFileBytes(first), "new");
+    EXPECT_EQ(ReadFileBytes(second), "new");
+    // Read-only through one name is read-only through both, and stays so.
+    SetFileAttributesA(first.c_str(), FILE_ATTRIBUTE_READONLY);
+    TypeText(" again");
+    EXPECT_EQ(Command(IDM_SAVE), 0);
+    EXPECT_EQ(ReadFileBytes(second), "new again");
+    EXPECT_TRUE(GetFileAttributesA(second.c_str()) & FILE_ATTRIBUTE_READONLY);
+    SetFileAttributesA(first.c_str(), FILE_ATTRIBUTE_NORMAL);
+    HANDLE file = CreateFileA(first.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    BY_HANDLE_FILE_INFORMATION info{};
+    EXPECT_TRUE(GetFileInformationByHandle(file, &info));
+    CloseHandle(file);
+    EXPECT_EQ(info.nNumberOfLinks, 2u);
+}
+
 TEST(Document, FailedSaveKeepsTheFileAndTheModifiedFlag) {
     EditorSession session;
     std::string path = session.Path("held.txt");
