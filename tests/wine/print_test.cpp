@@ -298,6 +298,8 @@ TEST_F(Print, ConfirmedPageSetupMarginsMoveTheText) {
     EXPECT_EQ(PageSetupParams.rtMargin.right, 1000);
     EXPECT_EQ(PageSetupParams.rtMargin.bottom, 2000);
     EXPECT_GT(PageSetupParams.ptPaperSize.x, 0);
+    // The next Page Setup starts from the dialog's own margins again.
+    EXPECT_EQ(PageSetupParams.Flags, static_cast<DWORD>(PSD_INTHOUSANDTHSOFINCHES));
 
     Printed margins = PrintNow();
     ASSERT_GE(margins.pages.size(), plain.pages.size());
