@@ -95,6 +95,15 @@ static void RecordKey(HWND dlg) {
 
 static bool HeldDown(int vk) { return GetKeyState(vk) < 0; }
 
+// Wine's hot-key control counts the modifiers from the key messages it gets
+// itself: a Shift pressed in the box and let go after Shift+Tab had moved the
+// focus away stayed down for it, and went into every later key. Before a key
+// reaches it, it is told which modifiers are held now.
+static void TellHeldModifiers(HWND box) {
+    for (WORD vk : {VK_SHIFT, VK_CONTROL, VK_MENU})
+        CallWindowProcA(KeyBoxOwnProc, box, HeldDown(vk) ? WM_KEYDOWN : WM_KEYUP, vk, 0);
+}
+
 static LRESULT CALLBACK KeyBoxProc(HWND box, UINT msg, WPARAM wp, LPARAM lp) {
     HWND dlg = GetParent(box);
     WORD modifiers = 0;
@@ -113,7 +122,10 @@ static LRESULT CALLBACK KeyBoxProc(HWND box, UINT msg, WPARAM wp, LPARAM lp) {
         // The character made from a key taken above would clear the value again.
         SwallowKeyChar = false;
     } else {
-        if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) SwallowKeyChar = false;
+        if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) {
+            SwallowKeyChar = false;
+            TellHeldModifiers(box);
+        }
         result = CallWindowProcA(KeyBoxOwnProc, box, msg, wp, lp);
         if (msg == WM_GETDLGCODE && lp) {
             // Shift+Enter and Ctrl+Enter are keys for the box, not presses of the
