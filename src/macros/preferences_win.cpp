@@ -33,12 +33,20 @@ static LRESULT List(HWND dlg, UINT msg, WPARAM wp = 0, LPARAM lp = 0) {
     return SendDlgItemMessageA(dlg, IDC_MACROLIST, msg, wp, lp);
 }
 
+// Read in the list's own wide characters and turned back into ANSI here: Wine
+// copies the ANSI form of an entry through a fixed stack buffer of 512
+// characters, and a longer macro text overran it and ended the program.
 static std::string ListText(HWND dlg, int index) {
-    LRESULT n = List(dlg, LB_GETTEXTLEN, index);
+    HWND list = GetDlgItem(dlg, IDC_MACROLIST);
+    LRESULT n = SendMessageW(list, LB_GETTEXTLEN, index, 0);
     if (n <= 0) return {};
-    std::string text(static_cast<size_t>(n) + 1, '\0');
-    n = List(dlg, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()));
-    text.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    std::wstring wide(static_cast<size_t>(n) + 1, L'\0');
+    n = SendMessageW(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(wide.data()));
+    if (n <= 0) return {};
+    int bytes = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(n), nullptr, 0, nullptr, nullptr);
+    std::string text(bytes > 0 ? static_cast<size_t>(bytes) : 0, '\0');
+    if (bytes > 0)
+        WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(n), text.data(), bytes, nullptr, nullptr);
     return text;
 }
 

@@ -242,4 +242,28 @@ bb_expect_bytes "$(bb_path doc.txt)" "$(printf 'abctwo' | hex)"
 bb_keys Escape
 bb_wait_exit
 bb_finish
+
+# ---- 5 ----
+# A macro text of a thousand characters: selected in the list, then OK; the
+# program goes on and stores it whole.
+bb_init macro-long
+long=$(printf 'x%.0s' $(seq 1 1000))
+macro_cfg "$(bb_path tolva.cfg)" 0x399 0b 31 'a' 0b 32 "$long"
+printf 'abc' > "$(bb_path doc.txt)"
+bb_start "$(bb_winpath doc.txt)"
+bb_keys alt+o p
+sleep 0.5
+bb_keys Tab Tab Down
+bb_click Preferences 1
+sleep 0.5
+[ -n "$(bb_running)" ] || bb_fail "the editor ended at OK with a long macro"
+[ -z "$(bb_dialogs)" ] || bb_fail "OK did not close the dialog: $(bb_dialogs)"
+cfg=$(bb_hex "$(bb_path tolva.cfg)")
+expected=$(printf "a\\x00${long}\\x00" | hex)
+[ "${cfg:170:${#expected}}" = "$expected" ] || bb_fail "the long macro was not stored whole"
+bb_keys ctrl+End ctrl+2 F2
+[ "$(stat -c %s "$(bb_path doc.txt)")" = 1003 ] || bb_fail "the long macro did not run whole"
+bb_keys Escape
+bb_wait_exit
+bb_finish
 echo "macro black-box: passed"

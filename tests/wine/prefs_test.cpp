@@ -408,6 +408,41 @@ TEST(PrefsWine, ModifierLetGoOutsideTheKeyBoxIsNotKeptForTheNextKey) {
     }, IDCANCEL);
 }
 
+// Macro texts far longer than a line: selecting them and OK read them whole.
+// Texts whose offsets would not fit the store's 16-bit offsets: OK says so in
+// the status line and applies nothing; without the entry that passes the limit
+// it goes through.
+TEST(PrefsWine, LongMacrosAndTheOffsetLimit) {
+    EditorSession session;
+    std::string cfg = MacroCfg({{0x0B, '1', std::string(20000, 'x')}, {0x0B, '2', std::string(20000, 'y')}});
+    WriteFileBytes(session.Path("tolva.cfg"), cfg);
+    ASSERT_TRUE(session.Start());
+    ASSERT_EQ(MacroCount, 2);
+    DWORD options = OptionFlags;
+    WithPreferences([](HWND d) {
+        DialogKey(d, IDC_MACROLIST, VK_DOWN);
+        EXPECT_EQ(Selected(d), 1);
+        EXPECT_EQ(DialogItemText(d, IDC_MACROTEXT), std::string(20000, 'y'));
+        EXPECT_EQ(KeyBox(d), 0x232);
+        DialogClick(d, IDC_NEWMACRO);
+        DialogType(d, IDC_MACROTEXT, "z");   // sorts last: it would start at 40002
+        CheckDlgButton(d, IDC_ASKRELOAD, BST_UNCHECKED);
+        DialogClick(d, IDOK);
+        ASSERT_TRUE(IsWindow(d));
+        EXPECT_EQ(DialogItemText(d, IDC_STATUS), "Macros too long (at most 32767 bytes)");
+        EXPECT_EQ(MacroCount, 2);
+        EXPECT_NE(OptionFlags & OPT_ASKRELOAD, 0u);
+        EXPECT_EQ(GetMenuItemCount(GetSubMenu(GetMenu(MainWindow), 4)), 2);
+        // Deleting it lets OK through.
+        DialogKey(d, IDC_MACROLIST, VK_DELETE);
+    }, IDOK);
+    EXPECT_EQ(MacroCount, 2);
+    EXPECT_EQ(OptionFlags & OPT_ASKRELOAD, 0u);
+    EXPECT_EQ(OptionFlags & ~static_cast<DWORD>(OPT_ASKRELOAD | OPT_UIACTIVE), options & ~static_cast<DWORD>(OPT_ASKRELOAD | OPT_UIACTIVE));
+    EXPECT_EQ(MacroOffsets[1], 20001);
+    EXPECT_EQ(std::string(MacroTexts, MacroTextSize), cfg.substr(73 + 12, 40002));
+}
+
 TEST(PrefsWine, TextTypedAfterDeleteStartsWithoutAKey) {
     EditorSession session;
     WriteFileBytes(session.Path("tolva.cfg"), MacroCfg({{0x0B, '1', "one"}, {0x0B, '2', "two"}}));
