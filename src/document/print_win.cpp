@@ -3,6 +3,7 @@
 #include "document/document.h"
 #include "document/print.h"
 #include "app/state.h"
+#include <algorithm>
 #include <string>
 
 static void SetArrowOrWait(bool wait) {
@@ -36,11 +37,19 @@ static PrintLayout LayoutFor(HDC dc) {
 
 static RECT ToRect(const TwipsRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
 
+// The text from 0 to end with single-CR line breaks, as the character positions
+// count it. EM_GETTEXTEX copies a NUL byte inside the text (a loaded file may
+// hold one) and what follows it; EM_GETTEXTRANGE ends its copy at the NUL.
 static std::string TextRange(int32_t end) {
     std::string text(static_cast<size_t>(end) + 1, '\0');
-    TEXTRANGEA range{{0, end}, text.data()};
-    LRESULT got = SendMessageA(EditorControl, EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range));
-    text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    GETTEXTEX how{static_cast<DWORD>(end) + 1, GT_DEFAULT, CP_ACP, nullptr, nullptr};
+    LRESULT got = SendMessageA(EditorControl, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&how),
+                               reinterpret_cast<LPARAM>(text.data()));
+    if (got <= 0) {
+        TEXTRANGEA range{{0, end}, text.data()};
+        got = SendMessageA(EditorControl, EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range));
+    }
+    text.resize(got > 0 ? std::min(static_cast<size_t>(got), static_cast<size_t>(end)) : 0);
     return text;
 }
 

@@ -33,12 +33,20 @@ static LRESULT List(HWND dlg, UINT msg, WPARAM wp = 0, LPARAM lp = 0) {
     return SendDlgItemMessageA(dlg, IDC_MACROLIST, msg, wp, lp);
 }
 
+// Read in the list's own wide characters and turned back into ANSI here: Wine
+// copies the ANSI form of an entry through a fixed stack buffer of 512
+// characters, and a longer macro text overran it and ended the program.
 static std::string ListText(HWND dlg, int index) {
-    LRESULT n = List(dlg, LB_GETTEXTLEN, index);
+    HWND list = GetDlgItem(dlg, IDC_MACROLIST);
+    LRESULT n = SendMessageW(list, LB_GETTEXTLEN, index, 0);
     if (n <= 0) return {};
-    std::string text(static_cast<size_t>(n) + 1, '\0');
-    n = List(dlg, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()));
-    text.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    std::wstring wide(static_cast<size_t>(n) + 1, L'\0');
+    n = SendMessageW(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(wide.data()));
+    if (n <= 0) return {};
+    int bytes = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(n), nullptr, 0, nullptr, nullptr);
+    std::string text(bytes > 0 ? static_cast<size_t>(bytes) : 0, '\0');
+    if (bytes > 0)
+        WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(n), text.data(), bytes, nullptr, nullptr);
     return text;
 }
 
@@ -95,6 +103,15 @@ static void RecordKey(HWND dlg) {
 
 static bool HeldDown(int vk) { return GetKeyState(vk) < 0; }
 
+// Wine's hot-key control counts the modifiers from the key messages it gets
+// itself: a Shift pressed in the box and let go after Shift+Tab had moved the
+// focus away stayed down for it, and went into every later key. Before a key
+// reaches it, it is told which modifiers are held now.
+static void TellHeldModifiers(HWND box) {
+    for (WORD vk : {VK_SHIFT, VK_CONTROL, VK_MENU})
+        CallWindowProcA(KeyBoxOwnProc, box, HeldDown(vk) ? WM_KEYDOWN : WM_KEYUP, vk, 0);
+}
+
 static LRESULT CALLBACK KeyBoxProc(HWND box, UINT msg, WPARAM wp, LPARAM lp) {
     HWND dlg = GetParent(box);
     WORD modifiers = 0;
@@ -113,7 +130,10 @@ static LRESULT CALLBACK KeyBoxProc(HWND box, UINT msg, WPARAM wp, LPARAM lp) {
         // The character made from a key taken above would clear the value again.
         SwallowKeyChar = false;
     } else {
-        if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) SwallowKeyChar = false;
+        if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) {
+            SwallowKeyChar = false;
+            TellHeldModifiers(box);
+        }
         result = CallWindowProcA(KeyBoxOwnProc, box, msg, wp, lp);
         if (msg == WM_GETDLGCODE && lp) {
             // Shift+Enter and Ctrl+Enter are keys for the box, not presses of the

@@ -219,4 +219,83 @@ bb_expect_bytes "$(bb_path doc.txt)" "$(printf '<xyA\r\nBm\r\nC>n' | hex)"
 bb_keys Escape
 bb_wait_exit
 bb_finish
+
+# ---- 5 ----
+# Keys that the hot-key control refuses on its own, pressed for real in the key
+# box; the close box and the system menu's Close end the dialog as Cancel does;
+# the Macros menu opened with the mouse runs the item chosen with the keys.
+# A modifier let go after the focus left the key box is not kept for its next key.
+bb_init macro-keybox
+macro_cfg "$(bb_path tolva.cfg)" 0x399 0b 31 'one' 03 00 'two'
+printf 'abc' > "$(bb_path doc.txt)"
+bb_start "$(bb_winpath doc.txt)"
+bb_keys alt+o p
+sleep 0.5
+bb_keys alt+k
+for case in shift+Return:010d ctrl+space:0220 ctrl+shift+BackSpace:0308 alt+Delete:042e alt+Return:040d ctrl+1:0231; do
+  bb_keys "${case%%:*}"
+  expect_control 1012 "1012|msctls_hotkey32||${case#*:}"
+done
+# Still one entry each: none of the Enter keys pressed New.
+expect_control 1019 "1019|ListBox||0,231:one,0:two"
+# A plain Enter presses New; the new entry's key is given, then Shift+Tab leaves
+# the box and Shift comes up in the Macro box. Back in the box, Ctrl+2 is Ctrl+2,
+# not Ctrl+Shift+2.
+bb_keys Return
+bb_type "three"
+bb_keys alt+k ctrl+2 shift+Tab alt+k ctrl+2
+expect_control 1012 "1012|msctls_hotkey32||0232"
+expect_control 1019 "1019|ListBox||1,231:one,232:three,0:two"
+cp "$(bb_path tolva.cfg)" "$(bb_path before.cfg)"
+# The close box: the right end of the dialog's caption.
+r=$(wine "$PROBE" rect Preferences 0 2>/dev/null | tr -d '\r')
+set -- $r
+xdotool mousemove $(( $3 - 12 )) $(( $2 + 11 )) click 1
+sleep 0.7
+[ -z "$(bb_dialogs)" ] || bb_fail "the close box did not end the dialog: $(bb_dialogs)"
+cmp -s "$(bb_path tolva.cfg)" "$(bb_path before.cfg)" || bb_fail "the close box wrote the settings file"
+bb_keys alt+o p
+sleep 0.5
+expect_control 1019 "1019|ListBox||0,231:one,0:two"
+bb_keys alt+n
+bb_type "four"
+bb_keys alt+space c
+sleep 0.5
+[ -z "$(bb_dialogs)" ] || bb_fail "the system menu's Close did not end the dialog: $(bb_dialogs)"
+cmp -s "$(bb_path tolva.cfg)" "$(bb_path before.cfg)" || bb_fail "Close wrote the settings file"
+# Macros is the fifth item of the menu bar; its second item is "two".
+bb_keys ctrl+End
+xdotool mousemove 164 29 click 1
+sleep 0.5
+bb_shot macros-menu
+bb_keys Down Down Return
+bb_keys F2
+bb_expect_bytes "$(bb_path doc.txt)" "$(printf 'abctwo' | hex)"
+bb_keys Escape
+bb_wait_exit
+bb_finish
+
+# ---- 6 ----
+# A macro text of a thousand characters: selected in the list, then OK; the
+# program goes on and stores it whole.
+bb_init macro-long
+long=$(printf 'x%.0s' $(seq 1 1000))
+macro_cfg "$(bb_path tolva.cfg)" 0x399 0b 31 'a' 0b 32 "$long"
+printf 'abc' > "$(bb_path doc.txt)"
+bb_start "$(bb_winpath doc.txt)"
+bb_keys alt+o p
+sleep 0.5
+bb_keys Tab Tab Down
+bb_click Preferences 1
+sleep 0.5
+[ -n "$(bb_running)" ] || bb_fail "the editor ended at OK with a long macro"
+[ -z "$(bb_dialogs)" ] || bb_fail "OK did not close the dialog: $(bb_dialogs)"
+cfg=$(bb_hex "$(bb_path tolva.cfg)")
+expected=$(printf "a\\x00${long}\\x00" | hex)
+[ "${cfg:170:${#expected}}" = "$expected" ] || bb_fail "the long macro was not stored whole"
+bb_keys ctrl+End ctrl+2 F2
+[ "$(stat -c %s "$(bb_path doc.txt)")" = 1003 ] || bb_fail "the long macro did not run whole"
+bb_keys Escape
+bb_wait_exit
+bb_finish
 echo "macro black-box: passed"

@@ -64,6 +64,40 @@ want=$(for i in $(seq 1 20); do printf 'Row%02d ' "$i"; done)
 bb_expect_bytes "$(bb_path doc.txt)" "$doc_hex"
 echo "print black-box: /p FILE printed $(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}') page(s), rows in order"
 
+# 1b. The page layout: a tab goes to the next stop (every 480 twips, 24 points),
+#     empty lines keep their height, a word wider than the line is cut at the
+#     right edge and goes on in the next line, the text behind a NUL byte is
+#     printed, and a long document goes on over the next pages in order.
+long=$(printf 'W%.0s' $(seq 1 150))
+{
+  printf 'a\tb\tc\r\n\r\n\r\nxx\tyy\r\n%s\r\nnul\000after\r\n' "$long"
+  for i in $(seq 1 120); do printf 'Row%03d\r\n' "$i"; done
+} > "$(bb_path layout.txt)"
+start_print "$(bb_winpath layout.txt)"
+click_print_button 1
+bb_wait_exit
+pdf=$(new_pdf) || bb_fail "no PDF for the layout document"
+pages=$(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')
+[ "$pages" = 3 ] || bb_fail "expected three pages, got $pages"
+words=$(pdftotext -bbox "$pdf" - | sed -nE 's/.*xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)".*>(.*)<\/word>.*/\4 \1 \2 \3/p')
+at() { echo "$words" | awk -v w="$1" '$1 == w { print $2, $3; exit }'; }
+near() { awk -v a="$1" -v b="$2" 'BEGIN { d = a - b; exit !(d * d < 0.25) }'; }
+set -- $(at a) $(at b) $(at c) $(at xx) $(at yy)
+near "$3" 24 && near "$5" 48 && near "$9" 24 || bb_fail "tab stops: a b c at $1 $3 $5, yy at $9"
+line=$(awk -v a="$2" -v b="$8" 'BEGIN { print (b - a) / 3 }')
+awk -v l="$line" 'BEGIN { exit !(l > 8 && l < 16) }' || bb_fail "the empty lines did not keep their height ($line)"
+# The long word: two pieces, the first ending inside the paper.
+cut=$(echo "$words" | awk '$1 ~ /^W+$/ { n += length($1); if ($4 > m) m = $4; c++ } END { print c, n, m }')
+set -- $cut
+[ "$1" = 2 ] && [ "$2" = 150 ] || bb_fail "the long word came out as $1 pieces of $2 letters"
+awk -v m="$3" 'BEGIN { exit !(m <= 595.5) }' || bb_fail "the long word reaches $3 points"
+set -- $(at nul) $(at after)
+[ $# = 4 ] && [ "$2" = "$4" ] || bb_fail "the text behind the NUL byte is not on its line: nul at $1 $2, after at ${3:-} ${4:-}"
+got=$(pdftotext "$pdf" - | grep -oE 'Row[0-9]+' | tr '\n' ' ')
+want=$(for i in $(seq 1 120); do printf 'Row%03d ' "$i"; done)
+[ "$got" = "$want" ] || bb_fail "rows over the pages: $got"
+echo "print black-box: tabs, empty lines, a long word, a NUL byte and $pages pages"
+
 # 2. A missing file is created empty and prints one blank page.
 start_print "$(bb_winpath missing.txt)"
 click_print_button 1

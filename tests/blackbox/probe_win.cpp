@@ -5,7 +5,8 @@
 //   probe caption       print the main window's caption as hex bytes
 //   probe dialogs       print the captions and texts of the visible dialogs
 //   probe rect CAPTION ID   print the screen rectangle "left top right bottom" of
-//                       control ID in the visible dialog CAPTION (for real mouse clicks)
+//                       control ID in the visible dialog CAPTION (for real mouse clicks);
+//                       ID 0 is the dialog itself
 //   probe text CAPTION ID   print the text of control ID in the visible dialog CAPTION
 //   probe controls CAPTION  print each control of the visible dialog CAPTION as
 //                       "id|class|text|state": the check state of a button, the
@@ -139,7 +140,8 @@ int main(int argc, char** argv) {
     }
     if (!std::strcmp(argv[1], "rect") && argc > 3) {
         HWND dialog = FindWindowA("#32770", argv[2]);
-        HWND item = dialog && IsWindowVisible(dialog) ? GetDlgItem(dialog, std::atoi(argv[3])) : nullptr;
+        int id = std::atoi(argv[3]);
+        HWND item = dialog && IsWindowVisible(dialog) ? (id ? GetDlgItem(dialog, id) : dialog) : nullptr;
         RECT r{};
         if (!item || !GetWindowRect(item, &r)) return 1;
         std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);

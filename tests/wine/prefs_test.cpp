@@ -356,6 +356,93 @@ TEST(PrefsWine, FirstMacroIntoAnEmptyStore) {
     EXPECT_EQ(AcceleratorEntries[1].key, 'K');
 }
 
+// Shift+Tab (or Alt+N) leaves the key box while the modifier is down, and it
+// comes up in another control. The next key given in the box has only the
+// modifiers that are held for it.
+TEST(PrefsWine, ModifierLetGoOutsideTheKeyBoxIsNotKeptForTheNextKey) {
+    EditorSession session;
+    WriteFileBytes(session.Path("tolva.cfg"), MacroCfg({{0x0B, '1', "one"}}));
+    ASSERT_TRUE(session.Start());
+    WithPreferences([](HWND d) {
+        HWND box = GetDlgItem(d, IDC_HOTKEY);
+        for (WORD modifier : {VK_SHIFT, VK_MENU}) {
+            SCOPED_TRACE(modifier);
+            SetFocus(box);
+            DialogPump(d);
+            BYTE saved[256], state[256];
+            GetKeyboardState(saved);
+            std::memcpy(state, saved, sizeof state);
+            state[modifier] |= 0x80;
+            SetKeyboardState(state);
+            UINT down = modifier == VK_MENU ? WM_SYSKEYDOWN : WM_KEYDOWN;
+            UINT up = modifier == VK_MENU ? WM_SYSKEYUP : WM_KEYUP;
+            PostMessageA(box, down, modifier, 1 | (static_cast<LPARAM>(MapVirtualKeyA(modifier, 0)) << 16));
+            DialogPump(d);
+            // The focus moves on before the modifier comes up.
+            HWND list = GetDlgItem(d, IDC_MACROLIST);
+            SetFocus(list);
+            DialogPump(d);
+            state[modifier] &= 0x7F;
+            SetKeyboardState(state);
+            PostMessageA(list, up, modifier, static_cast<LPARAM>(0xC0000001));
+            DialogPump(d);
+            SetKeyboardState(saved);
+
+            DialogKey(d, IDC_HOTKEY, '2', {VK_CONTROL});
+            EXPECT_EQ(KeyBox(d), 0x232);
+            EXPECT_EQ(ItemData(d, 0), 0x232);
+            DialogKey(d, IDC_HOTKEY, '3');
+            EXPECT_EQ(KeyBox(d), 0x33);
+        }
+        // A modifier that is held when the key comes counts even if it went
+        // down while another control had the focus.
+        BYTE saved[256], state[256];
+        GetKeyboardState(saved);
+        std::memcpy(state, saved, sizeof state);
+        state[VK_SHIFT] |= 0x80;
+        SetKeyboardState(state);
+        PostMessageA(box, WM_KEYDOWN, '4', 1 | (static_cast<LPARAM>(MapVirtualKeyA('4', 0)) << 16));
+        DialogPump(d);
+        SetKeyboardState(saved);
+        EXPECT_EQ(KeyBox(d), 0x134);
+    }, IDCANCEL);
+}
+
+// Macro texts far longer than a line: selecting them and OK read them whole.
+// Texts whose offsets would not fit the store's 16-bit offsets: OK says so in
+// the status line and applies nothing; without the entry that passes the limit
+// it goes through.
+TEST(PrefsWine, LongMacrosAndTheOffsetLimit) {
+    EditorSession session;
+    std::string cfg = MacroCfg({{0x0B, '1', std::string(20000, 'x')}, {0x0B, '2', std::string(20000, 'y')}});
+    WriteFileBytes(session.Path("tolva.cfg"), cfg);
+    ASSERT_TRUE(session.Start());
+    ASSERT_EQ(MacroCount, 2);
+    DWORD options = OptionFlags;
+    WithPreferences([](HWND d) {
+        DialogKey(d, IDC_MACROLIST, VK_DOWN);
+        EXPECT_EQ(Selected(d), 1);
+        EXPECT_EQ(DialogItemText(d, IDC_MACROTEXT), std::string(20000, 'y'));
+        EXPECT_EQ(KeyBox(d), 0x232);
+        DialogClick(d, IDC_NEWMACRO);
+        DialogType(d, IDC_MACROTEXT, "z");   // sorts last: it would start at 40002
+        CheckDlgButton(d, IDC_ASKRELOAD, BST_UNCHECKED);
+        DialogClick(d, IDOK);
+        ASSERT_TRUE(IsWindow(d));
+        EXPECT_EQ(DialogItemText(d, IDC_STATUS), "Macros too long (at most 32767 bytes)");
+        EXPECT_EQ(MacroCount, 2);
+        EXPECT_NE(OptionFlags & OPT_ASKRELOAD, 0u);
+        EXPECT_EQ(GetMenuItemCount(GetSubMenu(GetMenu(MainWindow), 4)), 2);
+        // Deleting it lets OK through.
+        DialogKey(d, IDC_MACROLIST, VK_DELETE);
+    }, IDOK);
+    EXPECT_EQ(MacroCount, 2);
+    EXPECT_EQ(OptionFlags & OPT_ASKRELOAD, 0u);
+    EXPECT_EQ(OptionFlags & ~static_cast<DWORD>(OPT_ASKRELOAD | OPT_UIACTIVE), options & ~static_cast<DWORD>(OPT_ASKRELOAD | OPT_UIACTIVE));
+    EXPECT_EQ(MacroOffsets[1], 20001);
+    EXPECT_EQ(std::string(MacroTexts, MacroTextSize), cfg.substr(73 + 12, 40002));
+}
+
 TEST(PrefsWine, TextTypedAfterDeleteStartsWithoutAKey) {
     EditorSession session;
     WriteFileBytes(session.Path("tolva.cfg"), MacroCfg({{0x0B, '1', "one"}, {0x0B, '2', "two"}}));

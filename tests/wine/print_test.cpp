@@ -268,6 +268,20 @@ TEST_F(Print, LongLinesWrapInsideThePaperAndTabsKeepWords) {
     EXPECT_EQ(got, WordsOf(line + "\r\nend"));
 }
 
+// A loaded file may hold a NUL byte: the text behind it is printed too, on the
+// same page, and no blank page follows.
+TEST_F(Print, TextBehindANulByteIsPrinted) {
+    WriteFileBytes(s.Path("zero.txt"), std::string("abc\0def ghi\r\nline2\r\n", 21));
+    ASSERT_TRUE(s.Start("\"" + s.Path("zero.txt") + "\""));
+    Printed printed = PrintNow();
+    ASSERT_EQ(printed.pages.size(), 1u);
+    std::string got;
+    for (const Word& w : printed.pages[0].words) got += (got.empty() ? "" : " ") + w.text;
+    // However the NUL itself is drawn, the words around it come out in order.
+    EXPECT_EQ(got.substr(0, 3), "abc") << got;
+    EXPECT_NE(got.find("def ghi line2"), std::string::npos) << got;
+}
+
 TEST_F(Print, ConfirmedPageSetupMarginsMoveTheText) {
     WriteFileBytes(s.Path("doc.txt"), Lines(150));
     ASSERT_TRUE(s.Start("\"" + s.Path("doc.txt") + "\""));
@@ -284,6 +298,8 @@ TEST_F(Print, ConfirmedPageSetupMarginsMoveTheText) {
     EXPECT_EQ(PageSetupParams.rtMargin.right, 1000);
     EXPECT_EQ(PageSetupParams.rtMargin.bottom, 2000);
     EXPECT_GT(PageSetupParams.ptPaperSize.x, 0);
+    // The next Page Setup starts from the dialog's own margins again.
+    EXPECT_EQ(PageSetupParams.Flags, static_cast<DWORD>(PSD_INTHOUSANDTHSOFINCHES));
 
     Printed margins = PrintNow();
     ASSERT_GE(margins.pages.size(), plain.pages.size());
