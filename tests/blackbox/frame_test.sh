@@ -223,4 +223,33 @@ bb_keys Return
 bb_wait_exit
 bb_expect_bytes "$(bb_path tolva.cfg)" "$(hex junk)"
 bb_finish
+
+# ---- a settings file with more after its caret positions --------------------------------
+# (a later version may append fields): the macro, the recent file and its caret
+# are taken, and the exit writes the same state back without the extra bytes.
+bb_init frame-later
+printf 'abc' > "$(bb_path doc.txt)"
+doc=$(bb_winpath doc.txt)
+zeros() { printf '%0*d' $(( $1 * 2 )) 0; }
+stored() {  # the file for carets $1 and $2 in slots 0 and 1
+  printf '%s' "$(hex Tlv1)d9030000""50000000""e0010000""06000000""01000000"
+  printf '%s' "00000000""c8000000""00000000""01""$(hex 'Courier New')$(zeros 21)""ffffff00"
+  printf '%s' "0d004800""0010""$(hex hello)00"          # Ctrl+Shift+H types "hello"
+  printf '%02x%s' "${#doc}" "$(hex "$doc")"; printf '%s' "$(zeros 9)$(zeros 10)"
+  printf '%02x000000%02x000000' "$1" "$2"; zeros 32
+}
+{ stored 3 0; printf '%s' "$(hex Tlv2)0100000002000000ffffffff"; } | xxd -r -p > "$(bb_path tolva.cfg)"
+bb_start
+bb_keys alt+f 0                        # the recent item, caret back at 3
+sleep 0.5
+[ "$(bb_caption)" = "$(caption_of "$doc")" ] || bb_fail "the recent item did not open doc.txt: $(bb_caption)"
+bb_keys ctrl+shift+h
+bb_keys ctrl+s
+bb_expect_bytes "$(bb_path doc.txt)" "$(hex abchello)"
+bb_keys Escape
+bb_wait_exit
+# (reopening moved the caret of slot 0 into slot 1, where it stays)
+bb_expect_bytes "$(bb_path tolva.cfg)" "$(stored 8 3)"
+bb_finish
+
 echo "frame black-box: passed"
