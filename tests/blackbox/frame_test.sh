@@ -252,4 +252,21 @@ bb_wait_exit
 bb_expect_bytes "$(bb_path tolva.cfg)" "$(stored 8 3)"
 bb_finish
 
+# ---- a program folder too deep for a temporary name beside tolva.cfg ---------------------
+bb_init frame-deep
+top=$(bb_winpath .); top=${top%\\}; top=${top%\\.}
+sub=$(printf 'd%.0s' $(seq $(( 247 - ${#top} - 1 ))))   # the folder is 247 characters
+mkdir -p "$BB_DIR/$sub"
+mv "$BB_DIR/tolva.exe" "$BB_DIR/$sub/"
+BB_DIR="$BB_DIR/$sub"
+[ "${#top}" -lt 200 ] && [ "$(( ${#top} + 1 + ${#sub} ))" = 247 ] || bb_fail "folder length"
+bb_start
+bb_keys Escape
+sleep 0.5
+[ -z "$(bb_dialogs)" ] || bb_fail "a message at exit: $(bb_dialogs)"
+bb_wait_exit
+[ "$(stat -c %s "$(bb_path tolva.cfg)")" = 133 ] || bb_fail "no settings file in the deep folder"
+[ "$(ls "$BB_DIR")" = "$(printf 'tolva.cfg\ntolva.exe')" ] || bb_fail "left in the folder: $(ls "$BB_DIR")"
+bb_finish
+
 echo "frame black-box: passed"
