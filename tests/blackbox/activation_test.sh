@@ -52,6 +52,45 @@ bb_keys Escape
 bb_wait_exit
 echo "activation black-box: reload question once, keys work after Yes"
 
+# A document in a folder with blanks in both names: deleted while the user is
+# away, nothing is asked and the text stays; made anew by another program, the
+# question comes; changed and made read-only meanwhile, Yes shows the new text
+# and a save replaces it and leaves it read-only.
+mkdir -p "$(bb_path "a folder")"
+odd="a folder/my  doc.txt"
+printf 'one\r\n' > "$(bb_path "$odd")"
+bb_start "$(bb_winpath "$odd")"
+bb_keys ctrl+End
+bb_type "kept"
+leave
+rm "$(bb_path "$odd")"
+come_back
+[ -z "$(bb_dialogs)" ] || bb_fail "asked about a file that is gone: $(bb_dialogs)"
+done_with_other
+leave
+printf 'made anew\r\n' > "$(bb_path "$odd")"
+touch -d '+10 seconds' "$(bb_path "$odd")"
+come_back
+[ "$(bb_dialogs)" = "$question" ] || bb_fail "no question for the file made anew: $(bb_dialogs)"
+bb_keys Return
+done_with_other
+leave
+printf 'read-only now\r\n' > "$(bb_path "$odd")"
+touch -d '+20 seconds' "$(bb_path "$odd")"
+chmod 444 "$(bb_path "$odd")"    # Wine reports it read-only
+come_back
+[ "$(bb_dialogs)" = "$question" ] || bb_fail "no question for the read-only file: $(bb_dialogs)"
+bb_keys Return
+bb_type "+"
+bb_keys ctrl+s
+[ -z "$(bb_dialogs)" ] || bb_fail "saving the read-only file: $(bb_dialogs)"
+bb_expect_bytes "$(bb_path "$odd")" "$(printf 'read-only now\r\n+' | od -An -v -tx1 | tr -d ' \n')"
+[ "$(stat -c %a "$(bb_path "$odd")")" = 444 ] || bb_fail "the file is no longer read-only"
+done_with_other
+bb_keys Escape
+bb_wait_exit
+echo "activation black-box: a file deleted, made anew and made read-only while away"
+
 # 2. Save on switch (with the reload question on): each switch away writes the
 #    file, modified or not, and the own save is never taken for an outside change.
 bb_init activation-save
