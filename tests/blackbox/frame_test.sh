@@ -224,6 +224,37 @@ bb_wait_exit
 bb_expect_bytes "$(bb_path tolva.cfg)" "$(hex junk)"
 bb_finish
 
+# ---- a file confirmed in the Open dialog while the settings cannot be written ----------
+# The error comes up over the dialog; after OK the chosen file opens all the same.
+bb_init frame-readonly-open
+printf 'abc' > "$(bb_path a.txt)"
+printf 'def' > "$(bb_path b.txt)"
+printf 'junk' > "$(bb_path tolva.cfg)"
+chmod 444 "$(bb_path tolva.cfg)"
+bb_start "$(bb_winpath a.txt)"
+bb_keys ctrl+o
+sleep 2
+bb_keys End shift+Home
+bb_type "b.txt"
+bb_keys Return
+sleep 1
+bb_dialogs | grep -qF "Tolvane Edit|Error while saving configuration." || bb_fail "no error at the confirmed file: $(bb_dialogs)"
+wine "$PROBE" foreground 2>/dev/null | grep -q '^#32770|Tolvane Edit|' || bb_fail "the error is not in front"
+bb_keys Return
+sleep 1
+[ -z "$(bb_dialogs)" ] || bb_fail "still shown: $(bb_dialogs)"
+[ "$(bb_caption)" = "$(caption_of "$(bb_winpath b.txt)")" ] || bb_fail "b.txt did not open: $(bb_caption)"
+bb_type "Z"
+bb_keys ctrl+s
+bb_expect_bytes "$(bb_path b.txt)" "$(hex Zdef)"
+bb_keys Escape
+sleep 0.5
+bb_dialogs | grep -qF "Error while saving configuration." || bb_fail "no error at exit: $(bb_dialogs)"
+bb_keys Return
+bb_wait_exit
+bb_expect_bytes "$(bb_path tolva.cfg)" "$(hex junk)"
+bb_finish
+
 # ---- a settings file with more after its caret positions --------------------------------
 # (a later version may append fields): the macro, the recent file and its caret
 # are taken, and the exit writes the same state back without the extra bytes.
