@@ -119,4 +119,29 @@ done_with_other
 bb_keys Escape
 bb_wait_exit
 bb_finish
+
+# 3. Closing with save on switch: the activation that leaves with the closing
+#    window is no switch, so No to the save question keeps the file as it was.
+bb_init activation-close
+printf '%s' "$cfg" | xxd -r -p > "$(bb_path tolva.cfg)"
+printf 'kept' > "$(bb_path doc.txt)"
+bb_start "$(bb_winpath doc.txt)"
+bb_keys ctrl+End
+bb_type "X"
+bb_keys Escape
+sleep 0.5
+bb_dialogs | grep -qF "Do you wish to save changes?" || bb_fail "no save question: $(bb_dialogs)"
+bb_keys n
+bb_wait_exit
+bb_expect_bytes "$(bb_path doc.txt)" "$(hex kept)"
+# Yes saves it, once.
+bb_start "$(bb_winpath doc.txt)"
+bb_keys ctrl+End
+bb_type "Y"
+bb_keys alt+f x
+sleep 0.5
+bb_keys y
+bb_wait_exit
+bb_expect_bytes "$(bb_path doc.txt)" "$(hex keptY)"
+bb_finish
 echo "activation black-box: passed"
