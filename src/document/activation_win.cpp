@@ -17,6 +17,10 @@ static bool NothingRecorded() {
 
 void OnActivateApp(bool active) {
     if (!UiActive()) return;
+    // The window is being destroyed: the activation goes elsewhere because the
+    // program ends, not because the user switched, and a save now would write
+    // the text the user has just chosen not to save.
+    if (!IsWindowVisible(MainWindow)) return;
 
     if ((OptionFlags & OPT_SAVEONSWITCH) && !active && CurrentFilePath[0] != '\0') {
         // Cleared so that a failed save stays silent and nested activations are ignored.

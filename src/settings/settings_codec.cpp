@@ -133,8 +133,9 @@ std::optional<SettingsData> DecodeSettings(std::string_view bytes) {
         if (!r.Entry(s)) return std::nullopt;
     for (int32_t& c : d.carets)
         if (!r.I32(c)) return std::nullopt;
-    // Bytes after the caret positions mean the file is not the one we wrote.
-    if (r.Left() != 0) return std::nullopt;
+    // Whatever follows the caret positions is not ours to read (a later version
+    // may add fields there): the state is complete, and the next write leaves
+    // those bytes out.
     return d;
 }
 

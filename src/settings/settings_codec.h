@@ -38,7 +38,8 @@ struct SettingsData {
 std::string EncodeSettings(const SettingsData& data);
 
 // The state held by the file, or nothing when the file is not one of ours or
-// disagrees with itself anywhere (then every default stays in force).
+// disagrees with itself anywhere (then every default stays in force). Bytes
+// after the last caret position are not read.
 std::optional<SettingsData> DecodeSettings(std::string_view bytes);
 
 // Where each macro text starts inside the text block.

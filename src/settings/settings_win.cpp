@@ -107,6 +107,19 @@ static SettingsData CurrentSettings() {
     return d;
 }
 
+// Creates or replaces the file at `path` with the bytes; false when any of it failed.
+static bool WriteWholeFile(const char* path, const std::string& bytes) {
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+              written == bytes.size();
+    ok = FlushFileBuffers(file) && ok;
+    CloseHandle(file);
+    return ok;
+}
+
 // Writes the bytes to a new file beside `path`, flushes it and only then puts
 // it in place, so a write that fails half-way or a crash meanwhile leaves the
 // previous file whole, and readers never see a half-written one.
@@ -118,20 +131,21 @@ static bool ReplaceFileContents(const char* path, const std::string& bytes) {
     std::string folder(path);
     size_t slash = folder.rfind('\\');
     folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash + 1);
-    char temp[MAX_PATH] = {};
-    if (folder.size() + 14 >= MAX_PATH || !GetTempFileNameA(folder.c_str(), "tlv", 0, temp)) return false;
-
-    HANDLE file = CreateFileA(temp, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        DeleteFileA(temp);
-        return false;
+    // A temporary name needs 14 characters after the folder; a program folder
+    // whose path leaves no room for one still has its settings file, rewritten
+    // in place.
+    if (folder.size() + 14 >= MAX_PATH) {
+        for (int attempt = 0;; ++attempt) {
+            if (WriteWholeFile(path, bytes)) return true;
+            // (an instance reading it at its start holds it for a moment)
+            if (GetLastError() != ERROR_SHARING_VIOLATION || attempt == REPLACE_ATTEMPTS) return false;
+            Sleep(REPLACE_PAUSE_MS);
+        }
     }
-    DWORD written = 0;
-    bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-              written == bytes.size();
-    ok = FlushFileBuffers(file) && ok;
-    CloseHandle(file);
+    char temp[MAX_PATH] = {};
+    if (!GetTempFileNameA(folder.c_str(), "tlv", 0, temp)) return false;
+
+    bool ok = WriteWholeFile(temp, bytes);
     // Another instance reading the file at its start holds it for a moment;
     // wait that out rather than lose the write.
     for (int attempt = 0; ok; ++attempt) {

@@ -52,6 +52,45 @@ bb_keys Escape
 bb_wait_exit
 echo "activation black-box: reload question once, keys work after Yes"
 
+# A document in a folder with blanks in both names: deleted while the user is
+# away, nothing is asked and the text stays; made anew by another program, the
+# question comes; changed and made read-only meanwhile, Yes shows the new text
+# and a save replaces it and leaves it read-only.
+mkdir -p "$(bb_path "a folder")"
+odd="a folder/my  doc.txt"
+printf 'one\r\n' > "$(bb_path "$odd")"
+bb_start "$(bb_winpath "$odd")"
+bb_keys ctrl+End
+bb_type "kept"
+leave
+rm "$(bb_path "$odd")"
+come_back
+[ -z "$(bb_dialogs)" ] || bb_fail "asked about a file that is gone: $(bb_dialogs)"
+done_with_other
+leave
+printf 'made anew\r\n' > "$(bb_path "$odd")"
+touch -d '+10 seconds' "$(bb_path "$odd")"
+come_back
+[ "$(bb_dialogs)" = "$question" ] || bb_fail "no question for the file made anew: $(bb_dialogs)"
+bb_keys Return
+done_with_other
+leave
+printf 'read-only now\r\n' > "$(bb_path "$odd")"
+touch -d '+20 seconds' "$(bb_path "$odd")"
+chmod 444 "$(bb_path "$odd")"    # Wine reports it read-only
+come_back
+[ "$(bb_dialogs)" = "$question" ] || bb_fail "no question for the read-only file: $(bb_dialogs)"
+bb_keys Return
+bb_type "+"
+bb_keys ctrl+s
+[ -z "$(bb_dialogs)" ] || bb_fail "saving the read-only file: $(bb_dialogs)"
+bb_expect_bytes "$(bb_path "$odd")" "$(printf 'read-only now\r\n+' | od -An -v -tx1 | tr -d ' \n')"
+[ "$(stat -c %a "$(bb_path "$odd")")" = 444 ] || bb_fail "the file is no longer read-only"
+done_with_other
+bb_keys Escape
+bb_wait_exit
+echo "activation black-box: a file deleted, made anew and made read-only while away"
+
 # 2. Save on switch (with the reload question on): each switch away writes the
 #    file, modified or not, and the own save is never taken for an outside change.
 bb_init activation-save
@@ -79,5 +118,30 @@ come_back
 done_with_other
 bb_keys Escape
 bb_wait_exit
+bb_finish
+
+# 3. Closing with save on switch: the activation that leaves with the closing
+#    window is no switch, so No to the save question keeps the file as it was.
+bb_init activation-close
+printf '%s' "$cfg" | xxd -r -p > "$(bb_path tolva.cfg)"
+printf 'kept' > "$(bb_path doc.txt)"
+bb_start "$(bb_winpath doc.txt)"
+bb_keys ctrl+End
+bb_type "X"
+bb_keys Escape
+sleep 0.5
+bb_dialogs | grep -qF "Do you wish to save changes?" || bb_fail "no save question: $(bb_dialogs)"
+bb_keys n
+bb_wait_exit
+bb_expect_bytes "$(bb_path doc.txt)" "$(hex kept)"
+# Yes saves it, once.
+bb_start "$(bb_winpath doc.txt)"
+bb_keys ctrl+End
+bb_type "Y"
+bb_keys alt+f x
+sleep 0.5
+bb_keys y
+bb_wait_exit
+bb_expect_bytes "$(bb_path doc.txt)" "$(hex keptY)"
 bb_finish
 echo "activation black-box: passed"

@@ -269,4 +269,81 @@ bb_expect_bytes "$(bb_path a.txt)" "$(hex 'abc abcZ')"
 bb_keys Escape
 bb_wait_exit
 bb_finish
+
+# ---- a file confirmed in the Open dialog while the settings cannot be written ----------
+# The error comes up over the dialog; after OK the chosen file opens all the same.
+bb_init frame-readonly-open
+printf 'abc' > "$(bb_path a.txt)"
+printf 'def' > "$(bb_path b.txt)"
+printf 'junk' > "$(bb_path tolva.cfg)"
+chmod 444 "$(bb_path tolva.cfg)"
+bb_start "$(bb_winpath a.txt)"
+bb_keys ctrl+o
+sleep 2
+bb_keys End shift+Home
+bb_type "b.txt"
+bb_keys Return
+sleep 1
+bb_dialogs | grep -qF "Tolvane Edit|Error while saving configuration." || bb_fail "no error at the confirmed file: $(bb_dialogs)"
+wine "$PROBE" foreground 2>/dev/null | grep -q '^#32770|Tolvane Edit|' || bb_fail "the error is not in front"
+bb_keys Return
+sleep 1
+[ -z "$(bb_dialogs)" ] || bb_fail "still shown: $(bb_dialogs)"
+[ "$(bb_caption)" = "$(caption_of "$(bb_winpath b.txt)")" ] || bb_fail "b.txt did not open: $(bb_caption)"
+bb_type "Z"
+bb_keys ctrl+s
+bb_expect_bytes "$(bb_path b.txt)" "$(hex Zdef)"
+bb_keys Escape
+sleep 0.5
+bb_dialogs | grep -qF "Error while saving configuration." || bb_fail "no error at exit: $(bb_dialogs)"
+bb_keys Return
+bb_wait_exit
+bb_expect_bytes "$(bb_path tolva.cfg)" "$(hex junk)"
+bb_finish
+
+# ---- a settings file with more after its caret positions --------------------------------
+# (a later version may append fields): the macro, the recent file and its caret
+# are taken, and the exit writes the same state back without the extra bytes.
+bb_init frame-later
+printf 'abc' > "$(bb_path doc.txt)"
+doc=$(bb_winpath doc.txt)
+zeros() { printf '%0*d' $(( $1 * 2 )) 0; }
+stored() {  # the file for carets $1 and $2 in slots 0 and 1
+  printf '%s' "$(hex Tlv1)d9030000""50000000""e0010000""06000000""01000000"
+  printf '%s' "00000000""c8000000""00000000""01""$(hex 'Courier New')$(zeros 21)""ffffff00"
+  printf '%s' "0d004800""0010""$(hex hello)00"          # Ctrl+Shift+H types "hello"
+  printf '%02x%s' "${#doc}" "$(hex "$doc")"; printf '%s' "$(zeros 9)$(zeros 10)"
+  printf '%02x000000%02x000000' "$1" "$2"; zeros 32
+}
+{ stored 3 0; printf '%s' "$(hex Tlv2)0100000002000000ffffffff"; } | xxd -r -p > "$(bb_path tolva.cfg)"
+bb_start
+bb_keys alt+f 0                        # the recent item, caret back at 3
+sleep 0.5
+[ "$(bb_caption)" = "$(caption_of "$doc")" ] || bb_fail "the recent item did not open doc.txt: $(bb_caption)"
+bb_keys ctrl+shift+h
+bb_keys ctrl+s
+bb_expect_bytes "$(bb_path doc.txt)" "$(hex abchello)"
+bb_keys Escape
+bb_wait_exit
+# (reopening moved the caret of slot 0 into slot 1, where it stays)
+bb_expect_bytes "$(bb_path tolva.cfg)" "$(stored 8 3)"
+bb_finish
+
+# ---- a program folder too deep for a temporary name beside tolva.cfg ---------------------
+bb_init frame-deep
+top=$(bb_winpath .); top=${top%\\}; top=${top%\\.}
+sub=$(printf 'd%.0s' $(seq $(( 247 - ${#top} - 1 ))))   # the folder is 247 characters
+mkdir -p "$BB_DIR/$sub"
+mv "$BB_DIR/tolva.exe" "$BB_DIR/$sub/"
+BB_DIR="$BB_DIR/$sub"
+[ "${#top}" -lt 200 ] && [ "$(( ${#top} + 1 + ${#sub} ))" = 247 ] || bb_fail "folder length"
+bb_start
+bb_keys Escape
+sleep 0.5
+[ -z "$(bb_dialogs)" ] || bb_fail "a message at exit: $(bb_dialogs)"
+bb_wait_exit
+[ "$(stat -c %s "$(bb_path tolva.cfg)")" = 133 ] || bb_fail "no settings file in the deep folder"
+[ "$(ls "$BB_DIR")" = "$(printf 'tolva.cfg\ntolva.exe')" ] || bb_fail "left in the folder: $(ls "$BB_DIR")"
+bb_finish
+
 echo "frame black-box: passed"

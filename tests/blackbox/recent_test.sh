@@ -141,4 +141,48 @@ bb_expect_bytes "$(bb_path elsewhere/second.txt)" "$(hex 'second')"
 bb_keys Escape
 bb_wait_exit
 bb_finish
+
+# Names with blanks: a folder picked from the Folder box keeps a typed name with
+# two blanks in it, and a listed file deleted meanwhile is opened as a new
+# empty file of that name.
+bb_init recent-blanks
+mkdir -p "$(bb_path "my folder")" "$(bb_path "other dir")"
+printf 'one' > "$(bb_path "my folder/a  b.txt")"
+printf 'two' > "$(bb_path "other dir/c d.txt")"
+ab=$(bb_winpath "my folder/a  b.txt")
+cd_=$(bb_winpath "other dir/c d.txt")
+caption_hex() { printf '%s \x97 Tolvane Edit' "$1" | od -An -v -tx1 | tr -d ' \n'; }
+bb_start "$ab"
+bb_keys ctrl+o
+sleep 2
+bb_keys End shift+Home
+bb_type "$cd_"
+bb_keys Return
+sleep 1
+[ "$(bb_caption)" = "$(caption_hex "$cd_")" ] || bb_fail "c d.txt did not open: $(bb_caption)"
+# The Open dialog shows "my folder" first (where a  b.txt lay), so that one is listed.
+bb_keys ctrl+o
+sleep 2
+bb_keys End shift+Home
+bb_type "a  b.txt"
+bb_keys alt+f shift+Tab
+bb_keys alt+Down Down Return
+sleep 1
+[ "$(bb_item_text Open 1152)" = "a  b.txt" ] || bb_fail "the typed name became \"$(bb_item_text Open 1152)\""
+bb_keys Return
+sleep 1
+[ "$(bb_caption)" = "$(caption_hex "$ab")" ] || bb_fail "a  b.txt did not open: $(bb_caption) $(bb_dialogs)"
+rm "$(bb_path "other dir/c d.txt")"
+bb_keys alt+f 1
+sleep 1
+[ "$(bb_caption)" = "$(caption_hex "$cd_")" ] || bb_fail "the deleted c d.txt did not open: $(bb_caption) $(bb_dialogs)"
+[ -f "$(bb_path "other dir/c d.txt")" ] && [ ! -s "$(bb_path "other dir/c d.txt")" ] ||
+  bb_fail "c d.txt was not made anew, empty"
+bb_keys Escape
+bb_wait_exit
+myfolder=$(bb_winpath "my folder"); myfolder=${myfolder%\\}
+expected="$(entry "$cd_")$(entry "$ab")$(zeros 8)$(entry "$myfolder")$(zeros 9)"
+got=$(od -An -v -tx1 -j 73 -N $(( ${#expected} / 2 )) "$(bb_path tolva.cfg)" | tr -d ' \n')
+[ "$got" = "$expected" ] || bb_fail "lists in tolva.cfg: $got"
+bb_finish
 echo "recent black-box: passed"

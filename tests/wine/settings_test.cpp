@@ -278,3 +278,42 @@ TEST(Settings, FontChosenWhileTheFileCannotBeWrittenComplainsAtOnceAndAgainAtExi
     EXPECT_EQ(ReadFileBytes(Cfg(session)), stored);
     SetFileAttributesA(Cfg(session).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
+
+// A program folder whose path leaves no room for a temporary name beside the
+// settings file (the file's own path still fits): the settings are written all
+// the same, and nothing else is left in the folder.
+TEST(Settings, DeepProgramFolderStillTakesTheFile) {
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    std::string saved = SettingsFilePath;
+    for (size_t folderLength : {size_t(240), size_t(246), size_t(248), size_t(250)}) {
+        SCOPED_TRACE(folderLength);
+        // folderLength counts the folder with its closing backslash.
+        std::string folder = session.Folder() +
+                             std::string(folderLength - session.Folder().size() - 1, static_cast<char>('a' + folderLength % 26)) +
+                             "\\";
+        ASSERT_EQ(folder.size(), folderLength);
+        ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+        std::string cfg = folder + "tolva.cfg";
+        ASSERT_LT(cfg.size(), size_t(MAX_PATH));
+        std::strcpy(SettingsFilePath, cfg.c_str());
+        ClearDialogs();
+        AlignWidth = static_cast<int32_t>(folderLength);
+        WriteSettings();
+        EXPECT_EQ(DialogsSeen().size(), 0u);
+        std::optional<SettingsData> written = DecodeSettings(ReadFileBytes(cfg));
+        ASSERT_TRUE(written.has_value());
+        EXPECT_EQ(written->alignWidth, static_cast<int32_t>(folderLength));
+        // Written again over the first file.
+        AlignWidth = 77;
+        WriteSettings();
+        EXPECT_EQ(DialogsSeen().size(), 0u);
+        written = DecodeSettings(ReadFileBytes(cfg));
+        ASSERT_TRUE(written.has_value());
+        EXPECT_EQ(written->alignWidth, 77);
+        EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"tolva.cfg"});
+    }
+    std::strcpy(SettingsFilePath, saved.c_str());
+    AlignWidth = 80;
+    session.Stop();
+}
