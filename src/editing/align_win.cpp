@@ -17,9 +17,10 @@ constexpr size_t MaxAlignResult = 256u << 20;
 void SelectAlignRange(DWORD& start, DWORD& end) {
     SendMessageA(EditorControl, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     if (start != end) return;
-    // The displayed line that holds the caret, without its line break. Its
+    // The displayed line that holds the caret, without its line break: the row
+    // it is shown on, also when End put it at the end of a wrapped row. Its
     // length is asked by its start: Wine's control answers 0 for -1.
-    start = static_cast<DWORD>(SendMessageA(EditorControl, EM_LINEINDEX, static_cast<WPARAM>(-1), 0));
+    start = static_cast<DWORD>(CaretLineStart());
     end = start + static_cast<DWORD>(SendMessageA(EditorControl, EM_LINELENGTH, start, 0));
     SendMessageA(EditorControl, EM_SETSEL, start, end);
 }

@@ -236,6 +236,11 @@ LRESULT BlockIndent() {
 
 }  // namespace
 
+long CaretLineStart() {
+    CaretView v = ViewCaret();
+    return ShownLineStart(v, v.e);
+}
+
 LRESULT KeyboardFilter(const MSGFILTER* filter) {
     switch (filter->msg) {
     case WM_KEYDOWN:

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Aligning typed text in the real program: type a paragraph, select it, Ctrl+L,
 # save and compare the bytes; then the same text right-aligned with Ctrl+R;
-# then Ctrl+E on the caret's line alone. The width is the default, 80.
+# then Ctrl+E on the caret's line alone, and Ctrl+L on the wrapped row End
+# left the caret on. The width is the default, 80.
 source "$(dirname "$0")/driver.sh"
 bb_init align
 : > "$(bb_path doc.txt)"
@@ -47,6 +48,25 @@ bb_keys ctrl+z ctrl+s
 sleep 0.5
 bb_expect_bytes "$(bb_path caret.txt)" "$(printf 'top line\r\n%s\r\nlast line\r\n' "$long" | hex)"
 bb_shot caret
+bb_keys Escape
+bb_wait_exit
+
+# A paragraph that wraps: End puts the caret at the end of the first row, and
+# Ctrl+L re-flows that row, the one the caret is shown on, not the next. The
+# re-flow only turns spaces into line breaks here, and the first line stays
+# within the width.
+words=""; for i in $(seq 0 99); do words="${words}word$i "; done
+printf '%s' "$words" > "$(bb_path wrapped.txt)"
+bb_start "$(bb_winpath wrapped.txt)"
+bb_keys End ctrl+l ctrl+s
+sleep 0.5
+saved=$(cat "$(bb_path wrapped.txt)")
+first=${saved%%$'\r\n'*}
+[[ "$saved" == *$'\r\n'* && ${#first} -lt 80 && "${saved//$'\r\n'/ }" == "$words" ]] ||
+  bb_fail "Ctrl+L after End on a wrapped row: $saved"
+bb_keys ctrl+z ctrl+s
+sleep 0.5
+[ "$(cat "$(bb_path wrapped.txt)")" = "$words" ] || bb_fail "Ctrl+Z after the wrapped row's re-flow"
 bb_keys Escape
 bb_wait_exit
 bb_finish

@@ -97,6 +97,38 @@ TEST_F(AlignCommands, WithWordWrapOnlyTheDisplayedLineIsTaken) {
     EXPECT_NE(middle, line);
 }
 
+TEST_F(AlignCommands, AfterEndTheRowTheCaretIsShownOnIsTaken) {
+    // End puts the caret at the end of the first row, the same position as the
+    // start of the second: the first row is the one re-flowed. A caret moved to
+    // the start of the second row takes the second.
+    ASSERT_TRUE(OptionFlags & OPT_WORDWRAP);
+    std::string paragraph;
+    for (int i = 0; i < 100; ++i) paragraph += "word" + std::to_string(i) + " ";
+    for (bool afterEnd : {true, false}) {
+        SCOPED_TRACE(afterEnd ? "End" : "start of the second row");
+        SetEditorText(paragraph);
+        const long row2 = static_cast<long>(SendMessageA(EditorControl, EM_LINEINDEX, 1, 0));
+        const long row3 = static_cast<long>(SendMessageA(EditorControl, EM_LINEINDEX, 2, 0));
+        ASSERT_GT(row2, 30);
+        ASSERT_GT(row3, row2);
+        if (afterEnd) {
+            SetSelection(0, 0);
+            PressKey(VK_END);
+        } else {
+            SetSelection(row2 + 1, row2 + 1);
+            PressKey(VK_LEFT);
+        }
+        ASSERT_EQ(GetSelection(), std::make_pair(row2, row2));
+        PressKey('L', {VK_CONTROL});
+        const size_t from = afterEnd ? 0 : static_cast<size_t>(row2);
+        const size_t to = static_cast<size_t>(afterEnd ? row2 : row3);
+        const std::string aligned = AlignText(paragraph.substr(from, to - from), 20, AlignKind::Left).value_or("?");
+        EXPECT_EQ(EditorText(), paragraph.substr(0, from) + aligned + paragraph.substr(to));
+        const long caret = static_cast<long>(from + aligned.size());
+        EXPECT_EQ(GetSelection(), std::make_pair(caret, caret));
+    }
+}
+
 TEST_F(AlignCommands, CtrlJChangesNothing) {
     SetEditorText(Fox);
     SetSelection(0, static_cast<long>(Fox.size()));
