@@ -33,8 +33,7 @@ LRESULT CmdAlign(UINT id) {
     const size_t bytes = 2 * static_cast<size_t>(end - start) + 1;   // room for double-byte text
     char* selected = static_cast<char*>(std::malloc(bytes));
     if (!selected) return 0;
-    LRESULT got = SendMessageA(EditorControl, EM_GETSELTEXT, 0, reinterpret_cast<LPARAM>(selected));
-    const size_t length = got >= 0 && static_cast<size_t>(got) < bytes ? static_cast<size_t>(got) : 0;
+    const size_t length = CopySelectedText(selected, bytes);
     const AlignKind kind = id == IDM_ALIGNLEFT ? AlignKind::Left
                            : id == IDM_ALIGNRIGHT ? AlignKind::Right : AlignKind::Center;
     std::optional<std::string> result = AlignText(std::string_view(selected, length), AlignWidth, kind, MaxAlignResult);

@@ -206,3 +206,27 @@ TEST_F(AlignCommands, ManyLinesGoThroughAFreshControlWithTheSameResult) {
     EXPECT_NE(EditorControl, old);
     EXPECT_EQ(EditorText(), *right);
 }
+
+// A loaded document may hold a NUL byte: the re-flow keeps it and everything
+// behind it, and one Undo gives the text back.
+TEST(AlignFile, ANulByteInTheSelectionKeepsTheTextBehindIt) {
+    using namespace std::string_literals;
+    EditorSession session;
+    const std::string path = session.Path("zero.txt");
+    const std::string line = "one\0two three four five six seven eight"s;
+    WriteFileBytes(path, line + "\r\nnext");
+    ASSERT_TRUE(session.Start(path));
+    AlignWidth = 20;
+    ASSERT_EQ(EditorText(), line + "\rnext");
+    SetSelection(5, 5);
+    PressKey('R', {VK_CONTROL});
+    const std::string aligned = AlignText(line, 20, AlignKind::Right).value_or("?");
+    ASSERT_NE(aligned.find("eight"), std::string::npos);
+    EXPECT_EQ(EditorText(), aligned + "\rnext");
+    const long caret = static_cast<long>(aligned.size());
+    EXPECT_EQ(GetSelection(), std::make_pair(caret, caret));
+    SendMessageA(MainWindow, WM_COMMAND, IDM_UNDO, 0);
+    Pump();
+    EXPECT_EQ(EditorText(), line + "\rnext");
+    session.Stop();
+}
