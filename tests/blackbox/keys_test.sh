@@ -106,6 +106,16 @@ bb_wait_exit
 bb_expect_bytes "$(bb_path indent.txt)" \
   "$(printf '\t\t\t x\r\n\t\t\t 1\r\n\t  \r\n\t    2  y\r\n\t\r\n\t3  a\r\n\t \r\n\t 4b\r\n\tlast\r\n' | hex)"
 
+# Enter with auto-indent (on since the indent run) on a selection grown
+# upwards over a line break: it takes the blanks of the line the caret is on.
+printf '  one\r\n\ttwo' > "$(bb_path up.txt)"
+bb_start "$(bb_winpath up.txt)"
+bb_keys ctrl+End shift+Up Return
+bb_type "Z"
+bb_keys ctrl+s Escape
+bb_wait_exit
+bb_expect_bytes "$(bb_path up.txt)" "$(printf '  one\r\n  Z' | hex)"
+
 # Selections that reach hundreds of lines away, so that the view jumps: Shift+Home
 # and Shift+End move the caret's end and keep the anchor, in both directions.
 : > "$(bb_path long.txt)"

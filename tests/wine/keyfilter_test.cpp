@@ -67,6 +67,7 @@ TEST_F(KeyFilter, EnterWithAutoIndent) {
         {"a\r    x", 2, 2, "a\r\r    x", 3},                      // very start of a line: plain break
         {spaces300, 300, 300, spaces300 + "\r" + std::string(258, ' '), 559},
         {"  one\r\ttwo", 3, 8, "  o\r\two", 5},                   // a selection across lines: the caret's line
+        {"\tone\r  two", 2, 5, "\to\r  two", 3},                  // caret at the start of a line: a plain break
         {"x", 1, 1, "x\r", 2},
     };
     SendMessageA(MainWindow, WM_COMMAND, IDM_AUTOINDENT, 0);
