@@ -6,6 +6,7 @@
 #include "res/resource.h"
 #include "editing/align.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -192,6 +193,13 @@ TEST_F(AlignCommands, ManyLinesGoThroughAFreshControlWithTheSameResult) {
     EXPECT_EQ(GetSelection(), std::make_pair(caret, caret));
     EXPECT_TRUE(EditorModified());
     EXPECT_EQ(GetFocus(), EditorControl);
+    // The position item follows the caret into the new control.
+    const std::string upToCaret = before + *expected;
+    const size_t lineStart = upToCaret.rfind('\r') + 1;
+    char position[64] = {};
+    GetMenuStringA(GetMenu(MainWindow), IDM_POSITION, position, sizeof position, MF_BYCOMMAND);
+    EXPECT_EQ(std::string(position), std::to_string(upToCaret.size() - lineStart + 1) + "," +
+                                         std::to_string(std::count(upToCaret.begin(), upToCaret.end(), '\r') + 1));
 
     // One long line that the re-flow breaks into over a thousand lines takes
     // the same way: inserting that many line breaks costs as much as deleting.
