@@ -19,6 +19,14 @@ void StreamFileIn(HANDLE file);
 // needs time quadratic in the line count to delete or replace text over many
 // lines; this costs what streaming the text in costs.
 void ReplaceEditorText(std::string_view text);
+// Copies the selection into `into`, which has room for `bytes` bytes with the
+// closing NUL (two a character and one more always suffice), and returns its
+// length in bytes. A NUL byte in the text is copied like any other:
+// EM_GETSELTEXT and EM_GETTEXTRANGE end their copy at one under Wine.
+size_t CopySelectedText(char* into, size_t bytes);
+// Replaces the selection by `text` as one undo step, leaving the caret behind
+// it; NUL bytes in `text` are inserted with the rest.
+void ReplaceSelectionText(std::string_view text);
 // Replaces start..end (line breaks as single CR) by `text`, leaving the caret
 // behind it: one undo step, or, when the old or the new text holds more line
 // breaks than Wine's control can delete or insert in reasonable time, the whole

@@ -155,6 +155,70 @@ void ReplaceEditorText(std::string_view text) {
     SendMessageA(EditorControl, EM_SETMODIFY, TRUE, 0);
 }
 
+size_t CopySelectedText(char* into, size_t bytes) {
+    if (bytes == 0) return 0;
+    into[0] = '\0';
+    GETTEXTEX get{};
+    get.cb = static_cast<DWORD>(std::min<size_t>(bytes, MAXDWORD));
+    get.flags = GT_SELECTION;
+    get.codepage = CP_ACP;
+    LRESULT got = SendMessageA(EditorControl, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get),
+                               reinterpret_cast<LPARAM>(into));
+    size_t length = got > 0 ? std::min(static_cast<size_t>(got), bytes - 1) : 0;
+    into[length] = '\0';
+    return length;
+}
+
+namespace {
+// Feeds a text into the selection the way a document is fed in: a chunk never
+// ends with a CR while more follows, and three bytes that open the text as a
+// UTF-8 mark arrive apart, so the control takes them as ANSI.
+struct SelectionText {
+    std::string_view text;
+    size_t pos;
+};
+DWORD CALLBACK SelectionReadCallback(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* done) {
+    auto* m = reinterpret_cast<SelectionText*>(cookie);
+    size_t n = std::min(static_cast<size_t>(wanted), m->text.size() - m->pos);
+    if (m->pos == 0 && n >= 3 && m->text.substr(0, 3) == "\xEF\xBB\xBF") n = 1;
+    if (n > 1 && m->pos + n < m->text.size() && m->text[m->pos + n - 1] == '\r') --n;
+    std::memcpy(buffer, m->text.data() + m->pos, n);
+    m->pos += n;
+    *done = static_cast<LONG>(n);
+    return 0;
+}
+}  // namespace
+
+void ReplaceSelectionText(std::string_view text) {
+    if (text.find('\0') == std::string_view::npos) {
+        std::string copy(text);
+        SendMessageA(EditorControl, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(copy.c_str()));
+        return;
+    }
+    // EM_REPLACESEL takes a C string and would drop everything behind a NUL
+    // byte; a plain-text stream into the selection takes every byte and is one
+    // undo step as well.
+    SelectionText source{text, 0};
+    EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&source), 0, SelectionReadCallback};
+    SendMessageA(EditorControl, EM_STREAMIN, SF_TEXT | SFF_SELECTION, reinterpret_cast<LPARAM>(&stream));
+}
+
+// The whole text with single-CR line breaks, NUL bytes included, in a code
+// page of one byte a character.
+static std::string WholeText() {
+    GETTEXTLENGTHEX how{GTL_NUMCHARS, CP_ACP};
+    LRESULT length = SendMessageA(EditorControl, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&how), 0);
+    std::string whole(static_cast<size_t>(std::max<LRESULT>(length, 0)) + 1, '\0');
+    GETTEXTEX get{};
+    get.cb = static_cast<DWORD>(whole.size());
+    get.flags = GT_DEFAULT;
+    get.codepage = CP_ACP;
+    LRESULT got = SendMessageA(EditorControl, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get),
+                               reinterpret_cast<LPARAM>(whole.data()));
+    whole.resize(got > 0 ? std::min(static_cast<size_t>(got), whole.size() - 1) : 0);
+    return whole;
+}
+
 // Wine's control removes and inserts line breaks one by one, walking the
 // document each time: a replacement that takes out or puts in more than this
 // many takes minutes (re-flowing 1 MB: 53 s).
@@ -165,23 +229,18 @@ void ReplaceRangeText(DWORD start, DWORD end, std::string_view text, size_t brea
     bool bytesAreCharacters = GetCPInfo(CP_ACP, &cp) && cp.MaxCharSize == 1;
     size_t breaksInserted = static_cast<size_t>(std::count(text.begin(), text.end(), '\r'));
     if (std::max(breaksReplaced, breaksInserted) > MaxBreaksReplacedInPlace && bytesAreCharacters) {
-        LRESULT length = SendMessageA(EditorControl, WM_GETTEXTLENGTH, 0, 0);
-        std::string whole(static_cast<size_t>(length) + 1, '\0');
-        TEXTRANGEA range{{0, -1}, whole.data()};
-        LRESULT got = SendMessageA(EditorControl, EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range));
-        if (got >= 0 && static_cast<size_t>(got) >= start) {
-            whole.resize(static_cast<size_t>(got));
+        std::string whole = WholeText();
+        if (whole.size() >= start) {
             // A selection of everything also takes the control's final paragraph mark.
-            end = std::min(end, static_cast<DWORD>(got));
+            end = std::min(end, static_cast<DWORD>(whole.size()));
             ReplaceEditorText(whole.substr(0, start) + std::string(text) + whole.substr(end));
             long caret = static_cast<long>(start + text.size());
             SendMessageA(EditorControl, EM_SETSEL, caret, caret);
             return;
         }
     }
-    std::string copy(text);
     SendMessageA(EditorControl, EM_SETSEL, start, end);
-    SendMessageA(EditorControl, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(copy.c_str()));
+    ReplaceSelectionText(text);
 }
 
 void StreamFileIn(HANDLE file) {

@@ -17,9 +17,10 @@ constexpr size_t MaxAlignResult = 256u << 20;
 void SelectAlignRange(DWORD& start, DWORD& end) {
     SendMessageA(EditorControl, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     if (start != end) return;
-    // The displayed line that holds the caret, without its line break. Its
+    // The displayed line that holds the caret, without its line break: the row
+    // it is shown on, also when End put it at the end of a wrapped row. Its
     // length is asked by its start: Wine's control answers 0 for -1.
-    start = static_cast<DWORD>(SendMessageA(EditorControl, EM_LINEINDEX, static_cast<WPARAM>(-1), 0));
+    start = static_cast<DWORD>(CaretLineStart());
     end = start + static_cast<DWORD>(SendMessageA(EditorControl, EM_LINELENGTH, start, 0));
     SendMessageA(EditorControl, EM_SETSEL, start, end);
 }
@@ -32,8 +33,7 @@ LRESULT CmdAlign(UINT id) {
     const size_t bytes = 2 * static_cast<size_t>(end - start) + 1;   // room for double-byte text
     char* selected = static_cast<char*>(std::malloc(bytes));
     if (!selected) return 0;
-    LRESULT got = SendMessageA(EditorControl, EM_GETSELTEXT, 0, reinterpret_cast<LPARAM>(selected));
-    const size_t length = got >= 0 && static_cast<size_t>(got) < bytes ? static_cast<size_t>(got) : 0;
+    const size_t length = CopySelectedText(selected, bytes);
     const AlignKind kind = id == IDM_ALIGNLEFT ? AlignKind::Left
                            : id == IDM_ALIGNRIGHT ? AlignKind::Right : AlignKind::Center;
     std::optional<std::string> result = AlignText(std::string_view(selected, length), AlignWidth, kind, MaxAlignResult);

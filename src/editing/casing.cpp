@@ -3,63 +3,78 @@
 
 bool IsCaseBlank(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
 
-size_t FirstSignificant(const char* text) {
+size_t FirstSignificant(const char* text, size_t length) {
     size_t p = 0;
-    while (text[p] != '\0' && IsCaseBlank(text[p])) ++p;
+    while (p < length && IsCaseBlank(text[p])) ++p;
     return p;
 }
 
 static bool IsSentenceEnd(char c) { return c == '.' || c == '!' || c == '?'; }
 
+// The whole-text functions stop at a NUL: each piece between NUL bytes goes
+// to them on its own, so a NUL inside the text does not end the conversion.
+static void EachPiece(char* text, const char* end, void (*convert)(char*)) {
+    while (text < end) {
+        convert(text);
+        while (*text != '\0') ++text;
+        ++text;   // past the NUL that ended the piece
+    }
+}
+
+static void UpperAt(char* q, const CaseOps& ops) {
+    if (*q != '\0') *q = ops.upperChar(*q);   // a NUL has no case
+}
+
 // Upper-cases the start of each sentence: the first significant character and
 // the first non-blank after each sentence end. The search for the next end
 // starts after the sentence start, so "..." counts as one end.
-static void SentenceCase(char* q, const CaseOps& ops) {
-    ops.lowerText(q);
-    while (*q != '\0') {
-        *q = ops.upperChar(*q);
+static void SentenceCase(char* q, const char* end, const CaseOps& ops) {
+    EachPiece(q, end, ops.lowerText);
+    while (q < end) {
+        UpperAt(q, ops);
         char* r = q + 1;
-        while (*r != '\0' && !IsSentenceEnd(*r)) ++r;
-        if (*r == '\0') return;
+        while (r < end && !IsSentenceEnd(*r)) ++r;
+        if (r >= end) return;
         ++r;
-        while (*r != '\0' && IsCaseBlank(*r)) ++r;
+        while (r < end && IsCaseBlank(*r)) ++r;
         q = r;
     }
 }
 
 // Upper-cases the first character of every word; only case blanks separate
 // words, so "well-known" keeps its second part lower-case.
-static void Capitalize(char* q, const CaseOps& ops) {
-    ops.lowerText(q);
-    while (*q != '\0') {
-        *q = ops.upperChar(*q);
+static void Capitalize(char* q, const char* end, const CaseOps& ops) {
+    EachPiece(q, end, ops.lowerText);
+    while (q < end) {
+        UpperAt(q, ops);
         char* r = q + 1;
-        while (*r != '\0' && !IsCaseBlank(*r)) ++r;
-        while (*r != '\0' && IsCaseBlank(*r)) ++r;
+        while (r < end && !IsCaseBlank(*r)) ++r;
+        while (r < end && IsCaseBlank(*r)) ++r;
         q = r;
     }
 }
 
-void ConvertCase(CaseKind kind, char* text, const CaseOps& ops) {
-    char* p = text + FirstSignificant(text);
+void ConvertCase(CaseKind kind, char* text, size_t length, const CaseOps& ops) {
+    char* p = text + FirstSignificant(text, length);
+    const char* end = text + length;
     if (kind == CaseKind::Switch) {
         // lower -> UPPER -> Capitalized -> lower, judged by the first two characters.
-        if (*p != '\0' && ops.isLower(*p)) kind = CaseKind::Upper;
-        else if (*p != '\0' && p[1] != '\0' && ops.isUpper(p[1])) kind = CaseKind::Capitalize;
+        if (p < end && *p != '\0' && ops.isLower(*p)) kind = CaseKind::Upper;
+        else if (p + 1 < end && p[1] != '\0' && ops.isUpper(p[1])) kind = CaseKind::Capitalize;
         else kind = CaseKind::Lower;
     }
     switch (kind) {
-    case CaseKind::Upper: ops.upperText(p); break;
-    case CaseKind::Lower: ops.lowerText(p); break;
-    case CaseKind::Sentence: SentenceCase(p, ops); break;
-    case CaseKind::Capitalize: Capitalize(p, ops); break;
+    case CaseKind::Upper: EachPiece(p, end, ops.upperText); break;
+    case CaseKind::Lower: EachPiece(p, end, ops.lowerText); break;
+    case CaseKind::Sentence: SentenceCase(p, end, ops); break;
+    case CaseKind::Capitalize: Capitalize(p, end, ops); break;
     case CaseKind::Switch: break;
     }
 }
 
 std::string ConvertedCase(CaseKind kind, std::string_view text, const CaseOps& ops) {
-    std::string copy(text.substr(0, std::min(text.size(), text.find('\0'))));
-    ConvertCase(kind, copy.data(), ops);
+    std::string copy(text);
+    ConvertCase(kind, copy.data(), copy.size(), ops);
     return copy;
 }
 

@@ -20,14 +20,17 @@ enum class CaseKind { Upper, Lower, Sentence, Capitalize, Switch };
 // the separators of words and sentences.
 bool IsCaseBlank(char c);
 
-// Index of the first character that is not a case blank (the NUL when none).
-size_t FirstSignificant(const char* text);
+// Index of the first character of text[0, length) that is not a case blank
+// (length when none).
+size_t FirstSignificant(const char* text, size_t length);
 
-// Converts text (NUL-terminated) in place from its first significant character
-// on; the length never changes.
-void ConvertCase(CaseKind kind, char* text, const CaseOps& ops);
+// Converts the `length` bytes of text (followed by a NUL) in place from its
+// first significant character on; the length never changes. A NUL byte inside
+// the text (a document may hold one) is a character without case: the text
+// after it is converted as well, and it separates neither words nor sentences.
+void ConvertCase(CaseKind kind, char* text, size_t length, const CaseOps& ops);
 
-// The same on a copy (stops at an embedded NUL as the program's copy would).
+// The same on a copy.
 std::string ConvertedCase(CaseKind kind, std::string_view text, const CaseOps& ops);
 
 // Windows-1252 case rules, for platforms without the ANSI functions.

@@ -7,7 +7,6 @@
 #include "res/resource.h"
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 void UpperText(char* text) { CharUpperA(text); }
@@ -21,21 +20,19 @@ bool IsUpper(char c) { return IsCharUpperA(c) != FALSE; }
 bool IsLower(char c) { return IsCharLowerA(c) != FALSE; }
 const CaseOps AnsiCaseOps{UpperText, LowerText, UpperChar, IsUpper, IsLower};
 
-struct Captured { DWORD start, end; char* text; };
+struct Captured { DWORD start, end; char* text; size_t length; };
 
 Captured CaptureSelection() {
     SetUiActive(false);
-    Captured c{0, 0, nullptr};
+    Captured c{0, 0, nullptr, 0};
     SendMessageA(EditorControl, EM_GETSEL, reinterpret_cast<WPARAM>(&c.start), reinterpret_cast<LPARAM>(&c.end));
     // Two bytes a character: a double-byte code page needs them, and the copy
     // has no length limit of its own.
     const size_t bytes = 2 * static_cast<size_t>(c.end - c.start) + 1;
     c.text = static_cast<char*>(std::malloc(bytes));
-    if (c.text) {
-        c.text[0] = '\0';
-        LRESULT got = SendMessageA(EditorControl, EM_GETSELTEXT, 0, reinterpret_cast<LPARAM>(c.text));
-        c.text[got >= 0 && static_cast<size_t>(got) < bytes ? got : bytes - 1] = '\0';
-    }
+    // By its length, not as a C string: a NUL byte in the text is kept, and so
+    // is what follows it.
+    if (c.text) c.length = CopySelectedText(c.text, bytes);
     return c;
 }
 
@@ -54,10 +51,9 @@ LRESULT CmdChangeCase(UINT id) {
     Captured c = CaptureSelection();
     // An empty selection changes nothing, so it records no undo step either.
     if (c.text && c.end > c.start) {
-        ConvertCase(KindOf(id), c.text, AnsiCaseOps);
-        size_t length = std::strlen(c.text);
-        ReplaceRangeText(c.start, c.end, std::string_view(c.text, length),
-                         static_cast<size_t>(std::count(c.text, c.text + length, '\r')));
+        ConvertCase(KindOf(id), c.text, c.length, AnsiCaseOps);
+        ReplaceRangeText(c.start, c.end, std::string_view(c.text, c.length),
+                         static_cast<size_t>(std::count(c.text, c.text + c.length, '\r')));
         SendMessageA(EditorControl, EM_SETSEL, c.start, c.end);
     }
     std::free(c.text);

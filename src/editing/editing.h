@@ -4,6 +4,9 @@
 #include <richedit.h>
 
 LRESULT KeyboardFilter(const MSGFILTER* filter);
+// The start of the displayed line the caret is shown on, when nothing is
+// selected: after End on a wrapped row, the row it ends rather than the next.
+long CaretLineStart();
 LRESULT CmdChangeCase(UINT id);    // IDM_UPPERCASE .. IDM_SWITCHCASE
 LRESULT CmdAlign(UINT id);         // IDM_ALIGNLEFT, IDM_ALIGNCENTER, IDM_ALIGNRIGHT
 LRESULT CmdAutoindent();

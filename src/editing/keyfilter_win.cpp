@@ -3,6 +3,7 @@
 #include "editing/editing.h"
 #include "editing/keyfilter_text.h"
 #include "app/state.h"
+#include "document/document.h"
 #include <algorithm>
 #include <new>
 #include <string>
@@ -36,11 +37,10 @@ std::string_view ReadLineHead(long start, long limit, long offset) {
     return std::string_view(into, static_cast<size_t>(got));
 }
 
-std::string ReadRange(long from, long to) {
-    std::string text(static_cast<size_t>(to - from) + 1, '\0');
-    TEXTRANGEA range{{from, to}, text.data()};
-    LRESULT got = Send(EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range));
-    text.resize(static_cast<size_t>(std::clamp<LRESULT>(got, 0, to - from)));
+// The selected text, NUL bytes included.
+std::string SelectedText(long from, long to) {
+    std::string text(2 * static_cast<size_t>(to - from) + 1, '\0');   // room for double-byte text
+    text.resize(CopySelectedText(text.data(), text.size()));
     return text;
 }
 
@@ -205,9 +205,9 @@ void RewriteBlock(bool unindent) {
     if (blockEnd < blockStart) blockEnd = blockStart;
     SetSelection(blockStart, blockEnd);
     try {
-        std::string block = ReadRange(blockStart, blockEnd);
+        std::string block = SelectedText(blockStart, blockEnd);
         BlockEdit edit = unindent ? UnindentBlock(block, blockStart) : IndentBlock(block, blockStart);
-        if (edit.changed) Send(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(edit.text.c_str()));
+        if (edit.changed) ReplaceSelectionText(edit.text);
         // At the end of the text the selection stops at the text's end: Wine's
         // control would otherwise take in its closing paragraph mark as well.
         SetSelection(edit.selStart, std::min(edit.selEnd, TextLength()));
@@ -235,6 +235,11 @@ LRESULT BlockIndent() {
 }
 
 }  // namespace
+
+long CaretLineStart() {
+    CaretView v = ViewCaret();
+    return ShownLineStart(v, v.e);
+}
 
 LRESULT KeyboardFilter(const MSGFILTER* filter) {
     switch (filter->msg) {

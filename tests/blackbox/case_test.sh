@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The case commands with real keys: each converts the selected text and keeps it
 # selected (the next typed key replaces it), one Ctrl+Z undoes one conversion,
-# and an Alt key leaves the menu bar alone (the typed text lands in the document).
+# and an Alt key leaves the menu bar alone (the typed text lands in the document);
+# a NUL byte in the text loses nothing behind it.
 source "$(dirname "$0")/driver.sh"
 bb_init case
 hex() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
@@ -43,6 +44,22 @@ bb_type "x"
 save_and_expect $'keep Hello World. This Is It!  Yes? No\r\nx\r\n'
 
 bb_shot end
+bb_keys Escape
+bb_wait_exit
+
+# A document that holds a NUL byte: the conversion goes on behind it, and
+# nothing after it is lost; so for Align and Tab on the same lines.
+printf 'ab\0cd ef\r\nnext' > "$(bb_path zero.txt)"
+bb_start "$(bb_winpath zero.txt)"
+bb_keys ctrl+Home shift+End alt+Up ctrl+s
+sleep 0.5
+bb_expect_bytes "$(bb_path zero.txt)" "$(printf 'AB\0CD EF\r\nnext' | od -An -v -tx1 | tr -d ' \n')"
+bb_keys ctrl+a ctrl+r ctrl+s
+sleep 0.5
+bb_expect_bytes "$(bb_path zero.txt)" "$(printf '%66sAB\0CD EF next' '' | od -An -v -tx1 | tr -d ' \n')"
+bb_keys ctrl+a Tab ctrl+s
+sleep 0.5
+bb_expect_bytes "$(bb_path zero.txt)" "$(printf '\t%66sAB\0CD EF next' '' | od -An -v -tx1 | tr -d ' \n')"
 bb_keys Escape
 bb_wait_exit
 bb_finish

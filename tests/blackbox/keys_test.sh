@@ -3,15 +3,58 @@
 # twice, Tab and Shift+Tab on a block of lines, Alt+Insert and a plain Insert
 # (neither types anything, and the Insert guard is armed again at exit), while
 # Ctrl+Insert and Shift+Insert still copy and paste; save. Then auto-indent on
-# Enter, Select All and Tab, and Shift+Home and Shift+End on selections over
+# Enter, Select All and Tab, Tab and Shift+Tab on selections of other shapes,
+# and Shift+Home and Shift+End on selections over
 # hundreds of lines and along a line wider than the window; Home and Enter
 # after End on a wrapped paragraph.
 source "$(dirname "$0")/driver.sh"
 bb_init keys
+hex() { od -An -v -tx1 | tr -d ' \n'; }
+# Block indent on selections of other shapes: from the middle of line 3 to the
+# start of line 6 (lines 3 to 5 and the break after line 5 stay selected, so a
+# second Tab indents them again and a typed key replaces them), each Tab one
+# Ctrl+Z; a selection grown upwards; Shift+Tab until nothing is left; Shift+Tab
+# without a selection types a tab; Tab across the rows of a wrapped paragraph
+# gives it one tab.
+printf 'line1\r\nline2\r\nline3 abc\r\nline4\r\n\r\nline6\r\nline7' > "$(bb_path shapes.txt)"
+bb_start "$(bb_winpath shapes.txt)"
+# Saves and waits (at most 5 s) for the saved bytes.
+shapes() {
+  local want; want=$(printf "$1" | hex)
+  bb_keys ctrl+s
+  for _ in $(seq 25); do [ "$(bb_hex "$(bb_path shapes.txt)")" = "$want" ] && break; sleep 0.2; done
+  bb_expect_bytes "$(bb_path shapes.txt)" "$want"
+}
+bb_keys ctrl+Home Down Down Right Right shift+Down shift+Down shift+Down shift+Home shift+Home
+bb_keys Tab
+shapes 'line1\r\nline2\r\n\tline3 abc\r\n\tline4\r\n\t\r\nline6\r\nline7'
+bb_keys Tab
+shapes 'line1\r\nline2\r\n\t\tline3 abc\r\n\t\tline4\r\n\t\t\r\nline6\r\nline7'
+bb_type "X"
+shapes 'line1\r\nline2\r\nXline6\r\nline7'
+bb_keys ctrl+z ctrl+z   # the typed key, then the second Tab
+shapes 'line1\r\nline2\r\n\tline3 abc\r\n\tline4\r\n\t\r\nline6\r\nline7'
+bb_keys ctrl+z
+shapes 'line1\r\nline2\r\nline3 abc\r\nline4\r\n\r\nline6\r\nline7'
+bb_keys ctrl+Home Down Down Right Right shift+Up shift+Up Tab
+shapes '\tline1\r\n\tline2\r\n\tline3 abc\r\nline4\r\n\r\nline6\r\nline7'
+bb_keys shift+Tab shift+Tab
+shapes 'line1\r\nline2\r\nline3 abc\r\nline4\r\n\r\nline6\r\nline7'
+bb_keys ctrl+End shift+Tab
+shapes 'line1\r\nline2\r\nline3 abc\r\nline4\r\n\r\nline6\r\nline7\t'
+bb_keys Escape
+bb_wait_exit
+words=""; for i in $(seq 0 99); do words="${words}word$i "; done
+printf 'top\r\n%s\r\nend' "$words" > "$(bb_path shapes.txt)"
+bb_start "$(bb_winpath shapes.txt)"
+bb_keys Down Right shift+Down Tab
+shapes "top\\r\\n\\t${words}\\r\\nend"
+bb_keys Escape
+bb_wait_exit
+
 : > "$(bb_path doc.txt)"
 bb_start "$(bb_winpath doc.txt)"
 
-hex() { od -An -v -tx1 | tr -d ' \n'; }
 
 bb_type "    word"
 bb_keys Home        # before the word
@@ -62,6 +105,16 @@ bb_keys ctrl+a Tab ctrl+s Escape
 bb_wait_exit
 bb_expect_bytes "$(bb_path indent.txt)" \
   "$(printf '\t\t\t x\r\n\t\t\t 1\r\n\t  \r\n\t    2  y\r\n\t\r\n\t3  a\r\n\t \r\n\t 4b\r\n\tlast\r\n' | hex)"
+
+# Enter with auto-indent (on since the indent run) on a selection grown
+# upwards over a line break: it takes the blanks of the line the caret is on.
+printf '  one\r\n\ttwo' > "$(bb_path up.txt)"
+bb_start "$(bb_winpath up.txt)"
+bb_keys ctrl+End shift+Up Return
+bb_type "Z"
+bb_keys ctrl+s Escape
+bb_wait_exit
+bb_expect_bytes "$(bb_path up.txt)" "$(printf '  one\r\n  Z' | hex)"
 
 # Selections that reach hundreds of lines away, so that the view jumps: Shift+Home
 # and Shift+End move the caret's end and keep the anchor, in both directions.

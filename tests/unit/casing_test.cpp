@@ -48,13 +48,33 @@ TEST(CaseConversion, Examples) {
     }
 }
 
+// A document may hold a NUL byte: it is a character without case, and the text
+// behind it is converted and kept like the rest.
+TEST(CaseConversion, ANulByteInsideTheTextEndsNothing) {
+    using namespace std::string_literals;
+    const struct { CaseKind kind; std::string text, expected; } cases[] = {
+        {CaseKind::Upper, "ab\0cd ef"s, "AB\0CD EF"s},
+        {CaseKind::Lower, "AB\0\0CD"s, "ab\0\0cd"s},
+        {CaseKind::Capitalize, "ab\0cd ef\0"s, "Ab\0cd Ef\0"s},
+        {CaseKind::Sentence, "ONE\0TWO. three\0. four"s, "One\0two. Three\0. Four"s},
+        {CaseKind::Sentence, "end.\0next"s, "End.\0next"s},   // the NUL starts the sentence
+        {CaseKind::Switch, "\0ab"s, "\0ab"s},                   // no case first: lower case
+        {CaseKind::Switch, "a\0b"s, "A\0B"s},
+        {CaseKind::Upper, " \0x"s, " \0X"s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Convert(c.kind, c.text), c.expected) << static_cast<int>(c.kind);
+    }
+}
+
 TEST(CaseConversion, LeadingBlanksStayAndTheFirstLetterAfterThemIsUpperCased) {
     const std::string text = "  \r\n\t abc def. ghi";
     EXPECT_EQ(Convert(CaseKind::Capitalize, text), "  \r\n\t Abc Def. Ghi");
     EXPECT_EQ(Convert(CaseKind::Sentence, text), "  \r\n\t Abc def. Ghi");
     EXPECT_EQ(Convert(CaseKind::Switch, text), "  \r\n\t ABC DEF. GHI");
-    EXPECT_EQ(FirstSignificant(text.c_str()), 6u);
-    EXPECT_EQ(FirstSignificant("  "), 2u);
+    EXPECT_EQ(FirstSignificant(text.c_str(), text.size()), 6u);
+    EXPECT_EQ(FirstSignificant("  ", 2), 2u);
 }
 
 TEST(CaseConversion, SwitchCycles) {
@@ -81,16 +101,18 @@ TEST(CaseConversion, LengthAndLeadingBlanksKeptOnGeneratedTexts) {
         char* block = static_cast<char*>(std::malloc(length + 1));   // exact size, for the sanitizer
         for (size_t i = 0; i < length; ++i) {
             const unsigned r = random() % 6;
-            block[i] = r == 0 ? " \r\n\t.!?"[random() % 7] : static_cast<char>(1 + random() % 255);
+            block[i] = r == 0 ? " \r\n\t.!?"[random() % 7] : static_cast<char>(random() % 256);
         }
         block[length] = '\0';
-        const std::string before(block);
-        const size_t p = FirstSignificant(block);
-        ConvertCase(static_cast<CaseKind>(round % 5), block, Cp1252CaseOps());
-        EXPECT_EQ(std::strlen(block), before.size());
+        const std::string before(block, length);
+        const size_t p = FirstSignificant(block, length);
+        ConvertCase(static_cast<CaseKind>(round % 5), block, length, Cp1252CaseOps());
+        EXPECT_EQ(block[length], '\0');
         EXPECT_EQ(std::string(block, p), before.substr(0, p));
         for (size_t i = 0; i < before.size(); ++i) {
-            if (IsCaseBlank(before[i]) || before[i] == '.') { EXPECT_EQ(block[i], before[i]); }
+            if (IsCaseBlank(before[i]) || before[i] == '.' || before[i] == '\0') { EXPECT_EQ(block[i], before[i]); }
+            // Every letter is converted, also behind a NUL byte.
+            if (round % 5 == 0) { EXPECT_EQ(block[i], Cp1252CaseOps().upperChar(before[i])); }
         }
         std::free(block);
     }

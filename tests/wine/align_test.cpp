@@ -6,6 +6,7 @@
 #include "res/resource.h"
 #include "editing/align.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -97,6 +98,38 @@ TEST_F(AlignCommands, WithWordWrapOnlyTheDisplayedLineIsTaken) {
     EXPECT_NE(middle, line);
 }
 
+TEST_F(AlignCommands, AfterEndTheRowTheCaretIsShownOnIsTaken) {
+    // End puts the caret at the end of the first row, the same position as the
+    // start of the second: the first row is the one re-flowed. A caret moved to
+    // the start of the second row takes the second.
+    ASSERT_TRUE(OptionFlags & OPT_WORDWRAP);
+    std::string paragraph;
+    for (int i = 0; i < 100; ++i) paragraph += "word" + std::to_string(i) + " ";
+    for (bool afterEnd : {true, false}) {
+        SCOPED_TRACE(afterEnd ? "End" : "start of the second row");
+        SetEditorText(paragraph);
+        const long row2 = static_cast<long>(SendMessageA(EditorControl, EM_LINEINDEX, 1, 0));
+        const long row3 = static_cast<long>(SendMessageA(EditorControl, EM_LINEINDEX, 2, 0));
+        ASSERT_GT(row2, 30);
+        ASSERT_GT(row3, row2);
+        if (afterEnd) {
+            SetSelection(0, 0);
+            PressKey(VK_END);
+        } else {
+            SetSelection(row2 + 1, row2 + 1);
+            PressKey(VK_LEFT);
+        }
+        ASSERT_EQ(GetSelection(), std::make_pair(row2, row2));
+        PressKey('L', {VK_CONTROL});
+        const size_t from = afterEnd ? 0 : static_cast<size_t>(row2);
+        const size_t to = static_cast<size_t>(afterEnd ? row2 : row3);
+        const std::string aligned = AlignText(paragraph.substr(from, to - from), 20, AlignKind::Left).value_or("?");
+        EXPECT_EQ(EditorText(), paragraph.substr(0, from) + aligned + paragraph.substr(to));
+        const long caret = static_cast<long>(from + aligned.size());
+        EXPECT_EQ(GetSelection(), std::make_pair(caret, caret));
+    }
+}
+
 TEST_F(AlignCommands, CtrlJChangesNothing) {
     SetEditorText(Fox);
     SetSelection(0, static_cast<long>(Fox.size()));
@@ -160,6 +193,13 @@ TEST_F(AlignCommands, ManyLinesGoThroughAFreshControlWithTheSameResult) {
     EXPECT_EQ(GetSelection(), std::make_pair(caret, caret));
     EXPECT_TRUE(EditorModified());
     EXPECT_EQ(GetFocus(), EditorControl);
+    // The position item follows the caret into the new control.
+    const std::string upToCaret = before + *expected;
+    const size_t lineStart = upToCaret.rfind('\r') + 1;
+    char position[64] = {};
+    GetMenuStringA(GetMenu(MainWindow), IDM_POSITION, position, sizeof position, MF_BYCOMMAND);
+    EXPECT_EQ(std::string(position), std::to_string(upToCaret.size() - lineStart + 1) + "," +
+                                         std::to_string(std::count(upToCaret.begin(), upToCaret.end(), '\r') + 1));
 
     // One long line that the re-flow breaks into over a thousand lines takes
     // the same way: inserting that many line breaks costs as much as deleting.
@@ -173,4 +213,28 @@ TEST_F(AlignCommands, ManyLinesGoThroughAFreshControlWithTheSameResult) {
     ASSERT_TRUE(right.has_value());
     EXPECT_NE(EditorControl, old);
     EXPECT_EQ(EditorText(), *right);
+}
+
+// A loaded document may hold a NUL byte: the re-flow keeps it and everything
+// behind it, and one Undo gives the text back.
+TEST(AlignFile, ANulByteInTheSelectionKeepsTheTextBehindIt) {
+    using namespace std::string_literals;
+    EditorSession session;
+    const std::string path = session.Path("zero.txt");
+    const std::string line = "one\0two three four five six seven eight"s;
+    WriteFileBytes(path, line + "\r\nnext");
+    ASSERT_TRUE(session.Start(path));
+    AlignWidth = 20;
+    ASSERT_EQ(EditorText(), line + "\rnext");
+    SetSelection(5, 5);
+    PressKey('R', {VK_CONTROL});
+    const std::string aligned = AlignText(line, 20, AlignKind::Right).value_or("?");
+    ASSERT_NE(aligned.find("eight"), std::string::npos);
+    EXPECT_EQ(EditorText(), aligned + "\rnext");
+    const long caret = static_cast<long>(aligned.size());
+    EXPECT_EQ(GetSelection(), std::make_pair(caret, caret));
+    SendMessageA(MainWindow, WM_COMMAND, IDM_UNDO, 0);
+    Pump();
+    EXPECT_EQ(EditorText(), line + "\rnext");
+    session.Stop();
 }

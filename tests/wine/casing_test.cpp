@@ -133,3 +133,25 @@ TEST_F(CaseCommands, ManyLinesGoThroughAFreshControlWithTheSameResult) {
     EXPECT_TRUE(EditorModified());
     EXPECT_TRUE(UiActive());
 }
+
+// A loaded document may hold a NUL byte: the conversion goes on behind it and
+// keeps every character, and one Undo gives the text back.
+TEST(CaseFile, ANulByteInTheSelectionKeepsTheTextBehindIt) {
+    using namespace std::string_literals;
+    EditorSession session;
+    const std::string path = session.Path("zero.txt");
+    WriteFileBytes(path, "ab\0cd ef\r\nnext"s);
+    ASSERT_TRUE(session.Start(path));
+    ASSERT_EQ(EditorText(), "ab\0cd ef\rnext"s);
+    SetSelection(0, 8);
+    PressKey(VK_UP, {VK_MENU});
+    EXPECT_EQ(EditorText(), "AB\0CD EF\rnext"s);
+    EXPECT_EQ(GetSelection(), std::make_pair(0L, 8L));
+    EXPECT_TRUE(EditorModified());
+    PressKey(VK_UP, {VK_CONTROL, VK_MENU});
+    EXPECT_EQ(EditorText(), "Ab\0cd Ef\rnext"s);
+    SendMessageA(MainWindow, WM_COMMAND, IDM_UNDO, 0);
+    Pump();
+    EXPECT_EQ(EditorText(), "AB\0CD EF\rnext"s);
+    session.Stop();
+}

@@ -320,13 +320,18 @@ void TypeText(const std::string& text, HWND target) {
 }
 
 // ---- the control ----------------------------------------------------------------
+// Every byte, NUL bytes included (Wine's EM_GETTEXTRANGE ends its copy at one).
 std::string EditorText() {
     LRESULT length = SendMessageA(EditorControl, WM_GETTEXTLENGTH, 0, 0);
     // Room for two bytes a character, as a double-byte code page may need.
     std::string text(2 * static_cast<size_t>(length) + 2, '\0');
-    TEXTRANGEA range{{0, -1}, text.data()};
-    LRESULT got = SendMessageA(EditorControl, EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range));
-    text.resize(static_cast<size_t>(got));
+    GETTEXTEX get{};
+    get.cb = static_cast<DWORD>(text.size());
+    get.flags = GT_DEFAULT;
+    get.codepage = CP_ACP;
+    LRESULT got = SendMessageA(EditorControl, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get),
+                               reinterpret_cast<LPARAM>(text.data()));
+    text.resize(got > 0 ? static_cast<size_t>(got) : 0);
     return text;
 }
 

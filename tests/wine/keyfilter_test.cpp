@@ -67,6 +67,7 @@ TEST_F(KeyFilter, EnterWithAutoIndent) {
         {"a\r    x", 2, 2, "a\r\r    x", 3},                      // very start of a line: plain break
         {spaces300, 300, 300, spaces300 + "\r" + std::string(258, ' '), 559},
         {"  one\r\ttwo", 3, 8, "  o\r\two", 5},                   // a selection across lines: the caret's line
+        {"\tone\r  two", 2, 5, "\to\r  two", 3},                  // caret at the start of a line: a plain break
         {"x", 1, 1, "x\r", 2},
     };
     SendMessageA(MainWindow, WM_COMMAND, IDM_AUTOINDENT, 0);
@@ -448,4 +449,27 @@ TEST_F(KeyFilter, EnterAtTheEndOfAWrappedRow) {
     ASSERT_EQ(GetSelection(), std::make_pair(row2, row2));
     PressKey(VK_RETURN);
     EXPECT_EQ(Seen(EditorText()), Seen(head + "\r" + text.substr(static_cast<size_t>(row2))));
+}
+
+// A loaded document may hold a NUL byte: Tab and Shift+Tab keep it and the
+// rest of its line, and one Undo takes a block indent back.
+TEST(KeyFilterFile, BlockIndentKeepsTheTextBehindANulByte) {
+    using namespace std::string_literals;
+    EditorSession session;
+    const std::string path = session.Path("zero.txt");
+    WriteFileBytes(path, "a\0b\r\n\0c\r\nlast"s);
+    ASSERT_TRUE(session.Start(path));
+    SetFocus(EditorControl);
+    ASSERT_EQ(EditorText(), "a\0b\r\0c\rlast"s);
+    SetSelection(1, 5);
+    TypeText("\t");
+    EXPECT_EQ(EditorText(), "\ta\0b\r\t\0c\rlast"s);
+    EXPECT_EQ(GetSelection(), std::make_pair(0L, 9L));
+    PressKey(VK_TAB, {VK_SHIFT});
+    EXPECT_EQ(EditorText(), "a\0b\r\0c\rlast"s);
+    EXPECT_EQ(GetSelection(), std::make_pair(0L, 6L));
+    SendMessageA(MainWindow, WM_COMMAND, IDM_UNDO, 0);
+    Pump();
+    EXPECT_EQ(EditorText(), "\ta\0b\r\t\0c\rlast"s);
+    session.Stop();
 }
