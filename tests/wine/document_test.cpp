@@ -445,3 +445,24 @@ TEST(Document, EveryLoadedParagraphHasTheTabStops) {
     EXPECT_FALSE(EditorModified());
     EXPECT_FALSE(SendMessageA(EditorControl, EM_CANUNDO, 0, 0));
 }
+
+// A replacement over many line breaks in a document that holds a NUL byte keeps
+// every byte behind the range, the NUL and what follows it included.
+TEST(Document, LargeRangeReplacementKeepsTheTextBehindANulByte) {
+    EditorSession session;
+    std::string lines, upper;
+    for (int i = 0; i < 1200; ++i) {
+        lines += "line " + std::to_string(i) + "\r\n";
+        upper += "LINE " + std::to_string(i) + "\r";
+    }
+    const std::string tail("tail\0after\r\nlast", 16);
+    std::string path = session.Path("zero.txt");
+    WriteFileBytes(path, lines + tail);
+    ASSERT_TRUE(session.Start(path));
+    const DWORD rangeEnd = static_cast<DWORD>(upper.size());
+    ReplaceRangeText(0, rangeEnd, upper, 1200);
+    ASSERT_EQ(Command(IDM_SAVE), 0);
+    std::string expected;
+    for (int i = 0; i < 1200; ++i) expected += "LINE " + std::to_string(i) + "\r\n";
+    EXPECT_EQ(ReadFileBytes(path), expected + tail);
+}
