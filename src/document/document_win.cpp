@@ -65,6 +65,9 @@ static void ClearEditorText() {
 }
 
 namespace {
+// Feeds a text from memory the way a document is fed in: a chunk never ends
+// with a CR while more follows, and three bytes that open the text as a UTF-8
+// mark arrive apart, so the control takes them as ANSI.
 struct MemoryText {
     std::string_view text;
     size_t pos;
@@ -72,6 +75,8 @@ struct MemoryText {
 DWORD CALLBACK MemoryReadCallback(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* done) {
     auto* m = reinterpret_cast<MemoryText*>(cookie);
     size_t n = std::min(static_cast<size_t>(wanted), m->text.size() - m->pos);
+    if (m->pos == 0 && n >= 3 && m->text.substr(0, 3) == "\xEF\xBB\xBF") n = 1;
+    if (n > 1 && m->pos + n < m->text.size() && m->text[m->pos + n - 1] == '\r') --n;
     std::memcpy(buffer, m->text.data() + m->pos, n);
     m->pos += n;
     *done = static_cast<LONG>(n);
@@ -169,26 +174,6 @@ size_t CopySelectedText(char* into, size_t bytes) {
     return length;
 }
 
-namespace {
-// Feeds a text into the selection the way a document is fed in: a chunk never
-// ends with a CR while more follows, and three bytes that open the text as a
-// UTF-8 mark arrive apart, so the control takes them as ANSI.
-struct SelectionText {
-    std::string_view text;
-    size_t pos;
-};
-DWORD CALLBACK SelectionReadCallback(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* done) {
-    auto* m = reinterpret_cast<SelectionText*>(cookie);
-    size_t n = std::min(static_cast<size_t>(wanted), m->text.size() - m->pos);
-    if (m->pos == 0 && n >= 3 && m->text.substr(0, 3) == "\xEF\xBB\xBF") n = 1;
-    if (n > 1 && m->pos + n < m->text.size() && m->text[m->pos + n - 1] == '\r') --n;
-    std::memcpy(buffer, m->text.data() + m->pos, n);
-    m->pos += n;
-    *done = static_cast<LONG>(n);
-    return 0;
-}
-}  // namespace
-
 void ReplaceSelectionText(std::string_view text) {
     if (text.find('\0') == std::string_view::npos) {
         std::string copy(text);
@@ -198,8 +183,8 @@ void ReplaceSelectionText(std::string_view text) {
     // EM_REPLACESEL takes a C string and would drop everything behind a NUL
     // byte; a plain-text stream into the selection takes every byte and is one
     // undo step as well.
-    SelectionText source{text, 0};
-    EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&source), 0, SelectionReadCallback};
+    MemoryText source{text, 0};
+    EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&source), 0, MemoryReadCallback};
     SendMessageA(EditorControl, EM_STREAMIN, SF_TEXT | SFF_SELECTION, reinterpret_cast<LPARAM>(&stream));
 }
 
