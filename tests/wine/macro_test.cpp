@@ -240,6 +240,8 @@ TEST(MacroWine, SelectionWithANulByteIsInsertedWhole) {
         SetSelection(from, to);
         RunMacroCommand(1);
         EXPECT_EQ(EditorText(), expected);
+        // Without a "%c" the caret ends behind the insertion.
+        EXPECT_EQ(GetSelection(), std::make_pair(to + 2, to + 2));
         SendMessageA(MainWindow, WM_COMMAND, IDM_UNDO, 0);
         Pump();
         EXPECT_EQ(EditorText(), "xab\0cdy\rnext"s);
