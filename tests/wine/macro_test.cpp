@@ -233,9 +233,11 @@ TEST(MacroWine, SelectionWithANulByteIsInsertedWhole) {
     Pump();
     EXPECT_EQ(EditorText(), "xab\0cdy\rnext"s);
 
-    // A selection that ends in the NUL byte, and one that starts with it.
+    // A selection that ends in the NUL byte, one that starts with it, and one
+    // over the line break behind it.
     for (auto [from, to, expected] : {std::make_tuple(1L, 4L, "x[ab\0]cdy\rnext"s),
-                                      std::make_tuple(3L, 5L, "xab[\0c]dy\rnext"s)}) {
+                                      std::make_tuple(3L, 5L, "xab[\0c]dy\rnext"s),
+                                      std::make_tuple(2L, 9L, "xa[b\0cdy\rn]ext"s)}) {
         SCOPED_TRACE(from);
         SetSelection(from, to);
         RunMacroCommand(1);
