@@ -2,6 +2,7 @@
 #include "macros/macros.h"
 #include "macros/macro_text.h"
 #include "app/state.h"
+#include "document/document.h"
 #include <richedit.h>
 #include <cstring>
 #include <string>
@@ -24,13 +25,12 @@ static size_t BytesPerCharacter() {
 
 static std::string SelectedText(long length) {
     // The selection's length counts characters; in a double-byte code page the
-    // control writes up to two bytes for each of them.
+    // control writes up to two bytes for each of them. A NUL byte in the
+    // selection is taken with the rest.
     const size_t room = static_cast<size_t>(length) * BytesPerCharacter();
     std::vector<char> buffer(room + 1, '\0');
-    LRESULT n = SendMessageA(EditorControl, EM_GETSELTEXT, 0, reinterpret_cast<LPARAM>(buffer.data()));
-    if (n < 0) n = 0;
-    if (static_cast<size_t>(n) > room) n = static_cast<LRESULT>(room);
-    return std::string(buffer.data(), strnlen(buffer.data(), static_cast<size_t>(n)));
+    size_t n = CopySelectedText(buffer.data(), buffer.size());
+    return std::string(buffer.data(), n);
 }
 
 // The control counts characters, the expansion bytes: the caret mark as a
@@ -85,7 +85,8 @@ void RunMacro(int index) {
 
     SendMessageA(EditorControl, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     long at = static_cast<long>(start < end ? start : end);
-    SendMessageA(EditorControl, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(expansion.text.c_str()));
+    // One undo step; a NUL byte that "%s" brought along does not end the text.
+    ReplaceSelectionText(expansion.text);
     if (expansion.caret != -1) {
         long caret = at + CharactersIn(expansion.text, expansion.caret);
         SendMessageA(EditorControl, EM_SETSEL, caret, caret);

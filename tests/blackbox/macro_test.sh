@@ -298,4 +298,19 @@ bb_keys ctrl+End ctrl+2 F2
 bb_keys Escape
 bb_wait_exit
 bb_finish
+
+# ---- 7 ----
+# A document that holds a NUL byte: "%s" takes the selection with it and the
+# text behind it, and one Ctrl+Z gives the line back.
+bb_init macro-nul
+macro_cfg "$(bb_path tolva.cfg)" 0x399 0f 31 '<%%s|%%s>'
+printf 'ab\0cd\r\nx' > "$(bb_path zero.txt)"
+bb_start "$(bb_winpath zero.txt)"
+bb_keys ctrl+Home shift+End ctrl+shift+1 F2
+bb_expect_bytes "$(bb_path zero.txt)" "$(printf '<ab\0cd|ab\0cd>\r\nx' | hex)"
+bb_keys ctrl+z F2
+bb_expect_bytes "$(bb_path zero.txt)" "$(printf 'ab\0cd\r\nx' | hex)"
+bb_keys Escape
+bb_wait_exit
+bb_finish
 echo "macro black-box: passed"

@@ -8,6 +8,7 @@
 #include <commdlg.h>
 #include <richedit.h>
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -210,6 +211,43 @@ TEST(MacroWine, PickedFileCancelReopensTheDialogThenTheNameIsInserted) {
     EXPECT_EQ(OpenFileParams.lpstrFileTitle, nullptr);
     EXPECT_EQ(OpenFileParams.Flags, 0x81864u);
     EXPECT_STREQ(CurrentFilePath, "");
+}
+
+// A loaded document may hold a NUL byte: "%s" takes the selection whole, the
+// text of the macro behind it is inserted too, and one Undo gives it all back.
+TEST(MacroWine, SelectionWithANulByteIsInsertedWhole) {
+    using namespace std::string_literals;
+    EditorSession session;
+    WriteFileBytes(session.Path("tolva.cfg"),
+                   MacroCfg({{0x03, VK_F9, "<%s|%s>%c."}, {0x03, VK_F8, "[%s]"}}));
+    const std::string doc = session.Path("zero.txt");
+    WriteFileBytes(doc, "xab\0cdy\r\nnext"s);
+    ASSERT_TRUE(session.Start("\"" + doc + "\""));
+    ASSERT_EQ(EditorText(), "xab\0cdy\rnext"s);
+    SetSelection(1, 6);
+    RunMacroCommand(0);
+    EXPECT_EQ(EditorText(), "x<ab\0cd|ab\0cd>.y\rnext"s);
+    EXPECT_EQ(GetSelection(), std::make_pair(14L, 14L));
+    EXPECT_TRUE(EditorModified());
+    SendMessageA(MainWindow, WM_COMMAND, IDM_UNDO, 0);
+    Pump();
+    EXPECT_EQ(EditorText(), "xab\0cdy\rnext"s);
+
+    // A selection that ends in the NUL byte, one that starts with it, and one
+    // over the line break behind it.
+    for (auto [from, to, expected] : {std::make_tuple(1L, 4L, "x[ab\0]cdy\rnext"s),
+                                      std::make_tuple(3L, 5L, "xab[\0c]dy\rnext"s),
+                                      std::make_tuple(2L, 9L, "xa[b\0cdy\rn]ext"s)}) {
+        SCOPED_TRACE(from);
+        SetSelection(from, to);
+        RunMacroCommand(1);
+        EXPECT_EQ(EditorText(), expected);
+        // Without a "%c" the caret ends behind the insertion.
+        EXPECT_EQ(GetSelection(), std::make_pair(to + 2, to + 2));
+        SendMessageA(MainWindow, WM_COMMAND, IDM_UNDO, 0);
+        Pump();
+        EXPECT_EQ(EditorText(), "xab\0cdy\rnext"s);
+    }
 }
 
 // Run with a double-byte code page (LC_ALL=ja_JP.UTF-8 under Wine, as test.sh

@@ -1,6 +1,7 @@
 // The recent files in the File menu with their caret positions, and the Folder
 // box with "Open in a new window" in the real file dialogs.
 #include "harness.h"
+#include "macro_cfg.h"
 #include "app/state.h"
 #include "res/resource.h"
 #include "document/document.h"
@@ -352,6 +353,48 @@ TEST(FileDialog, PickedFolderKeepsTheTypedNameAndNewWindowStartsASecondInstance)
     EXPECT_EQ(ReadFileBytes(chosen), "");
     CloseOtherInstance(other.window);
     EXPECT_EQ(PendingResponses(), 0u);
+}
+
+// The Open dialog of a macro's "%n": a file confirmed with "Open in a new
+// window" opens in a second instance, and the dialog comes back for the macro,
+// which inserts the name of the file chosen then.
+TEST(FileDialog, NewWindowFromAMacrosPickedFileOpensThereAndTheDialogComesBack) {
+    EditorSession session;
+    char self[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, self, sizeof self);
+    std::string program = std::string(self, std::strrchr(self, '\\') + 1) + "tolva.exe";
+    ASSERT_TRUE(CopyFileA(program.c_str(), session.Path("tolva.exe").c_str(), FALSE)) << program;
+    WriteFileBytes(session.Path("tolva.cfg"), MacroCfg({{0x03, VK_F9, "[%n]%c"}}));
+    const std::string away = session.Path("away.txt"), here = session.Path("here.txt");
+    WriteFileBytes(away, "away");
+    WriteFileBytes(here, "here");
+    ASSERT_TRUE(session.Start());
+    SetEditorText("ab");
+    SetSelection(1, 1);
+
+    auto confirm = [](const std::string& path, bool newWindow) {
+        return [path, newWindow](HWND d) {
+            HWND panel = ExtraPanel(d);
+            if (!panel || !GetDlgItem(d, 1152)) return false;
+            SetDialogItemText(d, 1152, path);
+            SendDlgItemMessageA(panel, IDC_NEWWINDOW, BM_SETCHECK, newWindow ? BST_CHECKED : BST_UNCHECKED, 0);
+            ClickButton(d, IDOK);
+            return true;
+        };
+    };
+    Respond(confirm(away, true));
+    Respond(confirm(here, false));
+    SendMessageA(MainWindow, WM_COMMAND, IDM_MACRO_FIRST, 0);
+    Pump(200);
+    EXPECT_EQ(PendingResponses(), 0u);
+    EXPECT_EQ(EditorText(), "a[here.txt]b");
+    EXPECT_EQ(GetSelection(), std::make_pair(11L, 11L));
+    EXPECT_STREQ(CurrentFilePath, "");
+
+    OtherInstance other = WaitForOtherInstance(away, 30000);
+    ASSERT_NE(other.window, nullptr) << "no second instance; seen: " << other.caption;
+    EXPECT_EQ(other.caption, away + " \x97 Tolvane Edit");
+    CloseOtherInstance(other.window);
 }
 
 int QuestionsDuringPick = 0;
