@@ -364,3 +364,32 @@ TEST(AppearanceAtStart, StoredSelectionBarAndWrapHoldInEveryControl) {
               static_cast<LRESULT>(std::count(large.begin(), large.end(), '\n') + 1));
     session.Stop();
 }
+
+// With eight-character tabs the Font command measures eight widths of "X", and
+// the file written at once already holds the new interval and the new font.
+TEST_F(Appearance, FontWithEightCharacterTabsStoresTheNewInterval) {
+    SetEditorText("a\tb\rc\td");
+    OptionFlags |= OPT_TAB8;
+    FontSeen seen;
+    AnswerFont({"Liberation Sans", "Regular", "12", true}, &seen);
+    Command(IDM_FONT);
+    ASSERT_EQ(PendingResponses(), 0u);
+    ASSERT_TRUE(seen.picked);
+    HDC screen = GetDC(EditorControl);
+    int dpiX = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(EditorControl, screen);
+    const int expected = 2 * (5760 / dpiX) * WidthOfX(FontDialogLogFont);
+    EXPECT_EQ(TabInterval, expected);
+    SetSelection(0, -1);
+    PARAFORMAT pf = ControlTabs();
+    ASSERT_EQ(pf.cTabCount, 32);
+    EXPECT_EQ(pf.rgxTabs[0], expected);
+    EXPECT_EQ(pf.rgxTabs[31], 32 * expected);
+
+    std::optional<SettingsData> file = DecodeSettings(ReadFileBytes(session.Path("tolva.cfg")));
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(file->tabInterval, expected);
+    EXPECT_EQ(file->height, 240);
+    EXPECT_STREQ(file->faceName.data(), "Liberation Sans");
+    EXPECT_NE(file->options & OPT_TAB8, 0u);
+}
