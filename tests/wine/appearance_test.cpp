@@ -5,8 +5,10 @@
 #include "editing/editing.h"
 #include "document/document.h"
 #include "res/resource.h"
+#include "settings/settings_codec.h"
 #include <gtest/gtest.h>
 #include <richedit.h>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -316,4 +318,78 @@ TEST_F(Appearance, TextColourHoldsForTheDocumentsThatFollow) {
     TypeText("new");
     EXPECT_EQ(colourAt(0, 3), RGB(200, 0, 0));
     SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
+}
+
+// The options stored in the file are in force from the first moment, in the
+// control made at start-up and in the fresh one that replaces a control
+// holding a large text: the selection bar, and wrapping switched off.
+TEST(AppearanceAtStart, StoredSelectionBarAndWrapHoldInEveryControl) {
+    EditorSession session;
+    SettingsData stored;
+    stored.options = (0x399u | OPT_SELECTIONBAR) & ~static_cast<uint32_t>(OPT_WORDWRAP);
+    std::memcpy(stored.faceName.data(), "Courier New", 12);
+    WriteFileBytes(session.Path("tolva.cfg"), EncodeSettings(stored));
+    std::string paragraph;
+    for (int i = 0; i < 100; ++i) paragraph += "wrap ";
+    std::string large;
+    while (large.size() < 40000) large += paragraph + "\r\n";
+    WriteFileBytes(session.Path("small.txt"), paragraph);
+    WriteFileBytes(session.Path("large.txt"), large);
+    ASSERT_TRUE(session.Start("\"" + session.Path("small.txt") + "\""));
+    Pump();
+    auto options = [] { return SendMessageA(EditorControl, EM_GETOPTIONS, 0, 0); };
+    EXPECT_TRUE(options() & ECO_SELECTIONBAR);
+    EXPECT_EQ(SendMessageA(EditorControl, EM_GETLINECOUNT, 0, 0), 1);
+    EXPECT_FALSE(Checked(IDM_WORDWRAP));
+
+    // Loaded twice: the second load finds a large text and replaces the control.
+    std::strcpy(CurrentFilePath, session.Path("large.txt").c_str());
+    LoadDocument();
+    HWND first = EditorControl;
+    LoadDocument();
+    ASSERT_NE(EditorControl, first);
+    EXPECT_TRUE(options() & ECO_SELECTIONBAR);
+    EXPECT_EQ(SendMessageA(EditorControl, EM_GETLINECOUNT, 0, 0),
+              static_cast<LRESULT>(std::count(large.begin(), large.end(), '\n') + 1));
+
+    // Switched off and on again, the next fresh control follows the option word.
+    OptionFlags &= ~OPT_SELECTIONBAR;
+    ApplySelectionBar();
+    Command(IDM_WORDWRAP);
+    HWND second = EditorControl;
+    LoadDocument();
+    ASSERT_NE(EditorControl, second);
+    EXPECT_FALSE(options() & ECO_SELECTIONBAR);
+    EXPECT_GT(SendMessageA(EditorControl, EM_GETLINECOUNT, 0, 0),
+              static_cast<LRESULT>(std::count(large.begin(), large.end(), '\n') + 1));
+    session.Stop();
+}
+
+// With eight-character tabs the Font command measures eight widths of "X", and
+// the file written at once already holds the new interval and the new font.
+TEST_F(Appearance, FontWithEightCharacterTabsStoresTheNewInterval) {
+    SetEditorText("a\tb\rc\td");
+    OptionFlags |= OPT_TAB8;
+    FontSeen seen;
+    AnswerFont({"Liberation Sans", "Regular", "12", true}, &seen);
+    Command(IDM_FONT);
+    ASSERT_EQ(PendingResponses(), 0u);
+    ASSERT_TRUE(seen.picked);
+    HDC screen = GetDC(EditorControl);
+    int dpiX = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(EditorControl, screen);
+    const int expected = 2 * (5760 / dpiX) * WidthOfX(FontDialogLogFont);
+    EXPECT_EQ(TabInterval, expected);
+    SetSelection(0, -1);
+    PARAFORMAT pf = ControlTabs();
+    ASSERT_EQ(pf.cTabCount, 32);
+    EXPECT_EQ(pf.rgxTabs[0], expected);
+    EXPECT_EQ(pf.rgxTabs[31], 32 * expected);
+
+    std::optional<SettingsData> file = DecodeSettings(ReadFileBytes(session.Path("tolva.cfg")));
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(file->tabInterval, expected);
+    EXPECT_EQ(file->height, 240);
+    EXPECT_STREQ(file->faceName.data(), "Liberation Sans");
+    EXPECT_NE(file->options & OPT_TAB8, 0u);
 }
