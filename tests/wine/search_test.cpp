@@ -346,6 +346,50 @@ TEST(SearchDialog, WildcardButtonInsertsIntoTheLastFocusedBox) {
     EXPECT_EQ(DialogItemText(dlg, edt2), "b^t");
 }
 
+// Each command opens a dialog of its own; the newest is the one the loop serves
+// and the one an unsuccessful search hides, whichever dialog asked.
+TEST(SearchDialog, SeveralDialogsAndTheNewestOne) {
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    SetEditorText("one two one");
+    SetSelection(0, 0);
+    Command(IDM_FIND);
+    HWND find = FindReplaceDialog;
+    Command(IDM_REPLACE);
+    HWND replace = FindReplaceDialog;
+    ASSERT_TRUE(find);
+    ASSERT_TRUE(replace);
+    EXPECT_NE(find, replace);
+    EXPECT_TRUE(IsWindowVisible(find));
+    EXPECT_TRUE(IsWindowVisible(replace));
+
+    // The older dialog finds; the newest stays the one named.
+    PressInDialog(find, IDOK, "one");
+    EXPECT_EQ(GetSelection(), std::make_pair(0L, 3L));
+    EXPECT_EQ(FindReplaceDialog, replace);
+
+    // Nothing more from the older one: the newest is hidden, the asking one stays.
+    SetSelection(8, 11);
+    AnswerMessageBox();
+    PressInDialog(find, IDOK, "one");
+    ASSERT_EQ(MessagesSeen().size(), 1u);
+    EXPECT_EQ(MessagesSeen()[0].text, NOTHING_FOUND);
+    EXPECT_FALSE(IsWindowVisible(replace));
+    EXPECT_TRUE(IsWindowVisible(find));
+    EXPECT_EQ(FindReplaceDialog, nullptr);
+
+    // A dialog that is not the newest lets the newest go when it closes.
+    Command(IDM_FIND);
+    HWND newest = FindReplaceDialog;
+    ASSERT_TRUE(newest);
+    ClickButton(find, IDCANCEL);
+    Pump();
+    EXPECT_FALSE(IsWindow(find));
+    EXPECT_EQ(FindReplaceDialog, nullptr);
+    EXPECT_TRUE(IsWindowVisible(newest));
+    EXPECT_EQ(UnansweredDialogs(), 0);
+}
+
 TEST(SearchKeys, F3AndCtrlF3RepeatTheSearch) {
     EditorSession session;
     ASSERT_TRUE(session.Start());
