@@ -3,6 +3,7 @@
 #include "search/replace_all.h"
 #include "search/search_text.h"
 #include "app/state.h"
+#include "document/document.h"
 #include "res/resource.h"
 #include <richedit.h>
 #include <cstdio>
@@ -192,13 +193,14 @@ LRESULT OnFindReplaceMessage(FINDREPLACEA* request) {
         if (!findLen || SendMessageA(EditorControl, EM_FINDTEXTEX, f, reinterpret_cast<LPARAM>(&find)) < 0)
             break;
         LONG start = find.chrgText.cpMin, end = find.chrgText.cpMax;
+        size_t replacementBytes = replaceLen;
         if (lineBreakMode) {
-            // Carry the character behind the line break along in the replacement.
+            // Carry the character behind the line break along in the replacement,
+            // read by its length: it may be a NUL byte, which is a character too.
             SendMessageA(EditorControl, EM_SETSEL, end, end + 1);
-            ScratchB[replaceLen] = '\0';
-            LRESULT got = SendMessageA(EditorControl, EM_GETSELTEXT, 0, reinterpret_cast<LPARAM>(ScratchB + replaceLen));
-            if (got <= 0) {
-                ScratchB[replaceLen] = '\0';
+            const size_t carried = CopySelectedText(ScratchB + replaceLen, sizeof ScratchB - replaceLen);
+            replacementBytes += carried;
+            if (carried == 0) {
                 if (findLen == 1) {
                     // A lone line break that ends the text stays.
                     SetUiActive(true);
@@ -211,7 +213,7 @@ LRESULT OnFindReplaceMessage(FINDREPLACEA* request) {
         CHARRANGE occurrence{start, end};
         SendMessageA(EditorControl, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&occurrence));
         if (replace) {
-            SendMessageA(EditorControl, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(ScratchB));
+            ReplaceSelectionText(std::string_view(ScratchB, replacementBytes));
             SendMessageA(EditorControl, EM_SETSEL, start, start + replaceChars);
             SetUiActive(true);
             return 0;
@@ -220,7 +222,7 @@ LRESULT OnFindReplaceMessage(FINDREPLACEA* request) {
             SetUiActive(true);
             return 0;
         }
-        SendMessageA(EditorControl, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(ScratchB));
+        ReplaceSelectionText(std::string_view(ScratchB, replacementBytes));
         ++count;
         find.chrg.cpMin = start + replaceChars;
     }

@@ -43,6 +43,18 @@ bb_keys alt+Up
 bb_type "x"
 save_and_expect $'keep Hello World. This Is It!  Yes? No\r\nx\r\n'
 
+# The same commands from the Edit menu by their underlined letters.
+bb_keys ctrl+a alt+e e
+save_and_expect $'KEEP HELLO WORLD. THIS IS IT!  YES? NO\r\nX\r\n'
+bb_keys alt+e n
+save_and_expect $'Keep hello world. This is it!  Yes? No\r\nx\r\n'
+bb_keys alt+e z
+save_and_expect $'Keep Hello World. This Is It!  Yes? No\r\nX\r\n'
+bb_keys alt+e l
+save_and_expect $'keep hello world. this is it!  yes? no\r\nx\r\n'
+bb_keys alt+e s
+save_and_expect $'KEEP HELLO WORLD. THIS IS IT!  YES? NO\r\nX\r\n'
+
 bb_shot end
 bb_keys Escape
 bb_wait_exit

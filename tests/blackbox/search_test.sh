@@ -3,7 +3,8 @@
 # (each part a file of its own: a reopened file gets its old caret position):
 # Find and F3, Match case kept for F3 after the dialog is closed, the Wildcard
 # menu, Replace All with its report, F3 at the last occurrence, Replace, and
-# Ctrl+F3 upward across line breaks with the messages at the end.
+# Ctrl+F3 upward across line breaks with the messages at the end, a line break
+# before a NUL byte; the Search menu by its letters.
 source "$(dirname "$0")/driver.sh"
 bb_init search
 hex() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
@@ -202,6 +203,51 @@ bb_type "Z"
 bb_keys ctrl+s
 sleep 0.5
 bb_expect_bytes "$(bb_path up.txt)" "$(hex $'0ne X twZ Y\r\n')"
+bb_keys Escape
+bb_wait_exit
+
+# A line break followed by a NUL byte is replaced, the NUL carried along.
+printf 'one\r\n\0two\r\n' > "$(bb_path zero.txt)"
+bb_start "$(bb_winpath zero.txt)"
+bb_keys ctrl+h
+sleep 1
+bb_type "^p"
+bb_keys Tab
+bb_type "-"
+bb_keys alt+r
+sleep 0.5
+expect_dialogs "Replace|Fi&nd What:"
+bb_keys Escape
+sleep 0.5
+bb_keys ctrl+s
+sleep 0.5
+bb_expect_bytes "$(bb_path zero.txt)" "$(printf 'one-\0two\r\n' | od -An -v -tx1 | tr -d ' \n')"
+bb_keys Escape
+bb_wait_exit
+
+# The Search menu by its underlined letters: Find, Find next, Find previous, Replace.
+printf 'hello world. bye\r\n' > "$(bb_path menu.txt)"
+bb_start "$(bb_winpath menu.txt)"
+bb_keys alt+s f
+sleep 1
+expect_dialogs "Find|Fi&nd What:"
+bb_type "o"
+bb_keys Return Escape
+sleep 0.5
+bb_keys alt+s n
+sleep 0.5
+bb_type "1"
+bb_keys alt+s p
+sleep 0.5
+bb_type "2"
+bb_keys alt+s r
+sleep 1
+expect_dialogs "Replace|Fi&nd What:"
+bb_keys Escape
+sleep 0.5
+bb_keys ctrl+s
+sleep 0.5
+bb_expect_bytes "$(bb_path menu.txt)" "$(hex $'hell2 w1rld. bye\r\n')"
 bb_keys Escape
 bb_wait_exit
 

@@ -346,6 +346,50 @@ TEST(SearchDialog, WildcardButtonInsertsIntoTheLastFocusedBox) {
     EXPECT_EQ(DialogItemText(dlg, edt2), "b^t");
 }
 
+// Each command opens a dialog of its own; the newest is the one the loop serves
+// and the one an unsuccessful search hides, whichever dialog asked.
+TEST(SearchDialog, SeveralDialogsAndTheNewestOne) {
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    SetEditorText("one two one");
+    SetSelection(0, 0);
+    Command(IDM_FIND);
+    HWND find = FindReplaceDialog;
+    Command(IDM_REPLACE);
+    HWND replace = FindReplaceDialog;
+    ASSERT_TRUE(find);
+    ASSERT_TRUE(replace);
+    EXPECT_NE(find, replace);
+    EXPECT_TRUE(IsWindowVisible(find));
+    EXPECT_TRUE(IsWindowVisible(replace));
+
+    // The older dialog finds; the newest stays the one named.
+    PressInDialog(find, IDOK, "one");
+    EXPECT_EQ(GetSelection(), std::make_pair(0L, 3L));
+    EXPECT_EQ(FindReplaceDialog, replace);
+
+    // Nothing more from the older one: the newest is hidden, the asking one stays.
+    SetSelection(8, 11);
+    AnswerMessageBox();
+    PressInDialog(find, IDOK, "one");
+    ASSERT_EQ(MessagesSeen().size(), 1u);
+    EXPECT_EQ(MessagesSeen()[0].text, NOTHING_FOUND);
+    EXPECT_FALSE(IsWindowVisible(replace));
+    EXPECT_TRUE(IsWindowVisible(find));
+    EXPECT_EQ(FindReplaceDialog, nullptr);
+
+    // A dialog that is not the newest lets the newest go when it closes.
+    Command(IDM_FIND);
+    HWND newest = FindReplaceDialog;
+    ASSERT_TRUE(newest);
+    ClickButton(find, IDCANCEL);
+    Pump();
+    EXPECT_FALSE(IsWindow(find));
+    EXPECT_EQ(FindReplaceDialog, nullptr);
+    EXPECT_TRUE(IsWindowVisible(newest));
+    EXPECT_EQ(UnansweredDialogs(), 0);
+}
+
 TEST(SearchKeys, F3AndCtrlF3RepeatTheSearch) {
     EditorSession session;
     ASSERT_TRUE(session.Start());
@@ -582,6 +626,8 @@ TEST(SearchReplaceAll, OneStepEqualsOccurrenceByOccurrence) {
         {"abab ab abab", "abab", "ab", WORD, 0, 0},
         {"ab ab", "ab", "ab", 0, 0, 2},
         {"ab ab", "AB", "x", CASE, 0, 0},
+        {"xcat cat", "cat", "dog", WORD, 1, 1},
+        {"ca cat", "cat", "t", WORD, 0, 2},
     };
     for (const Run& r : runs) {
         SCOPED_TRACE(std::string(r.text) + " / " + r.find + " -> " + r.replace + " options " +
@@ -617,6 +663,73 @@ TEST(SearchReplaceAll, OneStepEqualsOccurrenceByOccurrence) {
     SendMessageA(EditorControl, EM_UNDO, 0, 0);
     EXPECT_EQ(EditorText(), "a b a b a");
     EXPECT_EQ(UnansweredDialogs(), 0);
+}
+
+// A loaded document may hold a NUL byte: a search goes past it, and Replace
+// All keeps it and every character around it, whichever way it replaces.
+TEST(SearchReplaceAll, ANulByteInTheTextIsKept) {
+    using namespace std::string_literals;
+    for (bool stepwise : {true, false}) {
+        SCOPED_TRACE(stepwise);
+        EditorSession session;
+        const std::string path = session.Path("zero.txt");
+        WriteFileBytes(path, "cat\0cat x\0\r\ncat"s);
+        ASSERT_TRUE(session.Start(path));
+        ASSERT_EQ(EditorText(), "cat\0cat x\0\rcat"s);
+        SetSelection(0, 0);
+        Request(FR_FINDNEXT | FR_DOWN, "x");
+        EXPECT_EQ(GetSelection(), std::make_pair(8L, 9L));
+        ReplaceAllStepwise = stepwise;
+        SetSelection(0, 0);
+        ClearDialogs();
+        AnswerMessageBox();
+        Request(FR_REPLACEALL | FR_DOWN, "cat", "a dog");
+        PumpUntilAnswered();
+        ReplaceAllStepwise = false;
+        EXPECT_EQ(EditorText(), "a dog\0a dog x\0\ra dog"s);
+        ASSERT_EQ(MessagesSeen().size(), 1u);
+        EXPECT_EQ(MessagesSeen()[0].text, Replaced(3));
+        session.Stop();
+    }
+}
+
+// The character that a line-break replacement carries along may be a NUL byte:
+// it is carried like any other, not taken for the end of the text.
+TEST(SearchReplaceAll, ALineBreakBeforeANulByteIsReplaced) {
+    using namespace std::string_literals;
+    struct Run { const char* name; DWORD kind; bool stepwise; std::string text; std::pair<long, long> selection; };
+    const Run runs[] = {
+        {"Replace", FR_REPLACE, false, "one-\0two\rx"s, {3L, 4L}},
+        {"Replace All, stepwise", FR_REPLACEALL, true, "one-\0two-x"s, {10L, 10L}},
+        {"Replace All", FR_REPLACEALL, false, "one-\0two-x"s, {10L, 10L}},
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.name);
+        EditorSession session;
+        const std::string path = session.Path("zero.txt");
+        WriteFileBytes(path, "one\r\n\0two\r\nx"s);
+        ASSERT_TRUE(session.Start(path));
+        ReplaceAllStepwise = r.stepwise;
+        SetSelection(0, 0);
+        ClearDialogs();
+        if (r.kind == FR_REPLACEALL) AnswerMessageBox();
+        Request(r.kind | FR_DOWN, "^p", "-");
+        PumpUntilAnswered();
+        ReplaceAllStepwise = false;
+        EXPECT_EQ(EditorText(), r.text);
+        EXPECT_EQ(GetSelection(), r.selection);
+        if (r.kind == FR_REPLACEALL) {
+            ASSERT_EQ(MessagesSeen().size(), 1u);
+            EXPECT_EQ(MessagesSeen()[0].text, Replaced(2));
+        } else {
+            EXPECT_TRUE(MessagesSeen().empty());
+            SendMessageA(MainWindow, WM_COMMAND, IDM_UNDO, 0);
+            Pump();
+            EXPECT_EQ(EditorText(), "one\r\0two\rx"s);   // one undo step
+        }
+        EXPECT_TRUE(UiActive());
+        session.Stop();
+    }
 }
 
 // Run with a double-byte code page (LC_ALL=ja_JP.UTF-8 under Wine, as test.sh
