@@ -433,3 +433,40 @@ TEST(Frame, ContextMenuShowsTheEditPopup) {
     EXPECT_TRUE(MenuState(IDM_CUT) & MF_GRAYED);
     EXPECT_FALSE(MenuState(IDM_UNDO) & MF_GRAYED);
 }
+
+// The keys that the Edit menu names for Cut and Undo beside the menu's own:
+// Shift+Delete cuts (the text goes to the clipboard, not away), Alt+Backspace
+// undoes, and letting Alt go after it is no request for the menu bar.
+TEST(Frame, ShiftDeleteCutsAndAltBackspaceUndoes) {
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    EmptyTheClipboard();
+    SetEditorText("alpha beta");
+    SetSelection(0, 6);
+    PressKey(VK_DELETE, {VK_SHIFT});
+    EXPECT_EQ(EditorText(), "beta");
+    EXPECT_EQ(ClipboardText(), "alpha ");
+    SetSelection(4, 4);
+    PressKey('V', {VK_CONTROL});
+    EXPECT_EQ(EditorText(), "betaalpha ");
+
+    // Without a selection Shift+Delete takes nothing and leaves the clipboard.
+    SetSelection(0, 0);
+    PressKey(VK_DELETE, {VK_SHIFT});
+    EXPECT_EQ(EditorText(), "betaalpha ");
+    EXPECT_EQ(ClipboardText(), "alpha ");
+
+    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, WatchMenuLoop, nullptr, GetCurrentThreadId());
+    menuLoopEntered = false;
+    AltChordReleasingAltFirst(VK_BACK);   // takes back the paste
+    EXPECT_EQ(EditorText(), "beta");
+    EXPECT_FALSE(menuLoopEntered);
+    AltChordReleasingAltFirst(VK_BACK);   // and the cut
+    EXPECT_EQ(EditorText(), "alpha beta");
+    EXPECT_FALSE(menuLoopEntered);
+    UnhookWindowsHookEx(hook);
+    EXPECT_EQ(GetFocus(), EditorControl);
+    // Each press is one undo, and Redo brings the last one back.
+    PressKey('Y', {VK_CONTROL});
+    EXPECT_EQ(EditorText(), "beta");
+}
