@@ -50,22 +50,26 @@ static LRESULT CmdPaste() {
     return 0;
 }
 
-// Shift+Delete and Alt+Backspace, which the Edit menu names beside Ctrl+X and
-// Ctrl+Z. Wine's control only deletes on Shift+Delete, losing the text it
-// should have put on the clipboard, and ignores Alt+Backspace; both are done
-// here and kept from the control, so the command runs once everywhere.
+// The Cut and Undo keys that the Edit menu names: Ctrl+X, Shift+Delete and
+// Alt+Backspace. Wine's control only deletes on Shift+Delete, losing the text
+// it should have put on the clipboard, empties the clipboard on Ctrl+X with
+// nothing selected, and ignores Alt+Backspace. They are carried out here and
+// kept from the control, so each runs once everywhere.
 static LRESULT EditKeys(const MSGFILTER* filter) {
     bool ctrl = GetKeyState(VK_CONTROL) & 0x8000;
     bool shift = GetKeyState(VK_SHIFT) & 0x8000;
     constexpr LPARAM ALT_HELD = 1 << 29;
     bool alt = filter->lParam & ALT_HELD;
     switch (filter->msg) {
-    case WM_KEYDOWN:
-        if (filter->wParam != VK_DELETE || !shift || ctrl) return 0;
+    case WM_KEYDOWN: {
+        bool cutKey = (filter->wParam == VK_DELETE && shift && !ctrl) ||
+                      (filter->wParam == 'X' && ctrl && !shift && !(GetKeyState(VK_MENU) & 0x8000));
+        if (!cutKey) return 0;
         // Nothing selected, nothing cut: the clipboard keeps what it holds.
         if (SendMessageA(EditorControl, EM_SELECTIONTYPE, 0, 0) != SEL_EMPTY)
             SendMessageA(EditorControl, WM_CUT, 0, 0);
         return 1;
+    }
     case WM_SYSKEYDOWN:
         if (filter->wParam != VK_BACK || !alt || ctrl || shift) return 0;
         SendMessageA(EditorControl, EM_UNDO, 0, 0);

@@ -70,6 +70,11 @@ bb_keys alt+BackSpace F2
 bb_expect_bytes "$(bb_path doc.txt)" "$(hex one)"
 bb_keys alt+BackSpace F2
 bb_expect_bytes "$(bb_path doc.txt)" "$(hex oneone)"
+# Ctrl+X with nothing selected cuts nothing: the clipboard still holds "one".
+bb_keys ctrl+End ctrl+x ctrl+v F2
+bb_expect_bytes "$(bb_path doc.txt)" "$(hex oneoneone)"
+bb_keys ctrl+z F2
+bb_expect_bytes "$(bb_path doc.txt)" "$(hex oneone)"
 bb_keys ctrl+End
 bb_keys alt+o w                     # word wrap off
 bb_keys alt+o a                     # autoindent on

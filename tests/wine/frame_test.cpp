@@ -434,9 +434,10 @@ TEST(Frame, ContextMenuShowsTheEditPopup) {
     EXPECT_FALSE(MenuState(IDM_UNDO) & MF_GRAYED);
 }
 
-// The keys that the Edit menu names for Cut and Undo beside the menu's own:
-// Shift+Delete cuts (the text goes to the clipboard, not away), Alt+Backspace
-// undoes, and letting Alt go after it is no request for the menu bar.
+// The keys that the Edit menu names for Cut and Undo: Shift+Delete cuts (the
+// text goes to the clipboard, not away), a cut key with nothing selected leaves
+// text and clipboard alone, Alt+Backspace undoes, and letting Alt go after it
+// is no request for the menu bar.
 TEST(Frame, ShiftDeleteCutsAndAltBackspaceUndoes) {
     EditorSession session;
     ASSERT_TRUE(session.Start());
@@ -450,11 +451,20 @@ TEST(Frame, ShiftDeleteCutsAndAltBackspaceUndoes) {
     PressKey('V', {VK_CONTROL});
     EXPECT_EQ(EditorText(), "betaalpha ");
 
-    // Without a selection Shift+Delete takes nothing and leaves the clipboard.
-    SetSelection(0, 0);
-    PressKey(VK_DELETE, {VK_SHIFT});
+    struct { WORD vk, modifier; } cutKeys[] = {{VK_DELETE, VK_SHIFT}, {'X', VK_CONTROL}};
+    for (auto key : cutKeys) {
+        SetSelection(0, 0);
+        PressKey(key.vk, {key.modifier});
+        EXPECT_EQ(EditorText(), "betaalpha ") << key.vk;
+        EXPECT_EQ(ClipboardText(), "alpha ") << key.vk;
+    }
+    // With a selection Ctrl+X cuts it.
+    SetSelection(0, 1);
+    PressKey('X', {VK_CONTROL});
+    EXPECT_EQ(EditorText(), "etaalpha ");
+    EXPECT_EQ(ClipboardText(), "b");
+    PressKey('Z', {VK_CONTROL});
     EXPECT_EQ(EditorText(), "betaalpha ");
-    EXPECT_EQ(ClipboardText(), "alpha ");
 
     HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, WatchMenuLoop, nullptr, GetCurrentThreadId());
     menuLoopEntered = false;
