@@ -50,6 +50,42 @@ static LRESULT CmdPaste() {
     return 0;
 }
 
+// The Cut and Undo keys that the Edit menu names: Ctrl+X, Shift+Delete and
+// Alt+Backspace. Wine's control only deletes on Shift+Delete, losing the text
+// it should have put on the clipboard, empties the clipboard on Ctrl+X with
+// nothing selected, and ignores Alt+Backspace. They are carried out here and
+// kept from the control, so each runs once everywhere.
+static LRESULT EditKeys(const MSGFILTER* filter) {
+    bool ctrl = GetKeyState(VK_CONTROL) & 0x8000;
+    bool shift = GetKeyState(VK_SHIFT) & 0x8000;
+    constexpr LPARAM ALT_HELD = 1 << 29;
+    bool alt = filter->lParam & ALT_HELD;
+    switch (filter->msg) {
+    case WM_KEYDOWN: {
+        bool cutKey = (filter->wParam == VK_DELETE && shift && !ctrl) ||
+                      (filter->wParam == 'X' && ctrl && !shift && !(GetKeyState(VK_MENU) & 0x8000));
+        if (!cutKey) return 0;
+        // Nothing selected, nothing cut: the clipboard keeps what it holds.
+        if (SendMessageA(EditorControl, EM_SELECTIONTYPE, 0, 0) != SEL_EMPTY)
+            SendMessageA(EditorControl, WM_CUT, 0, 0);
+        return 1;
+    }
+    case WM_SYSKEYDOWN:
+        if (filter->wParam != VK_BACK || !alt || ctrl || shift) return 0;
+        SendMessageA(EditorControl, EM_UNDO, 0, 0);
+        // Kept from the control, the key would not reach the default window
+        // procedure, which would then take the Alt released after it for a
+        // press of Alt alone and open the menu bar.
+        DefWindowProcA(MainWindow, WM_SYSKEYDOWN, filter->wParam, filter->lParam);
+        return 1;
+    case WM_SYSCHAR:
+        // The character that Alt+Backspace makes is no menu access key.
+        return filter->wParam == '\b' && alt && !ctrl && !shift;
+    default:
+        return 0;
+    }
+}
+
 static void ExitSteps() {
     WriteSettings();
     FreeMacroStore();
@@ -141,7 +177,11 @@ LRESULT CALLBACK MainWindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_NOTIFY: {
         const NMHDR* hdr = reinterpret_cast<const NMHDR*>(lp);
-        if (hdr->code == EN_MSGFILTER) return KeyboardFilter(reinterpret_cast<const MSGFILTER*>(lp));
+        if (hdr->code == EN_MSGFILTER) {
+            const MSGFILTER* filter = reinterpret_cast<const MSGFILTER*>(lp);
+            if (LRESULT done = KeyboardFilter(filter)) return done;
+            return EditKeys(filter);
+        }
         if (hdr->code == EN_SELCHANGE && UiActive())
             return UpdatePosition(reinterpret_cast<const SELCHANGE*>(lp));
         return 0;

@@ -60,6 +60,21 @@ bb_keys ctrl+Home shift+End alt+Up F2
 bb_expect_bytes "$(bb_path doc.txt)" "$(hex ONEONE)"
 bb_keys alt+Down F2
 bb_expect_bytes "$(bb_path doc.txt)" "$(hex oneone)"
+# Shift+Delete cuts (the text can be pasted back), Alt+Backspace undoes, and
+# F2 after it still saves rather than going to the menu bar.
+bb_keys ctrl+Home shift+Right shift+Right shift+Right shift+Delete F2
+bb_expect_bytes "$(bb_path doc.txt)" "$(hex one)"
+bb_keys ctrl+End ctrl+v F2
+bb_expect_bytes "$(bb_path doc.txt)" "$(hex oneone)"
+bb_keys alt+BackSpace F2
+bb_expect_bytes "$(bb_path doc.txt)" "$(hex one)"
+bb_keys alt+BackSpace F2
+bb_expect_bytes "$(bb_path doc.txt)" "$(hex oneone)"
+# Ctrl+X with nothing selected cuts nothing: the clipboard still holds "one".
+bb_keys ctrl+End ctrl+x ctrl+v F2
+bb_expect_bytes "$(bb_path doc.txt)" "$(hex oneoneone)"
+bb_keys ctrl+z F2
+bb_expect_bytes "$(bb_path doc.txt)" "$(hex oneone)"
 bb_keys ctrl+End
 bb_keys alt+o w                     # word wrap off
 bb_keys alt+o a                     # autoindent on

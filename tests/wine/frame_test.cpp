@@ -433,3 +433,50 @@ TEST(Frame, ContextMenuShowsTheEditPopup) {
     EXPECT_TRUE(MenuState(IDM_CUT) & MF_GRAYED);
     EXPECT_FALSE(MenuState(IDM_UNDO) & MF_GRAYED);
 }
+
+// The keys that the Edit menu names for Cut and Undo: Shift+Delete cuts (the
+// text goes to the clipboard, not away), a cut key with nothing selected leaves
+// text and clipboard alone, Alt+Backspace undoes, and letting Alt go after it
+// is no request for the menu bar.
+TEST(Frame, ShiftDeleteCutsAndAltBackspaceUndoes) {
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    EmptyTheClipboard();
+    SetEditorText("alpha beta");
+    SetSelection(0, 6);
+    PressKey(VK_DELETE, {VK_SHIFT});
+    EXPECT_EQ(EditorText(), "beta");
+    EXPECT_EQ(ClipboardText(), "alpha ");
+    SetSelection(4, 4);
+    PressKey('V', {VK_CONTROL});
+    EXPECT_EQ(EditorText(), "betaalpha ");
+
+    struct { WORD vk, modifier; } cutKeys[] = {{VK_DELETE, VK_SHIFT}, {'X', VK_CONTROL}};
+    for (auto key : cutKeys) {
+        SetSelection(0, 0);
+        PressKey(key.vk, {key.modifier});
+        EXPECT_EQ(EditorText(), "betaalpha ") << key.vk;
+        EXPECT_EQ(ClipboardText(), "alpha ") << key.vk;
+    }
+    // With a selection Ctrl+X cuts it.
+    SetSelection(0, 1);
+    PressKey('X', {VK_CONTROL});
+    EXPECT_EQ(EditorText(), "etaalpha ");
+    EXPECT_EQ(ClipboardText(), "b");
+    PressKey('Z', {VK_CONTROL});
+    EXPECT_EQ(EditorText(), "betaalpha ");
+
+    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, WatchMenuLoop, nullptr, GetCurrentThreadId());
+    menuLoopEntered = false;
+    AltChordReleasingAltFirst(VK_BACK);   // takes back the paste
+    EXPECT_EQ(EditorText(), "beta");
+    EXPECT_FALSE(menuLoopEntered);
+    AltChordReleasingAltFirst(VK_BACK);   // and the cut
+    EXPECT_EQ(EditorText(), "alpha beta");
+    EXPECT_FALSE(menuLoopEntered);
+    UnhookWindowsHookEx(hook);
+    EXPECT_EQ(GetFocus(), EditorControl);
+    // Each press is one undo, and Redo brings the last one back.
+    PressKey('Y', {VK_CONTROL});
+    EXPECT_EQ(EditorText(), "beta");
+}
