@@ -420,14 +420,17 @@ static LRESULT SaveToCurrentPath() {
     // full path still fits is written in place rather than refused.
     if (target.inPlace || folder.size() + 14 >= MAX_PATH)
         return WriteInPlace(attributes, existed) ? SaveDone() : SaveFailed();
+    // A folder may let its files be rewritten and still refuse new files (the
+    // temporary one among them): the file is then rewritten itself.
     char temp[MAX_PATH] = {};
-    if (!GetTempFileNameA(folder.c_str(), "tlv", 0, temp)) return SaveFailed();
+    if (!GetTempFileNameA(folder.c_str(), "tlv", 0, temp))
+        return WriteInPlace(attributes, existed) ? SaveDone() : SaveFailed();
 
     HANDLE file = CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         DeleteFileA(temp);
-        return SaveFailed();
+        return WriteInPlace(attributes, existed) ? SaveDone() : SaveFailed();
     }
     bool written = StreamFileOut(file);
     written = FlushFileBuffers(file) && written;
