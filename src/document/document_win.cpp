@@ -402,6 +402,15 @@ static std::string AccessRulesOf(const char* path) {
     return rules;
 }
 
+// Removes a temporary file; where the folder keeps it, at least the copy of
+// the text in it goes. (Wine reports a deletion that the folder refused as done.)
+static void DiscardTempFile(const char* temp) {
+    DeleteFileA(temp);
+    if (GetFileAttributesA(temp) == INVALID_FILE_ATTRIBUTES) return;
+    HANDLE file = CreateFileA(temp, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+}
+
 // Writes the text beside the file first and only then replaces it, so a write
 // that fails half-way (disk full, device gone) leaves the old content intact.
 // The new file has the rules of a new file in that folder; where the old one
@@ -429,25 +438,28 @@ static LRESULT SaveToCurrentPath() {
     HANDLE file = CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        DeleteFileA(temp);
+        DiscardTempFile(temp);
         return WriteInPlace(attributes, existed) ? SaveDone() : SaveFailed();
     }
     bool written = StreamFileOut(file);
     written = FlushFileBuffers(file) && written;
     CloseHandle(file);
     if (!written) {
-        DeleteFileA(temp);
+        DiscardTempFile(temp);
         return SaveFailed();
     }
     if (existed && AccessRulesOf(temp) != AccessRulesOf(path)) {
-        DeleteFileA(temp);
+        DiscardTempFile(temp);
         return WriteInPlace(attributes, existed) ? SaveDone() : SaveFailed();
     }
     if (existed) SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
     if (!MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         if (existed) SetFileAttributesA(path, attributes);
-        DeleteFileA(temp);
-        return SaveFailed();
+        DiscardTempFile(temp);
+        // A folder that keeps every name it holds lets no file be replaced by
+        // another, yet may let the file be rewritten; a file another program
+        // holds open fails here as well.
+        return WriteInPlace(attributes, existed) ? SaveDone() : SaveFailed();
     }
     if (existed) SetFileAttributesA(path, attributes);
     return SaveDone();
