@@ -402,6 +402,13 @@ static std::string AccessRulesOf(const char* path) {
     return rules;
 }
 
+// True when the last failure was the folder refusing the operation, not a
+// full disk, a gone device or a file held open by another program.
+static bool RefusedByFolder() {
+    DWORD error = GetLastError();
+    return error == ERROR_ACCESS_DENIED;
+}
+
 // Removes a temporary file; where the folder keeps it, at least the copy of
 // the text in it goes. (Wine reports a deletion that the folder refused as done.)
 static void DiscardTempFile(const char* temp) {
@@ -431,15 +438,17 @@ static LRESULT SaveToCurrentPath() {
         return WriteInPlace(attributes, existed) ? SaveDone() : SaveFailed();
     // A folder may let its files be rewritten and still refuse new files (the
     // temporary one among them): the file is then rewritten itself.
+    // Only a refusal leads there: a full disk must never truncate the file.
     char temp[MAX_PATH] = {};
     if (!GetTempFileNameA(folder.c_str(), "tlv", 0, temp))
-        return WriteInPlace(attributes, existed) ? SaveDone() : SaveFailed();
+        return RefusedByFolder() && WriteInPlace(attributes, existed) ? SaveDone() : SaveFailed();
 
     HANDLE file = CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
+        bool refused = RefusedByFolder();
         DiscardTempFile(temp);
-        return WriteInPlace(attributes, existed) ? SaveDone() : SaveFailed();
+        return refused && WriteInPlace(attributes, existed) ? SaveDone() : SaveFailed();
     }
     bool written = StreamFileOut(file);
     written = FlushFileBuffers(file) && written;
@@ -454,12 +463,13 @@ static LRESULT SaveToCurrentPath() {
     }
     if (existed) SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
     if (!MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        bool refused = RefusedByFolder();
         if (existed) SetFileAttributesA(path, attributes);
         DiscardTempFile(temp);
         // A folder that keeps every name it holds lets no file be replaced by
         // another, yet may let the file be rewritten; a file another program
-        // holds open fails here as well.
-        return WriteInPlace(attributes, existed) ? SaveDone() : SaveFailed();
+        // holds open fails here (a sharing violation) and is not rewritten.
+        return refused && WriteInPlace(attributes, existed) ? SaveDone() : SaveFailed();
     }
     if (existed) SetFileAttributesA(path, attributes);
     return SaveDone();

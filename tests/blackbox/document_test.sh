@@ -216,6 +216,8 @@ bb_finish
 # document itself, a read-only one too, without a complaint, and leaves no
 # copy of the text beside it (a name the folder keeps stays, emptied).
 for flag in i a; do
+  # A run cut short between chattr +/- would leave the folder impossible to remove.
+  chattr -i -a "$BB_ROOT/build/blackbox/document-fixed-folder-$flag/fixed" 2>/dev/null
   bb_init document-fixed-folder-$flag
   mkdir "$(bb_path fixed)"
   printf 'old' > "$(bb_path fixed/doc.txt)"
