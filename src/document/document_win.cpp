@@ -402,6 +402,22 @@ static std::string AccessRulesOf(const char* path) {
     return rules;
 }
 
+// True when the last failure was the folder refusing the operation, not a
+// full disk, a gone device or a file held open by another program.
+static bool RefusedByFolder() {
+    DWORD error = GetLastError();
+    return error == ERROR_ACCESS_DENIED;
+}
+
+// Removes a temporary file; where the folder keeps it, at least the copy of
+// the text in it goes. (Wine reports a deletion that the folder refused as done.)
+static void DiscardTempFile(const char* temp) {
+    DeleteFileA(temp);
+    if (GetFileAttributesA(temp) == INVALID_FILE_ATTRIBUTES) return;
+    HANDLE file = CreateFileA(temp, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+}
+
 // Writes the text beside the file first and only then replaces it, so a write
 // that fails half-way (disk full, device gone) leaves the old content intact.
 // The new file has the rules of a new file in that folder; where the old one
@@ -420,31 +436,40 @@ static LRESULT SaveToCurrentPath() {
     // full path still fits is written in place rather than refused.
     if (target.inPlace || folder.size() + 14 >= MAX_PATH)
         return WriteInPlace(attributes, existed) ? SaveDone() : SaveFailed();
+    // A folder may let its files be rewritten and still refuse new files (the
+    // temporary one among them): the file is then rewritten itself.
+    // Only a refusal leads there: a full disk must never truncate the file.
     char temp[MAX_PATH] = {};
-    if (!GetTempFileNameA(folder.c_str(), "tlv", 0, temp)) return SaveFailed();
+    if (!GetTempFileNameA(folder.c_str(), "tlv", 0, temp))
+        return RefusedByFolder() && WriteInPlace(attributes, existed) ? SaveDone() : SaveFailed();
 
     HANDLE file = CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        DeleteFileA(temp);
-        return SaveFailed();
+        bool refused = RefusedByFolder();
+        DiscardTempFile(temp);
+        return refused && WriteInPlace(attributes, existed) ? SaveDone() : SaveFailed();
     }
     bool written = StreamFileOut(file);
     written = FlushFileBuffers(file) && written;
     CloseHandle(file);
     if (!written) {
-        DeleteFileA(temp);
+        DiscardTempFile(temp);
         return SaveFailed();
     }
     if (existed && AccessRulesOf(temp) != AccessRulesOf(path)) {
-        DeleteFileA(temp);
+        DiscardTempFile(temp);
         return WriteInPlace(attributes, existed) ? SaveDone() : SaveFailed();
     }
     if (existed) SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
     if (!MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        bool refused = RefusedByFolder();
         if (existed) SetFileAttributesA(path, attributes);
-        DeleteFileA(temp);
-        return SaveFailed();
+        DiscardTempFile(temp);
+        // A folder that keeps every name it holds lets no file be replaced by
+        // another, yet may let the file be rewritten; a file another program
+        // holds open fails here (a sharing violation) and is not rewritten.
+        return refused && WriteInPlace(attributes, existed) ? SaveDone() : SaveFailed();
     }
     if (existed) SetFileAttributesA(path, attributes);
     return SaveDone();

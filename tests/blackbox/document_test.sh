@@ -211,4 +211,51 @@ bb_expect_bytes "$(bb_path d.txt)" "$(hex 'draft!')"
 bb_keys Escape
 bb_wait_exit
 bb_finish
+# Folders that take no new files (chattr +i) or let no name go (chattr +a),
+# where the file system and the rights allow making them: Save rewrites the
+# document itself, a read-only one too, without a complaint, and leaves no
+# copy of the text beside it (a name the folder keeps stays, emptied).
+for flag in i a; do
+  # A run cut short between chattr +/- would leave the folder impossible to remove.
+  chattr -i -a "$BB_ROOT/build/blackbox/document-fixed-folder-$flag/fixed" 2>/dev/null
+  bb_init document-fixed-folder-$flag
+  mkdir "$(bb_path fixed)"
+  printf 'old' > "$(bb_path fixed/doc.txt)"
+  bb_start "$(bb_winpath fixed/doc.txt)"
+  if ! chattr +$flag "$(bb_path fixed)" 2>/dev/null; then
+    echo "document black-box: chattr +$flag is not available here; that folder case was not run"
+    bb_keys Escape
+    bb_wait_exit
+    bb_finish
+    continue
+  fi
+  bb_keys ctrl+End
+  bb_type "X"
+  bb_keys ctrl+s
+  sleep 0.5
+  first_dialogs=$(bb_dialogs)
+  first_bytes=$(bb_hex "$(bb_path fixed/doc.txt)")
+  [ -z "$first_dialogs" ] || bb_keys Return
+  WINEDEBUG=-all wine cmd /c attrib +r "$(bb_winpath fixed/doc.txt)" >/dev/null 2>&1
+  bb_type "Y"
+  bb_keys ctrl+s
+  sleep 0.5
+  second_dialogs=$(bb_dialogs)
+  second_bytes=$(bb_hex "$(bb_path fixed/doc.txt)")
+  [ -z "$second_dialogs" ] || bb_keys Return
+  attributes=$(WINEDEBUG=-all wine cmd /c attrib "$(bb_winpath fixed/doc.txt)" 2>/dev/null | tr -d '\r')
+  chattr -$flag "$(bb_path fixed)"
+  [ -z "$first_dialogs" ] || bb_fail "saving into the +$flag folder showed $first_dialogs"
+  [ "$first_bytes" = "$(hex oldX)" ] || bb_fail "doc.txt in the +$flag folder after the first save: $first_bytes"
+  [ -z "$second_dialogs" ] || bb_fail "saving the read-only file in the +$flag folder showed $second_dialogs"
+  [ "$second_bytes" = "$(hex oldXY)" ] || bb_fail "doc.txt in the +$flag folder after the second save: $second_bytes"
+  printf '%s' "$attributes" | grep -q "R " || bb_fail "read-only attribute lost in the +$flag folder: $attributes"
+  for other in "$(bb_path fixed)"/*; do
+    [ "$other" = "$(bb_path fixed/doc.txt)" ] || [ ! -s "$other" ] || bb_fail "the +$flag folder keeps a copy: $other"
+  done
+  WINEDEBUG=-all wine cmd /c attrib -r "$(bb_winpath fixed/doc.txt)" >/dev/null 2>&1
+  bb_keys Escape
+  bb_wait_exit
+  bb_finish
+done
 echo "document black-box: passed"

@@ -555,3 +555,32 @@ TEST(Recent, ChosenItemOpensEvenWhenSavingTheUntitledDocumentMovesTheList) {
     EXPECT_EQ(EditorText(), "a.txt");
     EXPECT_EQ(RecentItems(), (std::vector<std::string>{"&0 a.txt", "&1 saved.txt", "&2 c.txt", "&3 b.txt"}));
 }
+
+// Save As onto a listed file: the naming step takes that entry's caret before
+// the text is written, so the save stores the restored position, not the old one.
+TEST(Recent, SaveAsOntoAListedFileRestoresItsCaretBeforeTheWrite) {
+    EditorSession session;
+    std::string a = session.Path("a.txt"), b = session.Path("b.txt");
+    WriteFileBytes(a, std::string(200, 'a'));
+    WriteFileBytes(b, std::string(100, 'b'));
+    ASSERT_TRUE(session.Start());
+    OpenPath(a);
+    SetSelection(50, 60);
+    ASSERT_EQ(Command(IDM_SAVE), 0);
+    OpenPath(b);
+    SetSelection(3, 3);
+    ASSERT_EQ(Command(IDM_SAVE), 0);
+    SetSelection(7, 7);
+
+    Respond(ChooseFile(a));
+    AnswerNext(IDYES);   // the dialog asks before it replaces a.txt
+    EXPECT_EQ(Command(IDM_SAVEAS), 0);
+    EXPECT_EQ(PendingResponses(), 0u);
+    EXPECT_EQ(std::string(CurrentFilePath), a);
+    EXPECT_EQ(ReadFileBytes(a), std::string(100, 'b'));
+    EXPECT_EQ(GetSelection(), (std::pair<long, long>{50, 50}));
+    EXPECT_EQ(RecentCaretPositions[0], 50);
+    EXPECT_EQ(RecentCaretPositions[1], 3);
+    EXPECT_EQ(RecentItems(), (std::vector<std::string>{"&0 a.txt", "&1 b.txt"}));
+    EXPECT_FALSE(EditorModified());
+}
