@@ -122,15 +122,25 @@ long ShownLineEnd(const CaretView& v, long x) {
     return start + static_cast<long>(Send(EM_LINELENGTH, static_cast<WPARAM>(start)));
 }
 
+// The control's own line break for Enter. With Shift held the control would
+// put in a row end instead, which shows as a line break but is saved as a
+// space: then the filter makes the plain break itself, undoable like the
+// control's.
+LRESULT PlainBreak() {
+    if (!Held(VK_SHIFT)) return 0;
+    Send(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("\r"));
+    return 1;
+}
+
 LRESULT AutoIndent() {
-    if (!(OptionFlags & OPT_AUTOINDENT)) return 0;
+    if (!(OptionFlags & OPT_AUTOINDENT)) return PlainBreak();
     long lineStart = static_cast<long>(Send(EM_LINEINDEX, static_cast<WPARAM>(-1)));
     long s = 0, e = 0;
     GetSelection(s, e);
     // A caret that End put at the end of a wrapped row is on that row.
     if (s == e && e == lineStart) lineStart = ShownLineStart(ViewCaret(), e);
     // At the very start of a line the control's own break moves the blanks down.
-    if (e == lineStart) return 0;
+    if (e == lineStart) return PlainBreak();
     std::string_view head = ReadLineHead(lineStart, AUTOINDENT_READ, 1);
     long blanks = LeadingBlanks(head, AUTOINDENT_READ);
     ScratchA[0] = '\r';

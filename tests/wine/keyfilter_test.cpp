@@ -473,3 +473,46 @@ TEST(KeyFilterFile, BlockIndentKeepsTheTextBehindANulByte) {
     EXPECT_EQ(EditorText(), "\ta\0b\r\t\0c\rlast"s);
     session.Stop();
 }
+
+// Enter with Shift or Ctrl held starts a new line of the text whether or not
+// auto-indent is on: the break is saved as a line break, and Undo takes a
+// plain break back. (Wine's control on its own makes Shift+Enter a row end
+// that looks like a line break but is saved as a space.)
+TEST(KeyFilterFile, EnterWithModifiersSavesALineBreak) {
+    EditorSession session;
+    const std::string path = session.Path("enter.txt");
+    WriteFileBytes(path, "  ab");
+    ASSERT_TRUE(session.Start(path));
+    SetFocus(EditorControl);
+    ASSERT_FALSE(OptionFlags & OPT_AUTOINDENT);
+    struct Case { std::vector<WORD> modifiers; bool autoIndent; long caret; std::string saved; };
+    const std::vector<Case> cases = {
+        {{VK_SHIFT}, false, 3, "  a\r\nb"},
+        {{VK_SHIFT, VK_CONTROL}, false, 3, "  a\r\nb"},
+        {{VK_CONTROL}, false, 3, "  a\r\nb"},
+        {{}, false, 3, "  a\r\nb"},
+        {{VK_SHIFT}, true, 3, "  a\r\n  b"},
+        {{VK_SHIFT, VK_CONTROL}, true, 3, "  a\r\n  b"},
+        {{VK_SHIFT}, true, 0, "\r\n  ab"},   // at the start of a line the blanks move down
+    };
+    for (const Case& c : cases) {
+        std::string name = "Enter";
+        for (WORD m : c.modifiers) name = (m == VK_SHIFT ? "Shift+" : "Ctrl+") + name;
+        name += (c.autoIndent ? " with auto-indent at " : " without auto-indent at ") + std::to_string(c.caret);
+        if (((OptionFlags & OPT_AUTOINDENT) != 0) != c.autoIndent)
+            SendMessageA(MainWindow, WM_COMMAND, IDM_AUTOINDENT, 0);
+        SetEditorText("  ab");
+        SetSelection(c.caret, c.caret);
+        if (c.modifiers.size() == 2) PressKey(VK_RETURN, {c.modifiers[0], c.modifiers[1]});
+        else if (c.modifiers.size() == 1) PressKey(VK_RETURN, {c.modifiers[0]});
+        else PressKey(VK_RETURN);
+        ASSERT_EQ(SendMessageA(MainWindow, WM_COMMAND, IDM_SAVE, 0), 0) << name;
+        EXPECT_EQ(ReadFileBytes(path), c.saved) << name;
+        if (!c.autoIndent || c.caret == 0) {   // the plain break is undoable
+            SendMessageA(MainWindow, WM_COMMAND, IDM_UNDO, 0);
+            Pump();
+            EXPECT_EQ(EditorText(), "  ab") << name;
+        }
+    }
+    session.Stop();
+}
