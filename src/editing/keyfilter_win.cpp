@@ -5,6 +5,7 @@
 #include "app/state.h"
 #include "document/document.h"
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
@@ -25,15 +26,21 @@ void GetSelection(long& s, long& e) {
 void SetSelection(long anchor, long caret) { Send(EM_SETSEL, static_cast<WPARAM>(anchor), caret); }
 
 // Reads at most `limit` characters from `start` into ScratchA, from byte
-// `offset` on (auto-indent leaves the first byte for its CR).
+// `offset` on (auto-indent leaves the first byte for its CR). In a double-byte
+// code page a character may take two bytes: the control copies into room for
+// that, and ScratchA keeps the first `limit` bytes, which hold every leading
+// blank that `limit` characters can (blanks are single bytes).
 std::string_view ReadLineHead(long start, long limit, long offset) {
     static_assert(AUTOINDENT_READ + 2 <= PATH_BYTES && SMARTHOME_READ + 1 <= PATH_BYTES);
     char* into = ScratchA + offset;
     limit = std::min(limit, static_cast<long>(PATH_BYTES - 1 - offset));
-    TEXTRANGEA range{{start, start + limit}, into};
-    into[0] = '\0';
+    char read[2 * PATH_BYTES];
+    TEXTRANGEA range{{start, start + limit}, read};
+    read[0] = '\0';
     LRESULT got = Send(EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range));
     got = std::clamp<LRESULT>(got, 0, limit);
+    std::memcpy(into, read, static_cast<size_t>(got));
+    into[got] = '\0';
     return std::string_view(into, static_cast<size_t>(got));
 }
 
@@ -111,7 +118,7 @@ long ShownLineStart(const CaretView& v, long x) {
         shownAbove = x == v.e;
     }
     if (!shownAbove) return start;
-    char before[2] = {};
+    char before[3] = {};   // one character: two bytes in a double-byte code page
     TEXTRANGEA range{{x - 1, x}, before};
     Send(EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range));
     return before[0] == '\r' ? start : LineStartOf(x - 1);   // a line break: x is on its own line

@@ -516,3 +516,61 @@ TEST(KeyFilterFile, EnterWithModifiersSavesALineBreak) {
     }
     session.Stop();
 }
+
+// Run with a double-byte code page (LC_ALL=ja_JP.UTF-8 under Wine, as test.sh
+// does for the Dbcs suites): Home and Enter read the start of a line of
+// two-byte characters, which takes twice as many bytes as characters. The
+// read stays in its buffer: the search texts and the loaded file's time are
+// still what they were.
+TEST(DbcsKeyFilter, LineStartsOfDoubleByteText) {
+    if (GetACP() != 932) GTEST_SKIP() << "needs code page 932, got " << GetACP();
+    EditorSession session;
+    const std::string path = session.Path("kana.txt");
+    WriteFileBytes(path, "x");
+    ASSERT_TRUE(session.Start(path));
+    SetFocus(EditorControl);
+    const FILETIME loaded = LoadedFileTime;
+    lstrcpyA(FindWhat, "needle");
+    lstrcpyA(ReplaceWith, "thread");
+    auto stateKept = [&loaded](const char* after) {
+        EXPECT_STREQ(FindWhat, "needle") << after;
+        EXPECT_STREQ(ReplaceWith, "thread") << after;
+        EXPECT_EQ(CompareFileTime(&LoadedFileTime, &loaded), 0) << after;
+    };
+    std::string word;
+    for (int i = 0; i < 300; ++i) word += "\x82\xa0";   // 300 characters of 2 bytes
+    const std::string text = "  " + word + "\r" + word;
+    ASSERT_TRUE(OptionFlags & OPT_WORDWRAP);
+    SendMessageA(MainWindow, WM_COMMAND, IDM_WORDWRAP, 0);   // one line of text, one row
+    SetEditorText(text);
+    SetSelection(250, 250);
+    PressKey(VK_HOME);
+    EXPECT_EQ(GetSelection(), std::make_pair(2L, 2L));
+    PressKey(VK_HOME);
+    EXPECT_EQ(GetSelection(), std::make_pair(0L, 0L));
+    SetSelection(250, 250);
+    PressKey(VK_HOME, {VK_SHIFT});
+    EXPECT_EQ(GetSelection(), std::make_pair(2L, 250L));
+    stateKept("Home");
+
+    SendMessageA(MainWindow, WM_COMMAND, IDM_AUTOINDENT, 0);
+    SetSelection(250, 250);
+    PressKey(VK_RETURN);
+    EXPECT_EQ(EditorText(), "  " + word.substr(0, 2 * 248) + "\r  " + word.substr(2 * 248) + "\r" + word);
+    EXPECT_EQ(GetSelection(), std::make_pair(253L, 253L));
+    stateKept("Enter");
+
+    // Wrapped: the characters start a row of their own after the blanks and
+    // wrap anywhere. End puts the caret at the end of that row, where the
+    // character before it is a two-byte one; Home goes back to the row's start.
+    SendMessageA(MainWindow, WM_COMMAND, IDM_WORDWRAP, 0);
+    SetEditorText("  " + word);
+    ASSERT_GT(SendMessageA(EditorControl, EM_GETLINECOUNT, 0, 0), 2) << "the line should wrap";
+    SetSelection(3, 3);
+    PressKey(VK_END);
+    ASSERT_GT(GetSelection().first, 3L);
+    PressKey(VK_HOME);
+    EXPECT_EQ(GetSelection(), std::make_pair(2L, 2L));
+    stateKept("Home on a wrapped row");
+    session.Stop();
+}
