@@ -225,9 +225,13 @@ void RewriteBlock(bool unindent) {
         std::string block = SelectedText(blockStart, blockEnd);
         BlockEdit edit = unindent ? UnindentBlock(block, blockStart) : IndentBlock(block, blockStart);
         if (edit.changed) ReplaceSelectionText(edit.text);
+        // The new selection follows the bytes of the block; positions count
+        // characters, of which a double-byte code page has fewer. Tabs and
+        // spaces, the only bytes added or removed, are a character each.
+        long extraBytes = static_cast<long>(block.size()) - (blockEnd - blockStart);
         // At the end of the text the selection stops at the text's end: Wine's
         // control would otherwise take in its closing paragraph mark as well.
-        SetSelection(edit.selStart, std::min(edit.selEnd, TextLength()));
+        SetSelection(edit.selStart, std::min(edit.selEnd - extraBytes, TextLength()));
     } catch (const std::bad_alloc&) {
         // Without memory for the copy the text stays as it was, lines selected.
     }

@@ -574,3 +574,30 @@ TEST(DbcsKeyFilter, LineStartsOfDoubleByteText) {
     stateKept("Home on a wrapped row");
     session.Stop();
 }
+
+// Run with a double-byte code page: block indent selects the rewritten lines
+// by characters, not by the bytes of their text, so a second Tab or Shift+Tab
+// takes the same lines again.
+TEST(DbcsKeyFilter, BlockIndentSelectsByCharacters) {
+    if (GetACP() != 932) GTEST_SKIP() << "needs code page 932, got " << GetACP();
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    SetFocus(EditorControl);
+    const std::string kana = "\x82\xa0\x82\xa0";   // two characters, four bytes
+    SetEditorText(kana + "\r" + kana + "\rab\rcd");
+    SetSelection(1, 4);   // lines 1 and 2
+    TypeText("\t");
+    EXPECT_EQ(EditorText(), "\t" + kana + "\r\t" + kana + "\rab\rcd");
+    EXPECT_EQ(GetSelection(), std::make_pair(0L, 8L));   // both lines and the break after line 2
+    TypeText("\t");
+    EXPECT_EQ(EditorText(), "\t\t" + kana + "\r\t\t" + kana + "\rab\rcd");
+    EXPECT_EQ(GetSelection(), std::make_pair(0L, 10L));
+    PressKey(VK_TAB, {VK_SHIFT});
+    EXPECT_EQ(EditorText(), "\t" + kana + "\r\t" + kana + "\rab\rcd");
+    EXPECT_EQ(GetSelection(), std::make_pair(0L, 7L));   // the lines without their last break
+    PressKey(VK_TAB, {VK_SHIFT});
+    PressKey(VK_TAB, {VK_SHIFT});
+    EXPECT_EQ(EditorText(), kana + "\r" + kana + "\rab\rcd");
+    EXPECT_EQ(GetSelection(), std::make_pair(0L, 5L));
+    session.Stop();
+}
