@@ -34,12 +34,12 @@ std::string_view ReadLineHead(long start, long limit, long offset) {
     static_assert(AUTOINDENT_READ + 2 <= PATH_BYTES && SMARTHOME_READ + 1 <= PATH_BYTES);
     char* into = ScratchA + offset;
     limit = std::min(limit, static_cast<long>(PATH_BYTES - 1 - offset));
-    char read[2 * PATH_BYTES];
-    TEXTRANGEA range{{start, start + limit}, read};
-    read[0] = '\0';
+    char copy[2 * PATH_BYTES];
+    TEXTRANGEA range{{start, start + limit}, copy};
+    copy[0] = '\0';
     LRESULT got = Send(EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range));
     got = std::clamp<LRESULT>(got, 0, limit);
-    std::memcpy(into, read, static_cast<size_t>(got));
+    std::memcpy(into, copy, static_cast<size_t>(got));
     into[got] = '\0';
     return std::string_view(into, static_cast<size_t>(got));
 }
