@@ -5,6 +5,7 @@
 #include "app/state.h"
 #include "document/document.h"
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
@@ -25,15 +26,21 @@ void GetSelection(long& s, long& e) {
 void SetSelection(long anchor, long caret) { Send(EM_SETSEL, static_cast<WPARAM>(anchor), caret); }
 
 // Reads at most `limit` characters from `start` into ScratchA, from byte
-// `offset` on (auto-indent leaves the first byte for its CR).
+// `offset` on (auto-indent leaves the first byte for its CR). In a double-byte
+// code page a character may take two bytes: the control copies into room for
+// that, and ScratchA keeps the first `limit` bytes, which hold every leading
+// blank that `limit` characters can (blanks are single bytes).
 std::string_view ReadLineHead(long start, long limit, long offset) {
     static_assert(AUTOINDENT_READ + 2 <= PATH_BYTES && SMARTHOME_READ + 1 <= PATH_BYTES);
     char* into = ScratchA + offset;
     limit = std::min(limit, static_cast<long>(PATH_BYTES - 1 - offset));
-    TEXTRANGEA range{{start, start + limit}, into};
-    into[0] = '\0';
+    char copy[2 * PATH_BYTES];
+    TEXTRANGEA range{{start, start + limit}, copy};
+    copy[0] = '\0';
     LRESULT got = Send(EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range));
     got = std::clamp<LRESULT>(got, 0, limit);
+    std::memcpy(into, copy, static_cast<size_t>(got));
+    into[got] = '\0';
     return std::string_view(into, static_cast<size_t>(got));
 }
 
@@ -111,7 +118,7 @@ long ShownLineStart(const CaretView& v, long x) {
         shownAbove = x == v.e;
     }
     if (!shownAbove) return start;
-    char before[2] = {};
+    char before[3] = {};   // one character: two bytes in a double-byte code page
     TEXTRANGEA range{{x - 1, x}, before};
     Send(EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range));
     return before[0] == '\r' ? start : LineStartOf(x - 1);   // a line break: x is on its own line
@@ -122,15 +129,25 @@ long ShownLineEnd(const CaretView& v, long x) {
     return start + static_cast<long>(Send(EM_LINELENGTH, static_cast<WPARAM>(start)));
 }
 
+// The control's own line break for Enter. With Shift held the control would
+// put in a row end instead, which shows as a line break but is saved as a
+// space: then the filter makes the plain break itself, undoable like the
+// control's.
+LRESULT PlainBreak() {
+    if (!Held(VK_SHIFT)) return 0;
+    Send(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("\r"));
+    return 1;
+}
+
 LRESULT AutoIndent() {
-    if (!(OptionFlags & OPT_AUTOINDENT)) return 0;
+    if (!(OptionFlags & OPT_AUTOINDENT)) return PlainBreak();
     long lineStart = static_cast<long>(Send(EM_LINEINDEX, static_cast<WPARAM>(-1)));
     long s = 0, e = 0;
     GetSelection(s, e);
     // A caret that End put at the end of a wrapped row is on that row.
     if (s == e && e == lineStart) lineStart = ShownLineStart(ViewCaret(), e);
     // At the very start of a line the control's own break moves the blanks down.
-    if (e == lineStart) return 0;
+    if (e == lineStart) return PlainBreak();
     std::string_view head = ReadLineHead(lineStart, AUTOINDENT_READ, 1);
     long blanks = LeadingBlanks(head, AUTOINDENT_READ);
     ScratchA[0] = '\r';
@@ -208,9 +225,13 @@ void RewriteBlock(bool unindent) {
         std::string block = SelectedText(blockStart, blockEnd);
         BlockEdit edit = unindent ? UnindentBlock(block, blockStart) : IndentBlock(block, blockStart);
         if (edit.changed) ReplaceSelectionText(edit.text);
+        // The new selection follows the bytes of the block; positions count
+        // characters, of which a double-byte code page has fewer. Tabs and
+        // spaces, the only bytes added or removed, are a character each.
+        long extraBytes = static_cast<long>(block.size()) - (blockEnd - blockStart);
         // At the end of the text the selection stops at the text's end: Wine's
         // control would otherwise take in its closing paragraph mark as well.
-        SetSelection(edit.selStart, std::min(edit.selEnd, TextLength()));
+        SetSelection(edit.selStart, std::min(edit.selEnd - extraBytes, TextLength()));
     } catch (const std::bad_alloc&) {
         // Without memory for the copy the text stays as it was, lines selected.
     }

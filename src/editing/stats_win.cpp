@@ -11,6 +11,11 @@
 LRESULT ShowStatistics() {
     SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32514)));   // IDC_WAIT
     LRESULT length = SendMessageA(EditorControl, WM_GETTEXTLENGTH, 0, 0);
+    // In a double-byte code page the length counts characters, and a copy of
+    // that size comes back empty: the copy gets room for every byte.
+    GETTEXTLENGTHEX bytesHow{GTL_USECRLF | GTL_PRECISE | GTL_NUMBYTES, CP_ACP};
+    length = std::max(length, SendMessageA(EditorControl, EM_GETTEXTLENGTHEX,
+                                           reinterpret_cast<WPARAM>(&bytesHow), 0));
     size_t size = static_cast<size_t>(length < 0 ? 0 : length) + 1;
     char* copy = static_cast<char*>(std::malloc(size));
     if (!copy) {

@@ -14,8 +14,8 @@ hex() { od -An -v -tx1 | tr -d ' \n'; }
 # start of line 6 (lines 3 to 5 and the break after line 5 stay selected, so a
 # second Tab indents them again and a typed key replaces them), each Tab one
 # Ctrl+Z; a selection grown upwards; Shift+Tab until nothing is left; Shift+Tab
-# without a selection types a tab; Tab across the rows of a wrapped paragraph
-# gives it one tab.
+# without a selection types a tab; Shift+Enter makes a line break; Tab across
+# the rows of a wrapped paragraph gives it one tab.
 printf 'line1\r\nline2\r\nline3 abc\r\nline4\r\n\r\nline6\r\nline7' > "$(bb_path shapes.txt)"
 bb_start "$(bb_winpath shapes.txt)"
 # Saves and waits (at most 5 s) for the saved bytes.
@@ -42,6 +42,10 @@ bb_keys shift+Tab shift+Tab
 shapes 'line1\r\nline2\r\nline3 abc\r\nline4\r\n\r\nline6\r\nline7'
 bb_keys ctrl+End shift+Tab
 shapes 'line1\r\nline2\r\nline3 abc\r\nline4\r\n\r\nline6\r\nline7\t'
+# Shift+Enter without auto-indent is a line break of the text, saved as one.
+bb_keys shift+Return
+bb_type "8"
+shapes 'line1\r\nline2\r\nline3 abc\r\nline4\r\n\r\nline6\r\nline7\t\r\n8'
 bb_keys Escape
 bb_wait_exit
 words=""; for i in $(seq 0 99); do words="${words}word$i "; done

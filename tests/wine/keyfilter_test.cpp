@@ -473,3 +473,131 @@ TEST(KeyFilterFile, BlockIndentKeepsTheTextBehindANulByte) {
     EXPECT_EQ(EditorText(), "\ta\0b\r\t\0c\rlast"s);
     session.Stop();
 }
+
+// Enter with Shift or Ctrl held starts a new line of the text whether or not
+// auto-indent is on: the break is saved as a line break, and Undo takes a
+// plain break back. (Wine's control on its own makes Shift+Enter a row end
+// that looks like a line break but is saved as a space.)
+TEST(KeyFilterFile, EnterWithModifiersSavesALineBreak) {
+    EditorSession session;
+    const std::string path = session.Path("enter.txt");
+    WriteFileBytes(path, "  ab");
+    ASSERT_TRUE(session.Start(path));
+    SetFocus(EditorControl);
+    ASSERT_FALSE(OptionFlags & OPT_AUTOINDENT);
+    struct Case { std::vector<WORD> modifiers; bool autoIndent; long caret; std::string saved; };
+    const std::vector<Case> cases = {
+        {{VK_SHIFT}, false, 3, "  a\r\nb"},
+        {{VK_SHIFT, VK_CONTROL}, false, 3, "  a\r\nb"},
+        {{VK_CONTROL}, false, 3, "  a\r\nb"},
+        {{}, false, 3, "  a\r\nb"},
+        {{VK_SHIFT}, true, 3, "  a\r\n  b"},
+        {{VK_SHIFT, VK_CONTROL}, true, 3, "  a\r\n  b"},
+        {{VK_SHIFT}, true, 0, "\r\n  ab"},   // at the start of a line the blanks move down
+    };
+    for (const Case& c : cases) {
+        std::string name = "Enter";
+        for (WORD m : c.modifiers) name = (m == VK_SHIFT ? "Shift+" : "Ctrl+") + name;
+        name += (c.autoIndent ? " with auto-indent at " : " without auto-indent at ") + std::to_string(c.caret);
+        if (((OptionFlags & OPT_AUTOINDENT) != 0) != c.autoIndent)
+            SendMessageA(MainWindow, WM_COMMAND, IDM_AUTOINDENT, 0);
+        SetEditorText("  ab");
+        SetSelection(c.caret, c.caret);
+        if (c.modifiers.size() == 2) PressKey(VK_RETURN, {c.modifiers[0], c.modifiers[1]});
+        else if (c.modifiers.size() == 1) PressKey(VK_RETURN, {c.modifiers[0]});
+        else PressKey(VK_RETURN);
+        ASSERT_EQ(SendMessageA(MainWindow, WM_COMMAND, IDM_SAVE, 0), 0) << name;
+        EXPECT_EQ(ReadFileBytes(path), c.saved) << name;
+        if (!c.autoIndent || c.caret == 0) {   // the plain break is undoable
+            SendMessageA(MainWindow, WM_COMMAND, IDM_UNDO, 0);
+            Pump();
+            EXPECT_EQ(EditorText(), "  ab") << name;
+        }
+    }
+    session.Stop();
+}
+
+// Run with a double-byte code page (LC_ALL=ja_JP.UTF-8 under Wine, as test.sh
+// does for the Dbcs suites): Home and Enter read the start of a line of
+// two-byte characters, which takes twice as many bytes as characters. The
+// read stays in its buffer: the search texts and the loaded file's time are
+// still what they were.
+TEST(DbcsKeyFilter, LineStartsOfDoubleByteText) {
+    if (GetACP() != 932) GTEST_SKIP() << "needs code page 932, got " << GetACP();
+    EditorSession session;
+    const std::string path = session.Path("kana.txt");
+    WriteFileBytes(path, "x");
+    ASSERT_TRUE(session.Start(path));
+    SetFocus(EditorControl);
+    const FILETIME loaded = LoadedFileTime;
+    lstrcpyA(FindWhat, "needle");
+    lstrcpyA(ReplaceWith, "thread");
+    auto stateKept = [&loaded](const char* after) {
+        EXPECT_STREQ(FindWhat, "needle") << after;
+        EXPECT_STREQ(ReplaceWith, "thread") << after;
+        EXPECT_EQ(CompareFileTime(&LoadedFileTime, &loaded), 0) << after;
+    };
+    std::string word;
+    for (int i = 0; i < 300; ++i) word += "\x82\xa0";   // 300 characters of 2 bytes
+    const std::string text = "  " + word + "\r" + word;
+    ASSERT_TRUE(OptionFlags & OPT_WORDWRAP);
+    SendMessageA(MainWindow, WM_COMMAND, IDM_WORDWRAP, 0);   // one line of text, one row
+    SetEditorText(text);
+    SetSelection(250, 250);
+    PressKey(VK_HOME);
+    EXPECT_EQ(GetSelection(), std::make_pair(2L, 2L));
+    PressKey(VK_HOME);
+    EXPECT_EQ(GetSelection(), std::make_pair(0L, 0L));
+    SetSelection(250, 250);
+    PressKey(VK_HOME, {VK_SHIFT});
+    EXPECT_EQ(GetSelection(), std::make_pair(2L, 250L));
+    stateKept("Home");
+
+    SendMessageA(MainWindow, WM_COMMAND, IDM_AUTOINDENT, 0);
+    SetSelection(250, 250);
+    PressKey(VK_RETURN);
+    EXPECT_EQ(EditorText(), "  " + word.substr(0, 2 * 248) + "\r  " + word.substr(2 * 248) + "\r" + word);
+    EXPECT_EQ(GetSelection(), std::make_pair(253L, 253L));
+    stateKept("Enter");
+
+    // Wrapped: the characters start a row of their own after the blanks and
+    // wrap anywhere. End puts the caret at the end of that row, where the
+    // character before it is a two-byte one; Home goes back to the row's start.
+    SendMessageA(MainWindow, WM_COMMAND, IDM_WORDWRAP, 0);
+    SetEditorText("  " + word);
+    ASSERT_GT(SendMessageA(EditorControl, EM_GETLINECOUNT, 0, 0), 2) << "the line should wrap";
+    SetSelection(3, 3);
+    PressKey(VK_END);
+    ASSERT_GT(GetSelection().first, 3L);
+    PressKey(VK_HOME);
+    EXPECT_EQ(GetSelection(), std::make_pair(2L, 2L));
+    stateKept("Home on a wrapped row");
+    session.Stop();
+}
+
+// Run with a double-byte code page: block indent selects the rewritten lines
+// by characters, not by the bytes of their text, so a second Tab or Shift+Tab
+// takes the same lines again.
+TEST(DbcsKeyFilter, BlockIndentSelectsByCharacters) {
+    if (GetACP() != 932) GTEST_SKIP() << "needs code page 932, got " << GetACP();
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    SetFocus(EditorControl);
+    const std::string kana = "\x82\xa0\x82\xa0";   // two characters, four bytes
+    SetEditorText(kana + "\r" + kana + "\rab\rcd");
+    SetSelection(1, 4);   // lines 1 and 2
+    TypeText("\t");
+    EXPECT_EQ(EditorText(), "\t" + kana + "\r\t" + kana + "\rab\rcd");
+    EXPECT_EQ(GetSelection(), std::make_pair(0L, 8L));   // both lines and the break after line 2
+    TypeText("\t");
+    EXPECT_EQ(EditorText(), "\t\t" + kana + "\r\t\t" + kana + "\rab\rcd");
+    EXPECT_EQ(GetSelection(), std::make_pair(0L, 10L));
+    PressKey(VK_TAB, {VK_SHIFT});
+    EXPECT_EQ(EditorText(), "\t" + kana + "\r\t" + kana + "\rab\rcd");
+    EXPECT_EQ(GetSelection(), std::make_pair(0L, 7L));   // the lines without their last break
+    PressKey(VK_TAB, {VK_SHIFT});
+    PressKey(VK_TAB, {VK_SHIFT});
+    EXPECT_EQ(EditorText(), kana + "\r" + kana + "\rab\rcd");
+    EXPECT_EQ(GetSelection(), std::make_pair(0L, 5L));
+    session.Stop();
+}

@@ -265,3 +265,22 @@ TEST(PositionFile, StatisticsCountTheWholeTextPastANulByte) {
     ASSERT_EQ(SendMessageA(EditorControl, WM_GETTEXTLENGTH, 0, 0), 11);
     EXPECT_EQ(Statistics(), Report(2, 4, 7, 11, 0));
 }
+
+// Run with a double-byte code page (LC_ALL=ja_JP.UTF-8 under Wine, as test.sh
+// does for the Dbcs suites): the copy of the text is as long as its bytes,
+// which the counts are made of, though the control counts characters.
+TEST(DbcsPosition, StatisticsOfDoubleByteText) {
+    if (GetACP() != 932) GTEST_SKIP() << "needs code page 932, got " << GetACP();
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    SetEditorText("\x82\xa0\x82\xa0 \x82\xa0\rab");   // 2 + 1 + 1 characters, 11 bytes with CR LF
+    SetSelection(0, 3);
+    EXPECT_EQ(Statistics(), Report(2, 3, 8, 11, 3));
+    std::string many;
+    for (int i = 0; i < 1000; ++i) many += "\x82\xa0\x82\xa0 ";
+    SetEditorText(many);
+    SetSelection(0, 0);
+    EXPECT_EQ(Statistics(), Report(static_cast<int>(SendMessageA(EditorControl, EM_GETLINECOUNT, 0, 0)), 1000,
+                                   4000, 5000, 0));
+    session.Stop();
+}
