@@ -41,15 +41,18 @@ static RECT ToRect(const TwipsRect& r) { return RECT{r.left, r.top, r.right, r.b
 // count it. EM_GETTEXTEX copies a NUL byte inside the text (a loaded file may
 // hold one) and what follows it; EM_GETTEXTRANGE ends its copy at the NUL.
 static std::string TextRange(int32_t end) {
-    std::string text(static_cast<size_t>(end) + 1, '\0');
-    GETTEXTEX how{static_cast<DWORD>(end) + 1, GT_DEFAULT, CP_ACP, nullptr, nullptr};
+    // Room for two bytes a character: in a double-byte code page the range
+    // copy below writes bytes, not characters.
+    size_t room = 2 * static_cast<size_t>(end) + 2;
+    std::string text(room, '\0');
+    GETTEXTEX how{static_cast<DWORD>(room), GT_DEFAULT, CP_ACP, nullptr, nullptr};
     LRESULT got = SendMessageA(EditorControl, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&how),
                                reinterpret_cast<LPARAM>(text.data()));
     if (got <= 0) {
         TEXTRANGEA range{{0, end}, text.data()};
         got = SendMessageA(EditorControl, EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range));
     }
-    text.resize(got > 0 ? std::min(static_cast<size_t>(got), static_cast<size_t>(end)) : 0);
+    text.resize(got > 0 ? std::min(static_cast<size_t>(got), room - 2) : 0);
     return text;
 }
 
