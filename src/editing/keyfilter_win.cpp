@@ -24,6 +24,14 @@ void GetSelection(long& s, long& e) {
 
 void SetSelection(long anchor, long caret) { Send(EM_SETSEL, static_cast<WPARAM>(anchor), caret); }
 
+// A caret that Home or Shift+End moved ends the typing before it, as the
+// control's own caret keys do, so one Undo never takes back the text typed on
+// both sides of the move.
+void MoveCaret(long anchor, long caret) {
+    Send(EM_STOPGROUPTYPING);
+    SetSelection(anchor, caret);
+}
+
 // Reads at most `limit` characters from `start` into ScratchA, from byte
 // `offset` on (auto-indent leaves the first byte for its CR).
 std::string_view ReadLineHead(long start, long limit, long offset) {
@@ -145,8 +153,8 @@ LRESULT SmartHome() {
     SelectionEnds ends = CaretRule(v.s, v.e, v.caret, v.editStyles);
     long lineStart = ShownLineStart(v, ends.active);
     long target = SmartHomeTarget(lineStart, ReadLineHead(lineStart, SMARTHOME_READ, 0), ends.active);
-    if (Held(VK_SHIFT)) SetSelection(ends.anchor, target);
-    else SetSelection(target, target);
+    if (Held(VK_SHIFT)) MoveCaret(ends.anchor, target);
+    else MoveCaret(target, target);
     return 1;
 }
 
@@ -155,7 +163,7 @@ LRESULT SmartShiftEndKey() {
     CaretView v = ViewCaret();
     ShiftEndPlan plan = SmartShiftEnd(v.s, v.e, v.caret, v.editStyles);
     if (!plan.handled) return 0;
-    SetSelection(plan.anchor, ShownLineEnd(v, plan.lineOf));
+    MoveCaret(plan.anchor, ShownLineEnd(v, plan.lineOf));
     return 1;
 }
 
