@@ -192,6 +192,25 @@ void AltInsertKey() {
     PostMessageA(EditorControl, WM_KEYUP, VK_INSERT, press | static_cast<LPARAM>(0xC0000000));
 }
 
+// Shift+Delete cuts the selection, as the Edit menu says; Wine's control
+// would only delete it and leave the clipboard as it was. Without a selection
+// the control deletes the next character.
+LRESULT ShiftDeleteKey() {
+    if (!Held(VK_SHIFT) || Held(VK_CONTROL)) return 0;
+    long s = 0, e = 0;
+    GetSelection(s, e);
+    if (s == e) return 0;
+    Send(WM_CUT);
+    return 1;
+}
+
+// Alt+Backspace undoes, as the Edit menu says; Wine's control ignores the key.
+LRESULT AltBackspaceKey() {
+    if (Held(VK_CONTROL) || Held(VK_SHIFT)) return 0;
+    Send(EM_UNDO);
+    return 1;
+}
+
 long TextLength() {
     GETTEXTLENGTHEX how{GTL_NUMCHARS, CP_ACP};
     return static_cast<long>(Send(EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&how)));
@@ -258,10 +277,12 @@ LRESULT KeyboardFilter(const MSGFILTER* filter) {
         case VK_HOME: return SmartHome();
         case VK_END: return SmartShiftEndKey();
         case VK_INSERT: return InsertKey();
+        case VK_DELETE: return ShiftDeleteKey();
         default: return 0;
         }
     case WM_SYSKEYDOWN:
         if (filter->wParam == VK_INSERT) AltInsertKey();
+        if (filter->wParam == VK_BACK) return AltBackspaceKey();
         return 0;
     case WM_CHAR:
         if (filter->wParam == '\t') return BlockIndent();

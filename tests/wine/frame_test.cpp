@@ -333,6 +333,43 @@ TEST(Frame, CutAndEditMenuStates) {
     EXPECT_FALSE(MenuState(IDM_REDO) & MF_GRAYED);
 }
 
+// The keys the Edit menu names for Cut and Undo besides the menu items: each
+// cut puts the text on the clipboard, each undo takes back one step.
+TEST(Frame, CutAndUndoKeysOfTheEditMenu) {
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    SetFocus(EditorControl);
+    struct Case { WORD key; WORD modifier; };
+    for (const Case& cut : {Case{'X', VK_CONTROL}, Case{VK_DELETE, VK_SHIFT}}) {
+        EmptyTheClipboard();
+        SetEditorText("hello world");
+        SetSelection(5, 11);
+        PressKey(cut.key, {cut.modifier});
+        EXPECT_EQ(EditorText(), "hello") << cut.key;
+        EXPECT_EQ(ClipboardText(), " world") << cut.key;
+        PressKey('V', {VK_CONTROL});
+        EXPECT_EQ(EditorText(), "hello world") << cut.key;
+    }
+    // Shift+Delete without a selection still deletes the next character.
+    SetEditorText("abc");
+    SetSelection(1, 1);
+    PressKey(VK_DELETE, {VK_SHIFT});
+    EXPECT_EQ(EditorText(), "ac");
+
+    for (const Case& undo : {Case{'Z', VK_CONTROL}, Case{VK_BACK, VK_MENU}}) {
+        SetEditorText("");
+        TypeText("one");
+        PressKey(VK_LEFT);
+        TypeText("X");
+        PressKey(undo.key, {undo.modifier});
+        EXPECT_EQ(EditorText(), "one") << undo.key;
+        PressKey(undo.key, {undo.modifier});
+        EXPECT_EQ(EditorText(), "") << undo.key;
+        PressKey('Y', {VK_CONTROL});
+        EXPECT_EQ(EditorText(), "one") << undo.key;
+    }
+}
+
 // The paste keys go through the accelerator table, which asks for the Edit
 // menu's states first: Paste grayed while the clipboard was empty does not
 // block the keys once there is text to paste.
