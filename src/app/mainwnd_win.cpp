@@ -32,8 +32,12 @@ static void ShowContextMenu(LPARAM lp) {
 }
 
 static LRESULT CmdCopy() {
-    if (SendMessageA(EditorControl, EM_SELECTIONTYPE, 0, 0) == SEL_EMPTY)
+    if (SendMessageA(EditorControl, EM_SELECTIONTYPE, 0, 0) == SEL_EMPTY) {
+        // The whole text selected here ends the typing before it, so that text
+        // typed over it is an Undo step of its own.
+        SendMessageA(EditorControl, EM_STOPGROUPTYPING, 0, 0);
         SendMessageA(EditorControl, EM_SETSEL, 0, -1);
+    }
     SendMessageA(EditorControl, WM_COPY, 0, 0);
     return 0;
 }

@@ -274,6 +274,18 @@ TEST(Frame, CopyTakesWholeTextWhenNothingIsSelected) {
     SendMessageA(MainWindow, WM_COMMAND, IDM_COPY, 0);
     EXPECT_EQ(ClipboardText(), "lph");
     EXPECT_EQ(GetSelection(), std::make_pair(1L, 4L));
+
+    // Ctrl+C right after typing: the text typed over the whole selection is
+    // one Undo, which gives back the typed text.
+    SetFocus(EditorControl);
+    SetEditorText("");
+    TypeText("abc");
+    PressKey('C', {VK_CONTROL});
+    EXPECT_EQ(ClipboardText(), "abc");
+    TypeText("X");
+    EXPECT_EQ(EditorText(), "X");
+    PressKey('Z', {VK_CONTROL});
+    EXPECT_EQ(EditorText(), "abc");
 }
 
 TEST(Frame, PasteIsPlainTextAndOneUndoStep) {
