@@ -14,13 +14,26 @@ void Check(UINT id, bool on) {
     CheckMenuItem(GetMenu(MainWindow), id, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
 }
 
+// The control's own undo depth, which it has until it is told otherwise.
+constexpr WPARAM CONTROL_UNDO_LIMIT = 100;
+
+// Runs a change of formats that is no step to undo: Undo after it takes back
+// the last change of the text, and never gives a part of the text its old
+// font, colour or tab stops. The typing before it ends here.
+template <class Change> void WithoutUndo(Change change) {
+    Send(EM_STOPGROUPTYPING);
+    Send(EM_SETUNDOLIMIT, 0);
+    change();
+    Send(EM_SETUNDOLIMIT, CONTROL_UNDO_LIMIT);
+}
+
 // Sends the tab stops to the whole text and puts the selection back.
 void SendTabStopsToAllText() {
     FillTabStops();
     DWORD from = 0, to = 0;
     Send(EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
     Send(EM_SETSEL, 0, -1);
-    Send(EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&TabStopsFormat));
+    WithoutUndo([] { Send(EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&TabStopsFormat)); });
     Send(EM_SETSEL, from, static_cast<LPARAM>(to));
 }
 
@@ -87,8 +100,10 @@ LRESULT CmdFont() {
         LogFontToCharFormat();
         MeasureTabStops(dc);
         WriteSettings();
-        Send(EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&DefaultCharFormat));
-        Send(EM_SETCHARFORMAT, 0, reinterpret_cast<LPARAM>(&DefaultCharFormat));
+        WithoutUndo([] {
+            Send(EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&DefaultCharFormat));
+            Send(EM_SETCHARFORMAT, 0, reinterpret_cast<LPARAM>(&DefaultCharFormat));
+        });
         // A font change alone does not make the document modified.
         Send(EM_SETMODIFY, static_cast<WPARAM>(modified));
     }
@@ -109,10 +124,12 @@ LRESULT CmdFontColor() {
     ColorParams.rgbResult = DefaultCharFormat.crTextColor;
     if (ChooseColorA(&ColorParams)) {
         DefaultCharFormat.crTextColor = ColorParams.rgbResult;
-        Send(EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&DefaultCharFormat));
-        // The default format too: a document opened or begun later takes its
-        // colour from it, and the text has one colour whatever came before.
-        Send(EM_SETCHARFORMAT, 0, reinterpret_cast<LPARAM>(&DefaultCharFormat));
+        WithoutUndo([] {
+            Send(EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&DefaultCharFormat));
+            // The default format too: a document opened or begun later takes its
+            // colour from it, and the text has one colour whatever came before.
+            Send(EM_SETCHARFORMAT, 0, reinterpret_cast<LPARAM>(&DefaultCharFormat));
+        });
         Send(EM_SETMODIFY, static_cast<WPARAM>(modified));
     }
     ColorParams.rgbResult = background;

@@ -317,3 +317,42 @@ TEST_F(Appearance, TextColourHoldsForTheDocumentsThatFollow) {
     EXPECT_EQ(colourAt(0, 3), RGB(200, 0, 0));
     SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
 }
+
+// A format command is no step to undo: Ctrl+Z after it takes back the typing
+// before it, and the whole text keeps the one font, colour and tab stops the
+// command gave it.
+TEST_F(Appearance, UndoAfterAFormatCommandTakesBackTheTypingNotTheFormat) {
+    std::string path = session.Path("doc.txt");
+    WriteFileBytes(path, "start ");
+    std::strcpy(CurrentFilePath, path.c_str());
+    LoadDocument();
+    SetFocus(EditorControl);
+    SetSelection(6, 6);
+    TypeText("one\ttwo");
+    FontSeen seen;
+    AnswerFont({"Liberation Sans", "Regular", "16", true}, &seen);
+    Command(IDM_FONT);
+    ASSERT_TRUE(seen.picked) << "fonts of this machine: face " << seen.face;
+    COLORREF opened = 0;
+    AnswerColor(RGB(0, 90, 0), false, false, true, &opened);
+    Command(IDM_FONTCOLOR);
+    TabInterval = 1000;
+    ApplyTabStops();
+    ASSERT_EQ(PendingResponses(), 0u);
+    TypeText("!");
+    ASSERT_EQ(EditorText(), "start one\ttwo!");
+
+    PressKey('Z', {VK_CONTROL});
+    EXPECT_EQ(EditorText(), "start one\ttwo");
+    PressKey('Z', {VK_CONTROL});
+    EXPECT_EQ(EditorText(), "start ");
+    TypeText("new");
+    SetSelection(0, -1);
+    CHARFORMATA cf = ControlFormat();
+    EXPECT_STREQ(cf.szFaceName, "Liberation Sans");
+    EXPECT_EQ(cf.yHeight, 320);
+    EXPECT_EQ(cf.crTextColor, RGB(0, 90, 0));
+    PARAFORMAT pf = ControlTabs();
+    ASSERT_EQ(pf.cTabCount, 32);
+    EXPECT_EQ(pf.rgxTabs[0], 1000);
+}
