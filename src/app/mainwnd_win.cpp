@@ -146,8 +146,10 @@ LRESULT CALLBACK MainWindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NOTIFY: {
         const NMHDR* hdr = reinterpret_cast<const NMHDR*>(lp);
         if (hdr->code == EN_MSGFILTER) return KeyboardFilter(reinterpret_cast<const MSGFILTER*>(lp));
-        if (hdr->code == EN_SELCHANGE && UiActive())
+        if (hdr->code == EN_SELCHANGE && UiActive()) {
+            KeepTabStops();
             return UpdatePosition(reinterpret_cast<const SELCHANGE*>(lp));
+        }
         return 0;
     }
     case WM_CONTEXTMENU:

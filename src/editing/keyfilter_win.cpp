@@ -263,6 +263,16 @@ LRESULT BlockIndent() {
 
 }  // namespace
 
+namespace {
+bool typedCharacter = false;
+}
+
+bool TakeTypedCharacter() {
+    bool typed = typedCharacter;
+    typedCharacter = false;
+    return typed;
+}
+
 long CaretLineStart() {
     CaretView v = ViewCaret();
     return ShownLineStart(v, v.e);
@@ -284,9 +294,13 @@ LRESULT KeyboardFilter(const MSGFILTER* filter) {
         if (filter->wParam == VK_INSERT) AltInsertKey();
         if (filter->wParam == VK_BACK) return AltBackspaceKey();
         return 0;
-    case WM_CHAR:
-        if (filter->wParam == '\t') return BlockIndent();
-        return 0;
+    case WM_CHAR: {
+        LRESULT result = filter->wParam == '\t' ? BlockIndent() : 0;
+        // Control codes such as the one Ctrl+Z makes type nothing.
+        WPARAM c = filter->wParam;
+        typedCharacter = result == 0 && (c >= 0x20 || c == '\t' || c == '\r' || c == '\b');
+        return result;
+    }
     default:
         return 0;
     }

@@ -9,7 +9,9 @@
 #include <richedit.h>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -355,4 +357,43 @@ TEST_F(Appearance, UndoAfterAFormatCommandTakesBackTheTypingNotTheFormat) {
     PARAFORMAT pf = ControlTabs();
     ASSERT_EQ(pf.cTabCount, 32);
     EXPECT_EQ(pf.rgxTabs[0], 1000);
+}
+// The document's tab stops hold for the text typed after the whole text went:
+// after New, after Select All and Delete or a typed key, and after an Undo
+// back to an empty document; each of those replacements stays one Undo.
+TEST_F(Appearance, TabStopsHoldWhenTheWholeTextIsReplaced) {
+    std::string path = session.Path("doc.txt");
+    WriteFileBytes(path, "a\tb\r\nc\td");
+    TabInterval = 1000;
+    ApplyTabStops();
+    auto tabsAtCaret = [] {
+        PARAFORMAT pf = ControlTabs();
+        return pf.cTabCount == 32 ? pf.rgxTabs[0] : -pf.cTabCount;
+    };
+    struct Case { const char* what; std::function<void()> steps; const char* text; };
+    const std::vector<Case> cases = {
+        {"New", [] { Command(IDM_NEW); TypeText("x\ty"); }, "x\ty"},
+        {"Select All, Delete", [] { SetSelection(0, -1); PressKey(VK_DELETE); TypeText("x\ty"); }, "x\ty"},
+        {"Select All, a key", [] { SetSelection(0, -1); TypeText("x\ty"); }, "x\ty"},
+        {"Undo to nothing", [] { Command(IDM_NEW); TypeText("x\ty"); PressKey('Z', {VK_CONTROL}); }, ""},
+    };
+    for (const Case& c : cases) {
+        std::strcpy(CurrentFilePath, path.c_str());
+        LoadDocument();
+        SetFocus(EditorControl);
+        ASSERT_EQ(tabsAtCaret(), 1000) << c.what;
+        c.steps();
+        EXPECT_EQ(EditorText(), c.text) << c.what;
+        PressKey(VK_LEFT);   // typed letters leave the tab stops to the next caret move
+        EXPECT_EQ(tabsAtCaret(), 1000) << c.what;
+    }
+    for (bool typed : {false, true}) {
+        std::strcpy(CurrentFilePath, path.c_str());
+        LoadDocument();
+        SetSelection(0, -1);
+        if (typed) TypeText("hello");
+        else PressKey(VK_DELETE);
+        PressKey('Z', {VK_CONTROL});
+        EXPECT_EQ(EditorText(), "a\tb\rc\td") << typed;
+    }
 }
