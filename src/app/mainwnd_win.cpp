@@ -32,8 +32,12 @@ static void ShowContextMenu(LPARAM lp) {
 }
 
 static LRESULT CmdCopy() {
-    if (SendMessageA(EditorControl, EM_SELECTIONTYPE, 0, 0) == SEL_EMPTY)
+    if (SendMessageA(EditorControl, EM_SELECTIONTYPE, 0, 0) == SEL_EMPTY) {
+        // The whole text selected here ends the typing before it, so that text
+        // typed over it is an Undo step of its own.
+        SendMessageA(EditorControl, EM_STOPGROUPTYPING, 0, 0);
         SendMessageA(EditorControl, EM_SETSEL, 0, -1);
+    }
     SendMessageA(EditorControl, WM_COPY, 0, 0);
     return 0;
 }
@@ -182,8 +186,10 @@ LRESULT CALLBACK MainWindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
             if (LRESULT done = KeyboardFilter(filter)) return done;
             return EditKeys(filter);
         }
-        if (hdr->code == EN_SELCHANGE && UiActive())
+        if (hdr->code == EN_SELCHANGE && UiActive()) {
+            KeepTabStops();
             return UpdatePosition(reinterpret_cast<const SELCHANGE*>(lp));
+        }
         return 0;
     }
     case WM_CONTEXTMENU:

@@ -2,6 +2,7 @@
 // New, Open, Save and Save As commands.
 #include "document/document.h"
 #include "document/caption.h"
+#include "editing/editing.h"
 #include "app/state.h"
 #include "app/startup.h"
 #include "res/resource.h"
@@ -295,6 +296,8 @@ LRESULT CmdNew() {
     DocumentPathShown[0] = '\0';
     SetWindowTextA(MainWindow, "Tolvane Edit");
     ClearEditorText();
+    // The empty text keeps the document's tab stops (Wine's control drops them).
+    ApplyTabStops();
     SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
     return 0;
 }

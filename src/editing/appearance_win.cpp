@@ -14,14 +14,49 @@ void Check(UINT id, bool on) {
     CheckMenuItem(GetMenu(MainWindow), id, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
 }
 
+// The control's own undo depth, which it has until it is told otherwise.
+constexpr WPARAM CONTROL_UNDO_LIMIT = 100;
+
+// Runs a change of formats that is no step to undo: Undo after it takes back
+// the last change of the text, and never gives a part of the text its old
+// font, colour or tab stops.
+template <class Change> void WithoutUndo(Change change) {
+    Send(EM_SETUNDOLIMIT, 0);
+    change();
+    Send(EM_SETUNDOLIMIT, CONTROL_UNDO_LIMIT);
+}
+
+// A format command also ends the typing before it.
+template <class Change> void FormatCommand(Change change) {
+    Send(EM_STOPGROUPTYPING);
+    WithoutUndo(change);
+}
+
+bool CaretHasTheTabStops() {
+    PARAFORMAT para{};
+    para.cbSize = sizeof para;
+    Send(EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&para));
+    return (para.dwMask & PFM_TABSTOPS) && para.cTabCount == TabStopsFormat.cTabCount &&
+           std::memcmp(para.rgxTabs, TabStopsFormat.rgxTabs, sizeof(LONG) * static_cast<size_t>(para.cTabCount)) == 0;
+}
+
 // Sends the tab stops to the whole text and puts the selection back.
 void SendTabStopsToAllText() {
     FillTabStops();
     DWORD from = 0, to = 0;
     Send(EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
     Send(EM_SETSEL, 0, -1);
-    Send(EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&TabStopsFormat));
+    WithoutUndo([] { Send(EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&TabStopsFormat)); });
     Send(EM_SETSEL, from, static_cast<LPARAM>(to));
+}
+
+// Sets the tab stops anew, keeping the modified flag, while the editor is busy.
+void ReapplyTabStops() {
+    LRESULT modified = Send(EM_GETMODIFY);
+    SetUiActive(false);
+    SendTabStopsToAllText();
+    SetUiActive(true);
+    Send(EM_SETMODIFY, static_cast<WPARAM>(modified));
 }
 
 void FontChoiceToLogFont(HDC dc) {
@@ -87,8 +122,10 @@ LRESULT CmdFont() {
         LogFontToCharFormat();
         MeasureTabStops(dc);
         WriteSettings();
-        Send(EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&DefaultCharFormat));
-        Send(EM_SETCHARFORMAT, 0, reinterpret_cast<LPARAM>(&DefaultCharFormat));
+        FormatCommand([] {
+            Send(EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&DefaultCharFormat));
+            Send(EM_SETCHARFORMAT, 0, reinterpret_cast<LPARAM>(&DefaultCharFormat));
+        });
         // A font change alone does not make the document modified.
         Send(EM_SETMODIFY, static_cast<WPARAM>(modified));
     }
@@ -109,10 +146,12 @@ LRESULT CmdFontColor() {
     ColorParams.rgbResult = DefaultCharFormat.crTextColor;
     if (ChooseColorA(&ColorParams)) {
         DefaultCharFormat.crTextColor = ColorParams.rgbResult;
-        Send(EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&DefaultCharFormat));
-        // The default format too: a document opened or begun later takes its
-        // colour from it, and the text has one colour whatever came before.
-        Send(EM_SETCHARFORMAT, 0, reinterpret_cast<LPARAM>(&DefaultCharFormat));
+        FormatCommand([] {
+            Send(EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&DefaultCharFormat));
+            // The default format too: a document opened or begun later takes its
+            // colour from it, and the text has one colour whatever came before.
+            Send(EM_SETCHARFORMAT, 0, reinterpret_cast<LPARAM>(&DefaultCharFormat));
+        });
         Send(EM_SETMODIFY, static_cast<WPARAM>(modified));
     }
     ColorParams.rgbResult = background;
@@ -121,11 +160,25 @@ LRESULT CmdFontColor() {
 
 void ApplyTabStops() {
     FillTabStops();
-    LRESULT modified = Send(EM_GETMODIFY);
-    SetUiActive(false);
-    SendTabStopsToAllText();
-    SetUiActive(true);
-    Send(EM_SETMODIFY, static_cast<WPARAM>(modified));
+    Send(EM_STOPGROUPTYPING);
+    ReapplyTabStops();
+}
+
+// Wine's control gives the one paragraph left when the whole text went (New,
+// Select All and Delete or a typed key, an Undo back to nothing) its own
+// default tab stops; the document's come back at the next selection change.
+// Not while letters are typed: setting a format there would end the typing's
+// Undo step, so they come back at the first change that is no typed letter.
+// A control that does not report the stops it was given is not asked again,
+// or every caret move would set them over the whole text.
+void KeepTabStops() {
+    static bool controlKeepsThem = true;
+    if (TakeTypedCharacter() || !controlKeepsThem) return;
+    DWORD from = 0, to = 0;
+    Send(EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    if (from != to || CaretHasTheTabStops()) return;
+    ReapplyTabStops();
+    controlKeepsThem = CaretHasTheTabStops();
 }
 
 void ApplySelectionBar() {

@@ -4,6 +4,8 @@
 #include <richedit.h>
 
 LRESULT KeyboardFilter(const MSGFILTER* filter);
+// Whether a typed character reached the control since the last call.
+bool TakeTypedCharacter();
 // The start of the displayed line the caret is shown on, when nothing is
 // selected: after End on a wrapped row, the row it ends rather than the next.
 long CaretLineStart();
@@ -15,6 +17,7 @@ LRESULT CmdFont();
 LRESULT CmdBackColor();
 LRESULT CmdFontColor();
 void ApplyTabStops();
+void KeepTabStops();   // at every selection change while the editor waits for the user
 void ApplySelectionBar();
 LRESULT UpdatePosition(const SELCHANGE* change);
 LRESULT ShowStatistics();

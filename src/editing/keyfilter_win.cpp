@@ -25,6 +25,14 @@ void GetSelection(long& s, long& e) {
 
 void SetSelection(long anchor, long caret) { Send(EM_SETSEL, static_cast<WPARAM>(anchor), caret); }
 
+// A caret that Home or Shift+End moved ends the typing before it, as the
+// control's own caret keys do, so one Undo never takes back the text typed on
+// both sides of the move.
+void MoveCaret(long anchor, long caret) {
+    Send(EM_STOPGROUPTYPING);
+    SetSelection(anchor, caret);
+}
+
 // Reads at most `limit` characters from `start` into ScratchA, from byte
 // `offset` on (auto-indent leaves the first byte for its CR). In a double-byte
 // code page a character may take two bytes: the control copies into room for
@@ -162,8 +170,8 @@ LRESULT SmartHome() {
     SelectionEnds ends = CaretRule(v.s, v.e, v.caret, v.editStyles);
     long lineStart = ShownLineStart(v, ends.active);
     long target = SmartHomeTarget(lineStart, ReadLineHead(lineStart, SMARTHOME_READ, 0), ends.active);
-    if (Held(VK_SHIFT)) SetSelection(ends.anchor, target);
-    else SetSelection(target, target);
+    if (Held(VK_SHIFT)) MoveCaret(ends.anchor, target);
+    else MoveCaret(target, target);
     return 1;
 }
 
@@ -172,7 +180,7 @@ LRESULT SmartShiftEndKey() {
     CaretView v = ViewCaret();
     ShiftEndPlan plan = SmartShiftEnd(v.s, v.e, v.caret, v.editStyles);
     if (!plan.handled) return 0;
-    SetSelection(plan.anchor, ShownLineEnd(v, plan.lineOf));
+    MoveCaret(plan.anchor, ShownLineEnd(v, plan.lineOf));
     return 1;
 }
 
@@ -257,6 +265,16 @@ LRESULT BlockIndent() {
 
 }  // namespace
 
+namespace {
+bool typedCharacter = false;
+}
+
+bool TakeTypedCharacter() {
+    bool typed = typedCharacter;
+    typedCharacter = false;
+    return typed;
+}
+
 long CaretLineStart() {
     CaretView v = ViewCaret();
     return ShownLineStart(v, v.e);
@@ -276,9 +294,13 @@ LRESULT KeyboardFilter(const MSGFILTER* filter) {
     case WM_SYSKEYDOWN:
         if (filter->wParam == VK_INSERT) AltInsertKey();
         return 0;
-    case WM_CHAR:
-        if (filter->wParam == '\t') return BlockIndent();
-        return 0;
+    case WM_CHAR: {
+        LRESULT result = filter->wParam == '\t' ? BlockIndent() : 0;
+        // Control codes such as the one Ctrl+Z makes type nothing.
+        WPARAM c = filter->wParam;
+        typedCharacter = result == 0 && (c >= 0x20 || c == '\t' || c == '\r' || c == '\b');
+        return result;
+    }
     default:
         return 0;
     }

@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -392,4 +394,82 @@ TEST_F(Appearance, FontWithEightCharacterTabsStoresTheNewInterval) {
     EXPECT_EQ(file->height, 240);
     EXPECT_STREQ(file->faceName.data(), "Liberation Sans");
     EXPECT_NE(file->options & OPT_TAB8, 0u);
+}
+
+// A format command is no step to undo: Ctrl+Z after it takes back the typing
+// before it, and the whole text keeps the one font, colour and tab stops the
+// command gave it.
+TEST_F(Appearance, UndoAfterAFormatCommandTakesBackTheTypingNotTheFormat) {
+    std::string path = session.Path("doc.txt");
+    WriteFileBytes(path, "start ");
+    std::strcpy(CurrentFilePath, path.c_str());
+    LoadDocument();
+    SetFocus(EditorControl);
+    SetSelection(6, 6);
+    TypeText("one\ttwo");
+    FontSeen seen;
+    AnswerFont({"Liberation Sans", "Regular", "16", true}, &seen);
+    Command(IDM_FONT);
+    ASSERT_TRUE(seen.picked) << "fonts of this machine: face " << seen.face;
+    COLORREF opened = 0;
+    AnswerColor(RGB(0, 90, 0), false, false, true, &opened);
+    Command(IDM_FONTCOLOR);
+    TabInterval = 1000;
+    ApplyTabStops();
+    ASSERT_EQ(PendingResponses(), 0u);
+    TypeText("!");
+    ASSERT_EQ(EditorText(), "start one\ttwo!");
+
+    PressKey('Z', {VK_CONTROL});
+    EXPECT_EQ(EditorText(), "start one\ttwo");
+    PressKey('Z', {VK_CONTROL});
+    EXPECT_EQ(EditorText(), "start ");
+    TypeText("new");
+    SetSelection(0, -1);
+    CHARFORMATA cf = ControlFormat();
+    EXPECT_STREQ(cf.szFaceName, "Liberation Sans");
+    EXPECT_EQ(cf.yHeight, 320);
+    EXPECT_EQ(cf.crTextColor, RGB(0, 90, 0));
+    PARAFORMAT pf = ControlTabs();
+    ASSERT_EQ(pf.cTabCount, 32);
+    EXPECT_EQ(pf.rgxTabs[0], 1000);
+}
+// The document's tab stops hold for the text typed after the whole text went:
+// after New, after Select All and Delete or a typed key, and after an Undo
+// back to an empty document; each of those replacements stays one Undo.
+TEST_F(Appearance, TabStopsHoldWhenTheWholeTextIsReplaced) {
+    std::string path = session.Path("doc.txt");
+    WriteFileBytes(path, "a\tb\r\nc\td");
+    TabInterval = 1000;
+    ApplyTabStops();
+    auto tabsAtCaret = [] {
+        PARAFORMAT pf = ControlTabs();
+        return pf.cTabCount == 32 ? pf.rgxTabs[0] : -pf.cTabCount;
+    };
+    struct Case { const char* what; std::function<void()> steps; const char* text; };
+    const std::vector<Case> cases = {
+        {"New", [] { Command(IDM_NEW); TypeText("x\ty"); }, "x\ty"},
+        {"Select All, Delete", [] { SetSelection(0, -1); PressKey(VK_DELETE); TypeText("x\ty"); }, "x\ty"},
+        {"Select All, a key", [] { SetSelection(0, -1); TypeText("x\ty"); }, "x\ty"},
+        {"Undo to nothing", [] { Command(IDM_NEW); TypeText("x\ty"); PressKey('Z', {VK_CONTROL}); }, ""},
+    };
+    for (const Case& c : cases) {
+        std::strcpy(CurrentFilePath, path.c_str());
+        LoadDocument();
+        SetFocus(EditorControl);
+        ASSERT_EQ(tabsAtCaret(), 1000) << c.what;
+        c.steps();
+        EXPECT_EQ(EditorText(), c.text) << c.what;
+        PressKey(VK_LEFT);   // typed letters leave the tab stops to the next caret move
+        EXPECT_EQ(tabsAtCaret(), 1000) << c.what;
+    }
+    for (bool typed : {false, true}) {
+        std::strcpy(CurrentFilePath, path.c_str());
+        LoadDocument();
+        SetSelection(0, -1);
+        if (typed) TypeText("hello");
+        else PressKey(VK_DELETE);
+        PressKey('Z', {VK_CONTROL});
+        EXPECT_EQ(EditorText(), "a\tb\rc\td") << typed;
+    }
 }

@@ -274,6 +274,18 @@ TEST(Frame, CopyTakesWholeTextWhenNothingIsSelected) {
     SendMessageA(MainWindow, WM_COMMAND, IDM_COPY, 0);
     EXPECT_EQ(ClipboardText(), "lph");
     EXPECT_EQ(GetSelection(), std::make_pair(1L, 4L));
+
+    // Ctrl+C right after typing: the text typed over the whole selection is
+    // one Undo, which gives back the typed text.
+    SetFocus(EditorControl);
+    SetEditorText("");
+    TypeText("abc");
+    PressKey('C', {VK_CONTROL});
+    EXPECT_EQ(ClipboardText(), "abc");
+    TypeText("X");
+    EXPECT_EQ(EditorText(), "X");
+    PressKey('Z', {VK_CONTROL});
+    EXPECT_EQ(EditorText(), "abc");
 }
 
 TEST(Frame, PasteIsPlainTextAndOneUndoStep) {
@@ -331,6 +343,37 @@ TEST(Frame, CutAndEditMenuStates) {
     SendMessageA(MainWindow, WM_COMMAND, IDM_UNDO, 0);
     OpenEditMenu();
     EXPECT_FALSE(MenuState(IDM_REDO) & MF_GRAYED);
+}
+
+// The keys the Edit menu names for Cut and Undo besides the menu items: each
+// cut puts the text on the clipboard, each undo takes back one step.
+TEST(Frame, CutAndUndoKeysOfTheEditMenu) {
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    SetFocus(EditorControl);
+    struct Case { WORD key; WORD modifier; };
+    for (const Case& cut : {Case{'X', VK_CONTROL}, Case{VK_DELETE, VK_SHIFT}}) {
+        EmptyTheClipboard();
+        SetEditorText("hello world");
+        SetSelection(5, 11);
+        PressKey(cut.key, {cut.modifier});
+        EXPECT_EQ(EditorText(), "hello") << cut.key;
+        EXPECT_EQ(ClipboardText(), " world") << cut.key;
+        PressKey('V', {VK_CONTROL});
+        EXPECT_EQ(EditorText(), "hello world") << cut.key;
+    }
+    for (const Case& undo : {Case{'Z', VK_CONTROL}, Case{VK_BACK, VK_MENU}}) {
+        SetEditorText("");
+        TypeText("one");
+        PressKey(VK_LEFT);
+        TypeText("X");
+        PressKey(undo.key, {undo.modifier});
+        EXPECT_EQ(EditorText(), "one") << undo.key;
+        PressKey(undo.key, {undo.modifier});
+        EXPECT_EQ(EditorText(), "") << undo.key;
+        PressKey('Y', {VK_CONTROL});
+        EXPECT_EQ(EditorText(), "one") << undo.key;
+    }
 }
 
 // The paste keys go through the accelerator table, which asks for the Edit

@@ -146,6 +146,41 @@ TEST_F(KeyFilter, SmartShiftEnd) {
     EXPECT_EQ(GetSelection(), std::make_pair(9L, 17L));
 }
 
+// A caret moved by Home or Shift+End ends the typing before it, as every
+// other caret key does: one Undo takes back only what was typed afterwards.
+TEST_F(KeyFilter, HomeAndShiftEndEndTheTypingUndoStep) {
+    struct Case { std::string typed; std::vector<std::pair<WORD, std::vector<WORD>>> keys; std::string after, undone; };
+    const std::vector<Case> cases = {
+        {"  ab", {{VK_HOME, {}}}, "  cab", "  ab"},
+        {"  ab", {{VK_HOME, {}}, {VK_HOME, {}}}, "c  ab", "  ab"},
+        {"abc", {{VK_HOME, {VK_SHIFT}}}, "c", "abc"},
+        {"abc", {{VK_LEFT, {}}, {VK_LEFT, {}}}, "acbc", "abc"},   // the control's own caret key, for comparison
+    };
+    for (const Case& c : cases) {
+        SetEditorText("");
+        TypeText(c.typed);
+        for (const auto& [key, modifiers] : c.keys) {
+            if (modifiers.empty()) PressKey(key);
+            else PressKey(key, {modifiers[0]});
+        }
+        TypeText("c");
+        EXPECT_EQ(Seen(EditorText()), Seen(c.after)) << c.typed;
+        PressKey('Z', {VK_CONTROL});
+        EXPECT_EQ(Seen(EditorText()), Seen(c.undone)) << c.typed;
+    }
+    // Shift+End in the middle of typed text: the typing before it stays.
+    SetEditorText("");
+    TypeText("abc");
+    PressKey(VK_LEFT);
+    PressKey(VK_LEFT);
+    TypeText("X");
+    PressKey(VK_END, {VK_SHIFT});
+    TypeText("c");
+    EXPECT_EQ(Seen(EditorText()), Seen("aXc"));
+    PressKey('Z', {VK_CONTROL});
+    EXPECT_EQ(Seen(EditorText()), Seen("aXbc"));
+}
+
 TEST_F(KeyFilter, InsertGuardAndAltInsert) {
     ASSERT_TRUE(OptionFlags & OPT_ALTINS);
     ASSERT_TRUE(OptionFlags & OPT_INSERTARMED);

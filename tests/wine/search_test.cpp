@@ -448,6 +448,36 @@ TEST(SearchKeys, F3AndCtrlF3RepeatTheSearch) {
     EXPECT_EQ(UnansweredDialogs(), 0);
 }
 
+// A found occurrence ends the typing before it: the text typed over it is
+// one Undo, and what was typed before the search stays.
+TEST(SearchKeys, TypingOverAFoundOccurrenceIsAnUndoStepOfItsOwn) {
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    SetFocus(EditorControl);
+    Request(FR_DIALOGTERM, "one");
+    struct Case { bool down; long typedAt; std::string before, after; };
+    const std::vector<Case> cases = {
+        {false, -1, "one two one", "one two X"},    // Ctrl+F3 from the end of the typing
+        {true, 1, "o-ne two one", "o-ne two X"},    // F3 after typing inside the text
+    };
+    for (const Case& c : cases) {
+        SetEditorText("");
+        TypeText("one two one");
+        if (c.typedAt >= 0) {
+            PressKey(VK_HOME, {VK_CONTROL});
+            for (long i = 0; i < c.typedAt; ++i) PressKey(VK_RIGHT);
+            TypeText("-");
+        }
+        ASSERT_EQ(EditorText(), c.before);
+        if (c.down) PressKey(VK_F3);
+        else PressKey(VK_F3, {VK_CONTROL});
+        TypeText("X");
+        EXPECT_EQ(EditorText(), c.after);
+        PressKey('Z', {VK_CONTROL});
+        EXPECT_EQ(EditorText(), c.before) << "one Undo after " << (c.down ? "F3" : "Ctrl+F3");
+    }
+}
+
 // The dialog's own handling of focus and edit notifications rewrites the
 // record's option bits; what F3 repeats, and what a new dialog shows, is what
 // the last request asked for.
