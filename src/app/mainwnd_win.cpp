@@ -62,6 +62,8 @@ static LRESULT EditKeys(const MSGFILTER* filter) {
     bool alt = filter->lParam & ALT_HELD;
     switch (filter->msg) {
     case WM_KEYDOWN: {
+        if ((filter->wParam == VK_BACK || filter->wParam == VK_DELETE) && ctrl && !shift)
+            return DeleteWord(filter->wParam == VK_BACK);
         bool cutKey = (filter->wParam == VK_DELETE && shift && !ctrl) ||
                       (filter->wParam == 'X' && ctrl && !shift && !(GetKeyState(VK_MENU) & 0x8000));
         if (!cutKey) return 0;

@@ -4,6 +4,8 @@
 #include <richedit.h>
 
 LRESULT KeyboardFilter(const MSGFILTER* filter);
+// Ctrl+Backspace (back) and Ctrl+Delete: 0 leaves the key to the control.
+LRESULT DeleteWord(bool back);
 // The start of the displayed line the caret is shown on, when nothing is
 // selected: after End on a wrapped row, the row it ends rather than the next.
 long CaretLineStart();

@@ -6,7 +6,7 @@
 # Enter, Select All and Tab, Tab and Shift+Tab on selections of other shapes,
 # and Shift+Home and Shift+End on selections over
 # hundreds of lines and along a line wider than the window; Home and Enter
-# after End on a wrapped paragraph.
+# after End on a wrapped paragraph; Ctrl+Backspace and Ctrl+Delete by words.
 source "$(dirname "$0")/driver.sh"
 bb_init keys
 hex() { od -An -v -tx1 | tr -d ' \n'; }
@@ -185,5 +185,32 @@ bb_wait_exit
 saved=$(cat "$(bb_path wrapped.txt)")
 [[ "$saved" == *$' \r\n    Zword'* && "${saved/$'\r\n    Z'/}" == "    $words" ]] ||
   bb_fail "Enter at the end of a wrapped row: $saved"
+
+# The control's own word keys: Ctrl+Backspace and Ctrl+Delete take a word (or
+# a line break) each, as one undo step that Ctrl+Z and Ctrl+Y take back and
+# bring again; Ctrl+Left and Ctrl+Shift+Left move and select by words.
+printf 'one two three\r\nfour five\r\nsix' > "$(bb_path words.txt)"
+bb_start "$(bb_winpath words.txt)"
+words() {
+  local want; want=$(printf "$1" | hex)
+  bb_keys ctrl+s
+  for _ in $(seq 25); do [ "$(bb_hex "$(bb_path words.txt)")" = "$want" ] && break; sleep 0.2; done
+  bb_expect_bytes "$(bb_path words.txt)" "$want"
+}
+bb_keys ctrl+End ctrl+BackSpace
+words 'one two three\r\nfour five\r\n'
+bb_keys ctrl+BackSpace
+words 'one two three\r\nfour five'
+bb_keys ctrl+Home ctrl+Delete ctrl+Right ctrl+Delete
+words 'two \r\nfour five'
+bb_keys ctrl+z
+words 'two three\r\nfour five'
+bb_keys ctrl+y
+words 'two \r\nfour five'
+bb_keys ctrl+z ctrl+End ctrl+Left shift+ctrl+Left
+bb_type "X"
+words 'two three\r\nXfive'
+bb_keys Escape
+bb_wait_exit
 bb_finish
 echo "keys black-box: passed"

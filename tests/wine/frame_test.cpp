@@ -480,3 +480,64 @@ TEST(Frame, ShiftDeleteCutsAndAltBackspaceUndoes) {
     PressKey('Y', {VK_CONTROL});
     EXPECT_EQ(EditorText(), "beta");
 }
+
+// Ctrl+Backspace and Ctrl+Delete take a word (and the blanks between it and
+// the caret, or after it), never more than one line break, and stop at the
+// ends of the text. Each is one undo step; with a selection only the
+// selection goes.
+TEST(Frame, CtrlBackspaceAndCtrlDeleteTakeAWord) {
+    EditorSession session;
+    const std::string path = session.Path("zero.txt");
+    const std::string zero("ab\0cd\r\nx", 8);
+    WriteFileBytes(path, zero);
+    ASSERT_TRUE(session.Start(path));
+    // A NUL byte is a character like any other: the word keys take it alone
+    // and keep the text behind it.
+    ASSERT_EQ(EditorText(), std::string("ab\0cd\rx", 7));
+    SetSelection(3, 3);
+    PressKey(VK_BACK, {VK_CONTROL});
+    EXPECT_EQ(EditorText(), "abcd\rx");
+    PressKey('Z', {VK_CONTROL});
+    SetSelection(2, 2);
+    PressKey(VK_DELETE, {VK_CONTROL});
+    EXPECT_EQ(EditorText(), "abcd\rx");
+    SetSelection(4, 4);
+    PressKey(VK_BACK, {VK_CONTROL});
+    EXPECT_EQ(EditorText(), "\rx");
+
+    struct Case { const char* text; long caret; WORD vk; std::string after; long caretAfter; };
+    const Case cases[] = {
+        {"one two three", 13, VK_BACK, "one two ", 8},
+        {"one two three", 6, VK_BACK, "one o three", 4},
+        {"one two three", 8, VK_BACK, "one three", 4},
+        {"one two three", 0, VK_BACK, "one two three", 0},
+        {"one two three", 0, VK_DELETE, "two three", 0},
+        {"one two three", 5, VK_DELETE, "one tthree", 5},
+        {"one two three", 8, VK_DELETE, "one two ", 8},
+        {"one two three", 13, VK_DELETE, "one two three", 13},
+        {"line one\rline two", 17, VK_BACK, "line one\rline ", 14},
+        {"line one\rline two", 9, VK_BACK, "line oneline two", 8},
+        {"line one\r  two", 11, VK_BACK, "line one\rtwo", 9},
+        {"line one\rline two", 9, VK_DELETE, "line one\rtwo", 9},
+        {"line one\rline two", 5, VK_DELETE, "line \rline two", 5},
+        {"line one\rline two", 8, VK_DELETE, "line oneline two", 8},
+        {"a\tgamma-delta,  x", 15, VK_BACK, "a\t x", 2},
+    };
+    for (const Case& c : cases) {
+        const std::string text = c.text;
+        SetEditorText(text);
+        SetSelection(c.caret, c.caret);
+        PressKey(c.vk, {VK_CONTROL});
+        EXPECT_EQ(EditorText(), c.after) << text << " at " << c.caret << " key " << c.vk;
+        EXPECT_EQ(GetSelection(), std::make_pair(c.caretAfter, c.caretAfter)) << text << " at " << c.caret;
+        PressKey('Z', {VK_CONTROL});
+        EXPECT_EQ(EditorText(), text) << "undo, " << text << " at " << c.caret;
+    }
+    SetEditorText("one two three");
+    SetSelection(4, 6);
+    PressKey(VK_BACK, {VK_CONTROL});
+    EXPECT_EQ(EditorText(), "one o three");
+    SetSelection(0, 2);
+    PressKey(VK_DELETE, {VK_CONTROL});
+    EXPECT_EQ(EditorText(), "e o three");
+}
