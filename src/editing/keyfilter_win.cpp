@@ -275,6 +275,17 @@ long CharCount(std::string_view bytes) {
 
 }  // namespace
 
+namespace {
+// The number of characters from position p that Ctrl+Right passes and
+// Ctrl+Delete takes.
+long WordStepFrom(long p) {
+    long length = TextLength();
+    std::string after = TextRange(p, std::min(length, p + WORDDELETE_READ));
+    if (after.empty()) return p < length ? 1 : 0;   // a NUL byte at p, or the end
+    return CharCount(std::string_view(after).substr(0, WordDeleteLength(after, false)));
+}
+}  // namespace
+
 // Wine's control takes one character on Ctrl+Backspace and Ctrl+Delete, not
 // the word; here they take the word as one undo step. A selection is left to
 // the control, which deletes just that.
@@ -296,12 +307,23 @@ LRESULT DeleteWord(bool back) {
         else take = CharCount(std::string_view(before).substr(before.size() - WordDeleteLength(before, true)));
         SetSelection(s - take, s);
     } else {
-        std::string after = TextRange(s, std::min(TextLength(), s + WORDDELETE_READ));
-        if (after.empty()) take = s < TextLength() ? 1 : 0;   // a NUL byte at the caret
-        else take = CharCount(std::string_view(after).substr(0, WordDeleteLength(after, false)));
+        take = WordStepFrom(s);
         SetSelection(s, s + take);
     }
     if (take > 0) Send(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(""));
+    return 1;
+}
+
+// Wine's control moves the caret right on Ctrl+Right, but when the move ends
+// a line it reports a place in the next line as the selection, so that Home,
+// Shift+Home and the word keys then work there. The move is made here, by the
+// same rule, from the end of the selection as the control moves.
+LRESULT MoveWordRight() {
+    long s = 0, e = 0;
+    GetSelection(s, e);
+    long to = e + WordStepFrom(e);
+    SetSelection(to, to);
+    Send(EM_SCROLLCARET);
     return 1;
 }
 

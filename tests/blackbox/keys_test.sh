@@ -188,7 +188,8 @@ saved=$(cat "$(bb_path wrapped.txt)")
 
 # The control's own word keys: Ctrl+Backspace and Ctrl+Delete take a word (or
 # a line break) each, as one undo step that Ctrl+Z and Ctrl+Y take back and
-# bring again; Ctrl+Left and Ctrl+Shift+Left move and select by words.
+# bring again; Ctrl+Left, Ctrl+Right and Ctrl+Shift+Left move and select by
+# words.
 printf 'one two three\r\nfour five\r\nsix' > "$(bb_path words.txt)"
 bb_start "$(bb_winpath words.txt)"
 words() {
@@ -210,6 +211,13 @@ words 'two \r\nfour five'
 bb_keys ctrl+z ctrl+End ctrl+Left shift+ctrl+Left
 bb_type "X"
 words 'two three\r\nXfive'
+# Ctrl+Right to the end of a line leaves the caret on that line for
+# Shift+Home, and for Ctrl+Backspace.
+bb_keys ctrl+Home ctrl+Right ctrl+Right shift+Home
+bb_type "Y"
+words 'Y\r\nXfive'
+bb_keys ctrl+Home ctrl+Right ctrl+BackSpace
+words '\r\nXfive'
 bb_keys Escape
 bb_wait_exit
 bb_finish

@@ -541,3 +541,36 @@ TEST(Frame, CtrlBackspaceAndCtrlDeleteTakeAWord) {
     PressKey(VK_DELETE, {VK_CONTROL});
     EXPECT_EQ(EditorText(), "e o three");
 }
+
+// Ctrl+Right passes the rest of the word and the blanks after it, or one line
+// break, from the end of any selection, and the selection then reports the
+// place where typing goes: Wine's control, left to itself, reports a place in
+// the next line when the move ends a line, and Home, Shift+Home and
+// Ctrl+Backspace then work on the wrong line.
+TEST(Frame, CtrlRightReportsWhereTheCaretIs) {
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    const std::string text = "ab x\r\rend\t y\rz-q, w";
+    const long target[] = {3, 3, 3, 4, 5, 6, 11, 11, 11, 11, 11, 12, 13, 18, 18, 18, 18, 18, 19, 19};
+    static_assert(sizeof target / sizeof target[0] == 20);
+    for (long caret = 0; caret <= static_cast<long>(text.size()); ++caret) {
+        long want = target[caret];
+        for (long anchor : {caret, caret - 1}) {
+            if (anchor < 0) continue;
+            SetEditorText(text);
+            SetSelection(anchor, caret);
+            PressKey(VK_RIGHT, {VK_CONTROL});
+            EXPECT_EQ(GetSelection(), std::make_pair(want, want)) << "from " << anchor << "," << caret;
+            TypeText("Q");
+            EXPECT_EQ(EditorText(), text.substr(0, static_cast<size_t>(want)) + "Q" + text.substr(static_cast<size_t>(want)))
+                << "from " << anchor << "," << caret;
+        }
+    }
+    // At the end of a line, Home then goes to the start of that line.
+    SetEditorText("ab x\r\rend");
+    SetSelection(3, 3);
+    PressKey(VK_RIGHT, {VK_CONTROL});
+    PressKey(VK_HOME);
+    TypeText("H");
+    EXPECT_EQ(EditorText(), "Hab x\r\rend");
+}
