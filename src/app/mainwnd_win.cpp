@@ -64,7 +64,7 @@ static LRESULT EditKeys(const MSGFILTER* filter) {
     case WM_KEYDOWN: {
         if ((filter->wParam == VK_BACK || filter->wParam == VK_DELETE) && ctrl && !shift)
             return DeleteWord(filter->wParam == VK_BACK);
-        if (filter->wParam == VK_RIGHT && ctrl && !shift) return MoveWordRight();
+        if (filter->wParam == VK_RIGHT && ctrl) return MoveWordRight(shift);
         bool cutKey = (filter->wParam == VK_DELETE && shift && !ctrl) ||
                       (filter->wParam == 'X' && ctrl && !shift && !(GetKeyState(VK_MENU) & 0x8000));
         if (!cutKey) return 0;

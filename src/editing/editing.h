@@ -6,8 +6,8 @@
 LRESULT KeyboardFilter(const MSGFILTER* filter);
 // Ctrl+Backspace (back) and Ctrl+Delete: 0 leaves the key to the control.
 LRESULT DeleteWord(bool back);
-// Ctrl+Right without Shift.
-LRESULT MoveWordRight();
+// Ctrl+Right, and Ctrl+Shift+Right (extend): 0 leaves the key to the control.
+LRESULT MoveWordRight(bool extend);
 // The start of the displayed line the caret is shown on, when nothing is
 // selected: after End on a wrapped row, the row it ends rather than the next.
 long CaretLineStart();

@@ -316,13 +316,25 @@ LRESULT DeleteWord(bool back) {
 
 // Wine's control moves the caret right on Ctrl+Right, but when the move ends
 // a line it reports a place in the next line as the selection, so that Home,
-// Shift+Home and the word keys then work there. The move is made here, by the
-// same rule, from the end of the selection as the control moves.
-LRESULT MoveWordRight() {
+// Shift+Home and the word keys then work there; with Shift the selection
+// really reaches that far, and typing replaces the lines it takes in. Plain
+// Ctrl+Right is made here, by the same rule, from the end of the selection as
+// the control moves; Ctrl+Shift+Right where its move ends a line.
+LRESULT MoveWordRight(bool extend) {
     long s = 0, e = 0;
     GetSelection(s, e);
-    long to = e + WordStepFrom(e);
-    SetSelection(to, to);
+    if (!extend) {
+        long to = e + WordStepFrom(e);
+        SetSelection(to, to);
+        Send(EM_SCROLLCARET);
+        return 1;
+    }
+    CaretView v = ViewCaret();
+    SelectionEnds ends = CaretRule(v.s, v.e, v.caret, v.editStyles);
+    long step = WordStepFrom(ends.active);
+    long to = ends.active + step;
+    if (step == 0 || (to < TextLength() && TextRange(to, to + 1) != "\r")) return 0;
+    SetSelection(ends.anchor, to);
     Send(EM_SCROLLCARET);
     return 1;
 }

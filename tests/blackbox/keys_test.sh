@@ -188,8 +188,8 @@ saved=$(cat "$(bb_path wrapped.txt)")
 
 # The control's own word keys: Ctrl+Backspace and Ctrl+Delete take a word (or
 # a line break) each, as one undo step that Ctrl+Z and Ctrl+Y take back and
-# bring again; Ctrl+Left, Ctrl+Right and Ctrl+Shift+Left move and select by
-# words.
+# bring again; Ctrl+Left, Ctrl+Right, Ctrl+Shift+Left and Ctrl+Shift+Right
+# move and select by words.
 printf 'one two three\r\nfour five\r\nsix' > "$(bb_path words.txt)"
 bb_start "$(bb_winpath words.txt)"
 words() {
@@ -218,6 +218,12 @@ bb_type "Y"
 words 'Y\r\nXfive'
 bb_keys ctrl+Home ctrl+Right ctrl+BackSpace
 words '\r\nXfive'
+# Ctrl+Shift+Right on the last word of a line selects that word, not the
+# start of the next line: the typed key replaces just the word.
+bb_type "ab x"
+bb_keys ctrl+Home ctrl+Right shift+ctrl+Right
+bb_type "Q"
+words 'ab Q\r\nXfive'
 bb_keys Escape
 bb_wait_exit
 bb_finish

@@ -566,6 +566,28 @@ TEST(Frame, CtrlRightReportsWhereTheCaretIs) {
                 << "from " << anchor << "," << caret;
         }
     }
+    // Ctrl+Shift+Right selects as far, and no further: typing replaces just
+    // that. The same from the caret's end of a selection grown with Shift.
+    for (long caret = 0; caret <= static_cast<long>(text.size()); ++caret) {
+        long want = target[caret];
+        SetEditorText(text);
+        SetSelection(caret, caret);
+        PressKey(VK_RIGHT, {VK_CONTROL, VK_SHIFT});
+        EXPECT_EQ(GetSelection(), std::make_pair(caret, want)) << "Ctrl+Shift+Right from " << caret;
+        TypeText("Q");
+        EXPECT_EQ(EditorText(), text.substr(0, static_cast<size_t>(caret)) + "Q" + text.substr(static_cast<size_t>(want)))
+            << "Ctrl+Shift+Right from " << caret;
+    }
+    SetEditorText(text);
+    SetSelection(2, 2);
+    PressKey(VK_RIGHT, {VK_SHIFT});
+    PressKey(VK_RIGHT, {VK_CONTROL, VK_SHIFT});
+    EXPECT_EQ(GetSelection(), std::make_pair(2L, 4L));
+    PressKey(VK_RIGHT, {VK_CONTROL, VK_SHIFT});
+    PressKey(VK_RIGHT, {VK_CONTROL, VK_SHIFT});
+    EXPECT_EQ(GetSelection(), std::make_pair(2L, 6L));
+    TypeText("Q");
+    EXPECT_EQ(EditorText(), "abQend\t y\rz-q, w");
     // At the end of a line, Home then goes to the start of that line.
     SetEditorText("ab x\r\rend");
     SetSelection(3, 3);
