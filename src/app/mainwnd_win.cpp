@@ -54,7 +54,8 @@ static LRESULT CmdPaste() {
 // Alt+Backspace. Wine's control only deletes on Shift+Delete, losing the text
 // it should have put on the clipboard, empties the clipboard on Ctrl+X with
 // nothing selected, and ignores Alt+Backspace. They are carried out here and
-// kept from the control, so each runs once everywhere.
+// kept from the control, so each runs once everywhere. So are the word keys
+// that Wine's control gets wrong (Ctrl+Backspace, Ctrl+Delete, Ctrl+Right).
 static LRESULT EditKeys(const MSGFILTER* filter) {
     bool ctrl = GetKeyState(VK_CONTROL) & 0x8000;
     bool shift = GetKeyState(VK_SHIFT) & 0x8000;
