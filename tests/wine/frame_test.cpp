@@ -533,6 +533,21 @@ TEST(Frame, CtrlBackspaceAndCtrlDeleteTakeAWord) {
         PressKey('Z', {VK_CONTROL});
         EXPECT_EQ(EditorText(), text) << "undo, " << text << " at " << c.caret;
     }
+    // Backward the keys take what the control's own Ctrl+Shift+Left selects,
+    // wherever the caret stands.
+    for (const std::string& text : {std::string("ab x\r\rend\t y\rz-q, w"), std::string("  one\r\t\r  two  \rx")}) {
+        for (long caret = 0; caret <= static_cast<long>(text.size()); ++caret) {
+            SetEditorText(text);
+            SetSelection(caret, caret);
+            PressKey(VK_LEFT, {VK_CONTROL, VK_SHIFT});
+            auto [from, to] = GetSelection();
+            ASSERT_TRUE(0 <= from && from <= to && to == caret) << "Ctrl+Shift+Left from " << caret;
+            SetSelection(caret, caret);
+            PressKey(VK_BACK, {VK_CONTROL});
+            EXPECT_EQ(EditorText(), text.substr(0, static_cast<size_t>(from)) + text.substr(static_cast<size_t>(caret)))
+                << "Ctrl+Backspace at " << caret;
+        }
+    }
     SetEditorText("one two three");
     SetSelection(4, 6);
     PressKey(VK_BACK, {VK_CONTROL});
