@@ -63,9 +63,10 @@ static LRESULT EditKeys(const MSGFILTER* filter) {
     bool alt = filter->lParam & ALT_HELD;
     switch (filter->msg) {
     case WM_KEYDOWN: {
-        if ((filter->wParam == VK_BACK || filter->wParam == VK_DELETE) && ctrl && !shift)
+        // Windows' own control does the word keys right; they are left to it there.
+        if ((filter->wParam == VK_BACK || filter->wParam == VK_DELETE) && ctrl && !shift && RunningOnWine())
             return DeleteWord(filter->wParam == VK_BACK);
-        if (filter->wParam == VK_RIGHT && ctrl) return MoveWordRight(shift);
+        if (filter->wParam == VK_RIGHT && ctrl && RunningOnWine()) return MoveWordRight(shift);
         bool cutKey = (filter->wParam == VK_DELETE && shift && !ctrl) ||
                       (filter->wParam == 'X' && ctrl && !shift && !(GetKeyState(VK_MENU) & 0x8000));
         if (!cutKey) return 0;

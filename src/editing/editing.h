@@ -4,6 +4,9 @@
 #include <richedit.h>
 
 LRESULT KeyboardFilter(const MSGFILTER* filter);
+// Whether the program runs on Wine, whose control needs help with some keys
+// and repaints that Windows' own does not.
+bool RunningOnWine();
 // Ctrl+Backspace (back) and Ctrl+Delete: 0 leaves the key to the control.
 LRESULT DeleteWord(bool back);
 // Ctrl+Right, and Ctrl+Shift+Right (extend): 0 leaves the key to the control.
