@@ -85,3 +85,21 @@ BlockEdit UnindentBlock(std::string_view block, long blockStart) {
     edit.selEnd -= removed;
     return edit;
 }
+
+long WordDeleteLength(std::string_view text, bool back) {
+    long n = static_cast<long>(text.size());
+    if (n == 0) return 0;
+    auto inWord = [](char c) { return !IsBlank(c) && c != '\r'; };
+    if (back) {
+        if (text[n - 1] == '\r') return 1;
+        long i = n;
+        while (i > 0 && IsBlank(text[i - 1])) --i;
+        while (i > 0 && inWord(text[i - 1])) --i;
+        return n - i;
+    }
+    if (text[0] == '\r') return 1;
+    long i = 0;
+    while (i < n && inWord(text[i])) ++i;
+    while (i < n && IsBlank(text[i])) ++i;
+    return i;
+}

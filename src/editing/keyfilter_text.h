@@ -71,3 +71,15 @@ struct BlockEdit {
 BlockEdit IndentBlock(std::string_view block, long blockStart);
 // One leading tab or space removed from every line that has one.
 BlockEdit UnindentBlock(std::string_view block, long blockStart);
+
+// Ctrl+Backspace and Ctrl+Delete: how many characters to take; forward, also
+// how many Ctrl+Right passes. text is what ends at the caret (backward) or
+// starts there (forward), and may be cut short. Backward: the blanks
+// before the caret, then the word before them, up to the start of the line; at
+// the very start of a line its line break. Forward: the rest of the word at the
+// caret and the blanks after it, up to the end of the line; at the very end of
+// a line its line break. A word is a run of characters that are neither blanks
+// nor line breaks.
+long WordDeleteLength(std::string_view text, bool back);
+// How far the word keys look from the caret: a longer word goes in parts.
+constexpr long WORDDELETE_READ = 1024;

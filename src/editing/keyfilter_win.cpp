@@ -263,6 +263,24 @@ LRESULT BlockIndent() {
     return 1;
 }
 
+// The text from `from` to `to`, cut short at a NUL byte, where the control
+// ends its copy.
+std::string TextRange(long from, long to) {
+    std::string text(2 * static_cast<size_t>(to - from) + 2, '\0');   // room for double-byte text
+    TEXTRANGEA range{{from, to}, text.data()};
+    Send(EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range));
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}
+
+// Characters in bytes of the system code page that start on a character.
+long CharCount(std::string_view bytes) {
+    long n = 0;
+    for (size_t i = 0; i < bytes.size(); ++i, ++n)
+        if (IsDBCSLeadByte(static_cast<BYTE>(bytes[i])) && i + 1 < bytes.size()) ++i;
+    return n;
+}
+
 }  // namespace
 
 namespace {
@@ -273,6 +291,70 @@ bool TakeTypedCharacter() {
     bool typed = typedCharacter;
     typedCharacter = false;
     return typed;
+}
+
+namespace {
+// The number of characters from position p that Ctrl+Right passes and
+// Ctrl+Delete takes.
+long WordStepFrom(long p) {
+    long length = TextLength();
+    std::string after = TextRange(p, std::min(length, p + WORDDELETE_READ));
+    if (after.empty()) return p < length ? 1 : 0;   // a NUL byte at p, or the end
+    return CharCount(std::string_view(after).substr(0, WordDeleteLength(after, false)));
+}
+}  // namespace
+
+// Wine's control takes one character on Ctrl+Backspace and Ctrl+Delete, not
+// the word; here they take the word as one undo step. A selection is left to
+// the control, which deletes just that.
+LRESULT DeleteWord(bool back) {
+    long s = 0, e = 0;
+    GetSelection(s, e);
+    if (s != e) return 0;
+    long take = 0;
+    if (back) {
+        long from = std::max(0L, s - WORDDELETE_READ);
+        std::string before;
+        for (;;) {
+            before = TextRange(from, s);
+            long chars = CharCount(before);
+            if (from + chars >= s) break;
+            from += chars + 1;   // the copy stopped at a NUL byte: read on behind it
+        }
+        if (before.empty()) take = s > 0 ? 1 : 0;   // a NUL byte just before the caret
+        else take = CharCount(std::string_view(before).substr(before.size() - WordDeleteLength(before, true)));
+        SetSelection(s - take, s);
+    } else {
+        take = WordStepFrom(s);
+        SetSelection(s, s + take);
+    }
+    if (take > 0) Send(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(""));
+    return 1;
+}
+
+// Wine's control moves the caret right on Ctrl+Right, but when the move ends
+// a line it reports a place in the next line as the selection, so that Home,
+// Shift+Home and the word keys then work there; with Shift the selection
+// really reaches that far, and typing replaces the lines it takes in. Plain
+// Ctrl+Right is made here, by the same rule, from the end of the selection as
+// the control moves; Ctrl+Shift+Right where its move ends a line.
+LRESULT MoveWordRight(bool extend) {
+    long s = 0, e = 0;
+    GetSelection(s, e);
+    if (!extend) {
+        long to = e + WordStepFrom(e);
+        SetSelection(to, to);
+        Send(EM_SCROLLCARET);
+        return 1;
+    }
+    CaretView v = ViewCaret();
+    SelectionEnds ends = CaretRule(v.s, v.e, v.caret, v.editStyles);
+    long step = WordStepFrom(ends.active);
+    long to = ends.active + step;
+    if (step == 0 || (to < TextLength() && TextRange(to, to + 1) != "\r")) return 0;
+    SetSelection(ends.anchor, to);
+    Send(EM_SCROLLCARET);
+    return 1;
 }
 
 long CaretLineStart() {

@@ -68,11 +68,6 @@ long CaretLine(long lineStart, long caret) {
 // draws a menu as a menu bar into the given rectangle of a device context.
 extern "C" DWORD WINAPI DrawMenuBarTemp(HWND window, HDC dc, LPRECT rect, HMENU menu, HFONT font);
 
-bool RunningOnWine() {
-    static const bool wine = GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
-    return wine;
-}
-
 // The part of the menu bar that belongs to the position item: from the right
 // end of the item before it to the right end of the bar, in window coordinates,
 // with the item's own left end and text. Taken from the bar's layout while it
@@ -163,6 +158,11 @@ bool PaintPositionItemAlone(const char* text) {
 }
 
 }  // namespace
+
+bool RunningOnWine() {
+    static const bool wine = GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+    return wine;
+}
 
 LRESULT UpdatePosition(const SELCHANGE* change) {
     if (!UiActive()) return 0;

@@ -6,7 +6,7 @@
 # Enter, Select All and Tab, Tab and Shift+Tab on selections of other shapes,
 # and Shift+Home and Shift+End on selections over
 # hundreds of lines and along a line wider than the window; Home and Enter
-# after End on a wrapped paragraph.
+# after End on a wrapped paragraph; Ctrl+Backspace and Ctrl+Delete by words.
 source "$(dirname "$0")/driver.sh"
 bb_init keys
 hex() { od -An -v -tx1 | tr -d ' \n'; }
@@ -185,5 +185,46 @@ bb_wait_exit
 saved=$(cat "$(bb_path wrapped.txt)")
 [[ "$saved" == *$' \r\n    Zword'* && "${saved/$'\r\n    Z'/}" == "    $words" ]] ||
   bb_fail "Enter at the end of a wrapped row: $saved"
+
+# The control's own word keys: Ctrl+Backspace and Ctrl+Delete take a word (or
+# a line break) each, as one undo step that Ctrl+Z and Ctrl+Y take back and
+# bring again; Ctrl+Left, Ctrl+Right, Ctrl+Shift+Left and Ctrl+Shift+Right
+# move and select by words.
+printf 'one two three\r\nfour five\r\nsix' > "$(bb_path words.txt)"
+bb_start "$(bb_winpath words.txt)"
+words() {
+  local want; want=$(printf "$1" | hex)
+  bb_keys ctrl+s
+  for _ in $(seq 25); do [ "$(bb_hex "$(bb_path words.txt)")" = "$want" ] && break; sleep 0.2; done
+  bb_expect_bytes "$(bb_path words.txt)" "$want"
+}
+bb_keys ctrl+End ctrl+BackSpace
+words 'one two three\r\nfour five\r\n'
+bb_keys ctrl+BackSpace
+words 'one two three\r\nfour five'
+bb_keys ctrl+Home ctrl+Delete ctrl+Right ctrl+Delete
+words 'two \r\nfour five'
+bb_keys ctrl+z
+words 'two three\r\nfour five'
+bb_keys ctrl+y
+words 'two \r\nfour five'
+bb_keys ctrl+z ctrl+End ctrl+Left shift+ctrl+Left
+bb_type "X"
+words 'two three\r\nXfive'
+# Ctrl+Right to the end of a line leaves the caret on that line for
+# Shift+Home, and for Ctrl+Backspace.
+bb_keys ctrl+Home ctrl+Right ctrl+Right shift+Home
+bb_type "Y"
+words 'Y\r\nXfive'
+bb_keys ctrl+Home ctrl+Right ctrl+BackSpace
+words '\r\nXfive'
+# Ctrl+Shift+Right on the last word of a line selects that word, not the
+# start of the next line: the typed key replaces just the word.
+bb_type "ab x"
+bb_keys ctrl+Home ctrl+Right shift+ctrl+Right
+bb_type "Q"
+words 'ab Q\r\nXfive'
+bb_keys Escape
+bb_wait_exit
 bb_finish
 echo "keys black-box: passed"

@@ -172,3 +172,27 @@ TEST(KeyFilterText, FourUnindentsRemoveFourSpaces) {
     EXPECT_EQ(text, "a\rb");
     EXPECT_FALSE(UnindentBlock(text, 0).changed);
 }
+
+TEST(KeyFilterText, WordDeleteLength) {
+    struct Case { std::string text; bool back; long expected; };
+    const std::vector<Case> cases = {
+        {"one two three", true, 5},          // at the end: the last word
+        {"one two ", true, 4},               // the blanks before the caret and the word before them
+        {"one tw", true, 2},                 // inside a word: its first part
+        {"a\t \t", true, 4},                 // tabs count as blanks
+        {"x  \rab  ", true, 4},              // never back over the line break
+        {"x  \r  ", true, 2},                // blanks alone at the start of a line
+        {"first\r", true, 1},                // at the start of a line: its line break
+        {"alpha-beta, gamma", true, 5},      // punctuation belongs to the word
+        {"", true, 0},                       // the start of the text
+        {"one two three", false, 4},         // the word and the blank after it
+        {"wo three", false, 3},              // inside a word: its rest and the blank
+        {"   x", false, 3},                  // on blanks: just the blanks
+        {"end\rnext", false, 3},             // never over the line break
+        {"\rnext", false, 1},                // at the end of a line: its line break
+        {"last", false, 4},
+        {"", false, 0},                      // the end of the text
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WordDeleteLength(c.text, c.back), c.expected) << c.text << (c.back ? " back" : " forward");
+}

@@ -523,3 +523,134 @@ TEST(Frame, ShiftDeleteCutsAndAltBackspaceUndoes) {
     PressKey('Y', {VK_CONTROL});
     EXPECT_EQ(EditorText(), "beta");
 }
+
+// Ctrl+Backspace and Ctrl+Delete take a word (and the blanks between it and
+// the caret, or after it), never more than one line break, and stop at the
+// ends of the text. Each is one undo step; with a selection only the
+// selection goes.
+TEST(Frame, CtrlBackspaceAndCtrlDeleteTakeAWord) {
+    EditorSession session;
+    const std::string path = session.Path("zero.txt");
+    const std::string zero("ab\0cd\r\nx", 8);
+    WriteFileBytes(path, zero);
+    ASSERT_TRUE(session.Start(path));
+    // A NUL byte is a character like any other: the word keys take it alone
+    // and keep the text behind it.
+    ASSERT_EQ(EditorText(), std::string("ab\0cd\rx", 7));
+    SetSelection(3, 3);
+    PressKey(VK_BACK, {VK_CONTROL});
+    EXPECT_EQ(EditorText(), "abcd\rx");
+    PressKey('Z', {VK_CONTROL});
+    SetSelection(2, 2);
+    PressKey(VK_DELETE, {VK_CONTROL});
+    EXPECT_EQ(EditorText(), "abcd\rx");
+    SetSelection(4, 4);
+    PressKey(VK_BACK, {VK_CONTROL});
+    EXPECT_EQ(EditorText(), "\rx");
+
+    struct Case { const char* text; long caret; WORD vk; std::string after; long caretAfter; };
+    const Case cases[] = {
+        {"one two three", 13, VK_BACK, "one two ", 8},
+        {"one two three", 6, VK_BACK, "one o three", 4},
+        {"one two three", 8, VK_BACK, "one three", 4},
+        {"one two three", 0, VK_BACK, "one two three", 0},
+        {"one two three", 0, VK_DELETE, "two three", 0},
+        {"one two three", 5, VK_DELETE, "one tthree", 5},
+        {"one two three", 8, VK_DELETE, "one two ", 8},
+        {"one two three", 13, VK_DELETE, "one two three", 13},
+        {"line one\rline two", 17, VK_BACK, "line one\rline ", 14},
+        {"line one\rline two", 9, VK_BACK, "line oneline two", 8},
+        {"line one\r  two", 11, VK_BACK, "line one\rtwo", 9},
+        {"line one\rline two", 9, VK_DELETE, "line one\rtwo", 9},
+        {"line one\rline two", 5, VK_DELETE, "line \rline two", 5},
+        {"line one\rline two", 8, VK_DELETE, "line oneline two", 8},
+        {"a\tgamma-delta,  x", 15, VK_BACK, "a\t x", 2},
+    };
+    for (const Case& c : cases) {
+        const std::string text = c.text;
+        SetEditorText(text);
+        SetSelection(c.caret, c.caret);
+        PressKey(c.vk, {VK_CONTROL});
+        EXPECT_EQ(EditorText(), c.after) << text << " at " << c.caret << " key " << c.vk;
+        EXPECT_EQ(GetSelection(), std::make_pair(c.caretAfter, c.caretAfter)) << text << " at " << c.caret;
+        PressKey('Z', {VK_CONTROL});
+        EXPECT_EQ(EditorText(), text) << "undo, " << text << " at " << c.caret;
+    }
+    // Backward the keys take what the control's own Ctrl+Shift+Left selects,
+    // wherever the caret stands.
+    for (const std::string& text : {std::string("ab x\r\rend\t y\rz-q, w"), std::string("  one\r\t\r  two  \rx")}) {
+        for (long caret = 0; caret <= static_cast<long>(text.size()); ++caret) {
+            SetEditorText(text);
+            SetSelection(caret, caret);
+            PressKey(VK_LEFT, {VK_CONTROL, VK_SHIFT});
+            auto [from, to] = GetSelection();
+            ASSERT_TRUE(0 <= from && from <= to && to == caret) << "Ctrl+Shift+Left from " << caret;
+            SetSelection(caret, caret);
+            PressKey(VK_BACK, {VK_CONTROL});
+            EXPECT_EQ(EditorText(), text.substr(0, static_cast<size_t>(from)) + text.substr(static_cast<size_t>(caret)))
+                << "Ctrl+Backspace at " << caret;
+        }
+    }
+    SetEditorText("one two three");
+    SetSelection(4, 6);
+    PressKey(VK_BACK, {VK_CONTROL});
+    EXPECT_EQ(EditorText(), "one o three");
+    SetSelection(0, 2);
+    PressKey(VK_DELETE, {VK_CONTROL});
+    EXPECT_EQ(EditorText(), "e o three");
+}
+
+// Ctrl+Right passes the rest of the word and the blanks after it, or one line
+// break, from the end of any selection, and the selection then reports the
+// place where typing goes: Wine's control, left to itself, reports a place in
+// the next line when the move ends a line, and Home, Shift+Home and
+// Ctrl+Backspace then work on the wrong line.
+TEST(Frame, CtrlRightReportsWhereTheCaretIs) {
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    const std::string text = "ab x\r\rend\t y\rz-q, w";
+    const long target[] = {3, 3, 3, 4, 5, 6, 11, 11, 11, 11, 11, 12, 13, 18, 18, 18, 18, 18, 19, 19};
+    static_assert(sizeof target / sizeof target[0] == 20);
+    for (long caret = 0; caret <= static_cast<long>(text.size()); ++caret) {
+        long want = target[caret];
+        for (long anchor : {caret, caret - 1}) {
+            if (anchor < 0) continue;
+            SetEditorText(text);
+            SetSelection(anchor, caret);
+            PressKey(VK_RIGHT, {VK_CONTROL});
+            EXPECT_EQ(GetSelection(), std::make_pair(want, want)) << "from " << anchor << "," << caret;
+            TypeText("Q");
+            EXPECT_EQ(EditorText(), text.substr(0, static_cast<size_t>(want)) + "Q" + text.substr(static_cast<size_t>(want)))
+                << "from " << anchor << "," << caret;
+        }
+    }
+    // Ctrl+Shift+Right selects as far, and no further: typing replaces just
+    // that. The same from the caret's end of a selection grown with Shift.
+    for (long caret = 0; caret <= static_cast<long>(text.size()); ++caret) {
+        long want = target[caret];
+        SetEditorText(text);
+        SetSelection(caret, caret);
+        PressKey(VK_RIGHT, {VK_CONTROL, VK_SHIFT});
+        EXPECT_EQ(GetSelection(), std::make_pair(caret, want)) << "Ctrl+Shift+Right from " << caret;
+        TypeText("Q");
+        EXPECT_EQ(EditorText(), text.substr(0, static_cast<size_t>(caret)) + "Q" + text.substr(static_cast<size_t>(want)))
+            << "Ctrl+Shift+Right from " << caret;
+    }
+    SetEditorText(text);
+    SetSelection(2, 2);
+    PressKey(VK_RIGHT, {VK_SHIFT});
+    PressKey(VK_RIGHT, {VK_CONTROL, VK_SHIFT});
+    EXPECT_EQ(GetSelection(), std::make_pair(2L, 4L));
+    PressKey(VK_RIGHT, {VK_CONTROL, VK_SHIFT});
+    PressKey(VK_RIGHT, {VK_CONTROL, VK_SHIFT});
+    EXPECT_EQ(GetSelection(), std::make_pair(2L, 6L));
+    TypeText("Q");
+    EXPECT_EQ(EditorText(), "abQend\t y\rz-q, w");
+    // At the end of a line, Home then goes to the start of that line.
+    SetEditorText("ab x\r\rend");
+    SetSelection(3, 3);
+    PressKey(VK_RIGHT, {VK_CONTROL});
+    PressKey(VK_HOME);
+    TypeText("H");
+    EXPECT_EQ(EditorText(), "Hab x\r\rend");
+}

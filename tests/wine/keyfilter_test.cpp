@@ -636,3 +636,31 @@ TEST(DbcsKeyFilter, BlockIndentSelectsByCharacters) {
     EXPECT_EQ(GetSelection(), std::make_pair(0L, 5L));
     session.Stop();
 }
+
+// The word keys count characters, not bytes, in a double-byte code page.
+TEST(DbcsKeyFilter, WordKeysCountCharacters) {
+    if (GetACP() != 932) GTEST_SKIP() << "needs code page 932, got " << GetACP();
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    SetFocus(EditorControl);
+    const std::string kana = "\x82\xa0\x82\xa0";   // two characters, four bytes
+    const std::string text = kana + " " + kana + "\r" + kana;
+    SetEditorText(text);
+    SetSelection(5, 5);
+    PressKey(VK_BACK, {VK_CONTROL});
+    EXPECT_EQ(EditorText(), kana + " \r" + kana);
+    EXPECT_EQ(GetSelection(), std::make_pair(3L, 3L));
+    SetEditorText(text);
+    SetSelection(0, 0);
+    PressKey(VK_DELETE, {VK_CONTROL});
+    EXPECT_EQ(EditorText(), kana + "\r" + kana);
+    SetEditorText(text);
+    SetSelection(0, 0);
+    PressKey(VK_RIGHT, {VK_CONTROL});
+    EXPECT_EQ(GetSelection(), std::make_pair(3L, 3L));
+    PressKey(VK_RIGHT, {VK_CONTROL, VK_SHIFT});
+    EXPECT_EQ(GetSelection(), std::make_pair(3L, 5L));
+    TypeText("x");
+    EXPECT_EQ(EditorText(), kana + " x\r" + kana);
+    session.Stop();
+}
