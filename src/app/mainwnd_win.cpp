@@ -58,8 +58,7 @@ static LRESULT CmdPaste() {
 // Alt+Backspace. Wine's control only deletes on Shift+Delete, losing the text
 // it should have put on the clipboard, empties the clipboard on Ctrl+X with
 // nothing selected, and ignores Alt+Backspace. They are carried out here and
-// kept from the control, so each runs once everywhere. So are the word keys
-// that Wine's control gets wrong (Ctrl+Backspace, Ctrl+Delete, Ctrl+Right).
+// kept from the control, so each runs once everywhere.
 static LRESULT EditKeys(const MSGFILTER* filter) {
     bool ctrl = GetKeyState(VK_CONTROL) & 0x8000;
     bool shift = GetKeyState(VK_SHIFT) & 0x8000;
@@ -67,10 +66,6 @@ static LRESULT EditKeys(const MSGFILTER* filter) {
     bool alt = filter->lParam & ALT_HELD;
     switch (filter->msg) {
     case WM_KEYDOWN: {
-        // Windows' own control does the word keys right; they are left to it there.
-        if ((filter->wParam == VK_BACK || filter->wParam == VK_DELETE) && ctrl && !shift && RunningOnWine())
-            return DeleteWord(filter->wParam == VK_BACK);
-        if (filter->wParam == VK_RIGHT && ctrl && RunningOnWine()) return MoveWordRight(shift);
         bool cutKey = (filter->wParam == VK_DELETE && shift && !ctrl) ||
                       (filter->wParam == 'X' && ctrl && !shift && !(GetKeyState(VK_MENU) & 0x8000));
         if (!cutKey) return 0;

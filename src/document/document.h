@@ -24,6 +24,15 @@ void ReplaceEditorText(std::string_view text);
 // length in bytes. A NUL byte in the text is copied like any other:
 // EM_GETSELTEXT and EM_GETTEXTRANGE end their copy at one under Wine.
 size_t CopySelectedText(char* into, size_t bytes);
+// The most bytes one character takes in the system code page: 1 where bytes
+// are characters, 2 in a double-byte code page.
+size_t BytesPerCharacter();
+// How many characters (the control's positions) these bytes of the system
+// code page make.
+long CharactersIn(std::string_view bytes);
+// The whole text with single-CR line breaks, NUL bytes included: EM_GETTEXTRANGE
+// ends its copy at one under Wine.
+std::string WholeText();
 // Replaces the selection by `text` as one undo step, leaving the caret behind
 // it; NUL bytes in `text` are inserted with the rest.
 void ReplaceSelectionText(std::string_view text);

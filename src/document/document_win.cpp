@@ -161,18 +161,35 @@ void ReplaceEditorText(std::string_view text) {
     SendMessageA(EditorControl, EM_SETMODIFY, TRUE, 0);
 }
 
-size_t CopySelectedText(char* into, size_t bytes) {
+// Copies what `flags` names (the whole text or the selection) into room for
+// `bytes` bytes with the closing NUL; returns the length in bytes.
+static size_t CopyEditorText(char* into, size_t bytes, DWORD flags) {
     if (bytes == 0) return 0;
     into[0] = '\0';
     GETTEXTEX get{};
     get.cb = static_cast<DWORD>(std::min<size_t>(bytes, MAXDWORD));
-    get.flags = GT_SELECTION;
+    get.flags = flags;
     get.codepage = CP_ACP;
     LRESULT got = SendMessageA(EditorControl, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get),
                                reinterpret_cast<LPARAM>(into));
     size_t length = got > 0 ? std::min(static_cast<size_t>(got), bytes - 1) : 0;
     into[length] = '\0';
     return length;
+}
+
+size_t CopySelectedText(char* into, size_t bytes) { return CopyEditorText(into, bytes, GT_SELECTION); }
+
+size_t BytesPerCharacter() {
+    static const size_t bytes = [] {
+        CPINFO cp{};
+        return GetCPInfo(CP_ACP, &cp) && cp.MaxCharSize > 1 ? static_cast<size_t>(cp.MaxCharSize) : size_t{1};
+    }();
+    return bytes;
+}
+
+long CharactersIn(std::string_view bytes) {
+    if (bytes.empty() || BytesPerCharacter() == 1) return static_cast<long>(bytes.size());
+    return MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
 }
 
 void ReplaceSelectionText(std::string_view text) {
@@ -189,19 +206,11 @@ void ReplaceSelectionText(std::string_view text) {
     SendMessageA(EditorControl, EM_STREAMIN, SF_TEXT | SFF_SELECTION, reinterpret_cast<LPARAM>(&stream));
 }
 
-// The whole text with single-CR line breaks, NUL bytes included, in a code
-// page of one byte a character.
-static std::string WholeText() {
+std::string WholeText() {
     GETTEXTLENGTHEX how{GTL_NUMCHARS, CP_ACP};
     LRESULT length = SendMessageA(EditorControl, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&how), 0);
-    std::string whole(static_cast<size_t>(std::max<LRESULT>(length, 0)) + 1, '\0');
-    GETTEXTEX get{};
-    get.cb = static_cast<DWORD>(whole.size());
-    get.flags = GT_DEFAULT;
-    get.codepage = CP_ACP;
-    LRESULT got = SendMessageA(EditorControl, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get),
-                               reinterpret_cast<LPARAM>(whole.data()));
-    whole.resize(got > 0 ? std::min(static_cast<size_t>(got), whole.size() - 1) : 0);
+    std::string whole(BytesPerCharacter() * static_cast<size_t>(std::max<LRESULT>(length, 0)) + 1, '\0');
+    whole.resize(CopyEditorText(whole.data(), whole.size(), GT_DEFAULT));
     return whole;
 }
 
@@ -211,8 +220,7 @@ static std::string WholeText() {
 constexpr size_t MaxBreaksReplacedInPlace = 1000;
 
 void ReplaceRangeText(DWORD start, DWORD end, std::string_view text, size_t breaksReplaced) {
-    CPINFO cp{};
-    bool bytesAreCharacters = GetCPInfo(CP_ACP, &cp) && cp.MaxCharSize == 1;
+    bool bytesAreCharacters = BytesPerCharacter() == 1;
     size_t breaksInserted = static_cast<size_t>(std::count(text.begin(), text.end(), '\r'));
     if (std::max(breaksReplaced, breaksInserted) > MaxBreaksReplacedInPlace && bytesAreCharacters) {
         std::string whole = WholeText();

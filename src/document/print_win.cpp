@@ -38,21 +38,11 @@ static PrintLayout LayoutFor(HDC dc) {
 static RECT ToRect(const TwipsRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
 
 // The text from 0 to end with single-CR line breaks, as the character positions
-// count it. EM_GETTEXTEX copies a NUL byte inside the text (a loaded file may
-// hold one) and what follows it; EM_GETTEXTRANGE ends its copy at the NUL.
-static std::string TextRange(int32_t end) {
-    // Room for two bytes a character: in a double-byte code page the range
-    // copy below writes bytes, not characters.
-    size_t room = 2 * static_cast<size_t>(end) + 2;
-    std::string text(room, '\0');
-    GETTEXTEX how{static_cast<DWORD>(room), GT_DEFAULT, CP_ACP, nullptr, nullptr};
-    LRESULT got = SendMessageA(EditorControl, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&how),
-                               reinterpret_cast<LPARAM>(text.data()));
-    if (got <= 0) {
-        TEXTRANGEA range{{0, end}, text.data()};
-        got = SendMessageA(EditorControl, EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range));
-    }
-    text.resize(got > 0 ? std::min(static_cast<size_t>(got), room - 2) : 0);
+// count it; a NUL byte inside the text (a loaded file may hold one) and what
+// follows it are printed too.
+static std::string TextUpTo(int32_t end) {
+    std::string text = WholeText();
+    text.resize(std::min(text.size(), BytesPerCharacter() * static_cast<size_t>(std::max<int32_t>(end, 0))));
     return text;
 }
 
@@ -106,7 +96,7 @@ static bool PrintPages(HDC dc) {
             // Nothing drawn although text is left: a control without printer
             // layout (Wine's), or a page the control found too small.
             if (!haveText) {
-                text = TextRange(range.chrg.cpMax);
+                text = TextUpTo(range.chrg.cpMax);
                 haveText = true;
             }
             next = DrawPageOurselves(dc, layout, text, range.chrg.cpMin, range.chrg.cpMax);

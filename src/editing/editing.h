@@ -9,10 +9,6 @@ bool TakeTypedCharacter();
 // Whether the program runs on Wine, whose control needs help with some keys
 // and repaints that Windows' own does not.
 bool RunningOnWine();
-// Ctrl+Backspace (back) and Ctrl+Delete: 0 leaves the key to the control.
-LRESULT DeleteWord(bool back);
-// Ctrl+Right, and Ctrl+Shift+Right (extend): 0 leaves the key to the control.
-LRESULT MoveWordRight(bool extend);
 // The start of the displayed line the caret is shown on, when nothing is
 // selected: after End on a wrapped row, the row it ends rather than the next.
 long CaretLineStart();

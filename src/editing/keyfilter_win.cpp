@@ -273,19 +273,18 @@ std::string TextRange(long from, long to) {
     return text;
 }
 
-// Characters in bytes of the system code page that start on a character.
-long CharCount(std::string_view bytes) {
-    long n = 0;
-    for (size_t i = 0; i < bytes.size(); ++i, ++n)
-        if (IsDBCSLeadByte(static_cast<BYTE>(bytes[i])) && i + 1 < bytes.size()) ++i;
-    return n;
+bool typedCharacter = false;
+
+// The number of characters from position p that Ctrl+Right passes and
+// Ctrl+Delete takes.
+long WordStepFrom(long p) {
+    long length = TextLength();
+    std::string after = TextRange(p, std::min(length, p + WORDDELETE_READ));
+    if (after.empty()) return p < length ? 1 : 0;   // a NUL byte at p, or the end
+    return CharactersIn(std::string_view(after).substr(0, WordDeleteLength(after, false)));
 }
 
 }  // namespace
-
-namespace {
-bool typedCharacter = false;
-}
 
 bool TakeTypedCharacter() {
     bool typed = typedCharacter;
@@ -293,21 +292,10 @@ bool TakeTypedCharacter() {
     return typed;
 }
 
-namespace {
-// The number of characters from position p that Ctrl+Right passes and
-// Ctrl+Delete takes.
-long WordStepFrom(long p) {
-    long length = TextLength();
-    std::string after = TextRange(p, std::min(length, p + WORDDELETE_READ));
-    if (after.empty()) return p < length ? 1 : 0;   // a NUL byte at p, or the end
-    return CharCount(std::string_view(after).substr(0, WordDeleteLength(after, false)));
-}
-}  // namespace
-
 // Wine's control takes one character on Ctrl+Backspace and Ctrl+Delete, not
 // the word; here they take the word as one undo step. A selection is left to
 // the control, which deletes just that.
-LRESULT DeleteWord(bool back) {
+static LRESULT DeleteWord(bool back) {
     long s = 0, e = 0;
     GetSelection(s, e);
     if (s != e) return 0;
@@ -317,12 +305,12 @@ LRESULT DeleteWord(bool back) {
         std::string before;
         for (;;) {
             before = TextRange(from, s);
-            long chars = CharCount(before);
+            long chars = CharactersIn(before);
             if (from + chars >= s) break;
             from += chars + 1;   // the copy stopped at a NUL byte: read on behind it
         }
         if (before.empty()) take = s > 0 ? 1 : 0;   // a NUL byte just before the caret
-        else take = CharCount(std::string_view(before).substr(before.size() - WordDeleteLength(before, true)));
+        else take = CharactersIn(std::string_view(before).substr(before.size() - WordDeleteLength(before, true)));
         SetSelection(s - take, s);
     } else {
         take = WordStepFrom(s);
@@ -338,7 +326,7 @@ LRESULT DeleteWord(bool back) {
 // really reaches that far, and typing replaces the lines it takes in. Plain
 // Ctrl+Right is made here, by the same rule, from the end of the selection as
 // the control moves; Ctrl+Shift+Right where its move ends a line.
-LRESULT MoveWordRight(bool extend) {
+static LRESULT MoveWordRight(bool extend) {
     long s = 0, e = 0;
     GetSelection(s, e);
     if (!extend) {
@@ -371,6 +359,15 @@ LRESULT KeyboardFilter(const MSGFILTER* filter) {
         case VK_HOME: return SmartHome();
         case VK_END: return SmartShiftEndKey();
         case VK_INSERT: return InsertKey();
+        // The word keys are made here only on Wine: Windows' own control does
+        // them right.
+        case VK_BACK:
+        case VK_DELETE:
+            if (!Held(VK_CONTROL) || Held(VK_SHIFT) || !RunningOnWine()) return 0;
+            return DeleteWord(filter->wParam == VK_BACK);
+        case VK_RIGHT:
+            if (!Held(VK_CONTROL) || !RunningOnWine()) return 0;
+            return MoveWordRight(Held(VK_SHIFT));
         default: return 0;
         }
     case WM_SYSKEYDOWN:

@@ -17,12 +17,6 @@ static int FormatDateTime(char kind, char* out, int cap) {
     }
 }
 
-// The most bytes one character of the control takes in the ANSI code page.
-static size_t BytesPerCharacter() {
-    CPINFO cp{};
-    return GetCPInfo(CP_ACP, &cp) && cp.MaxCharSize > 1 ? cp.MaxCharSize : 1;
-}
-
 static std::string SelectedText(long length) {
     // The selection's length counts characters; in a double-byte code page the
     // control writes up to two bytes for each of them. A NUL byte in the
@@ -31,13 +25,6 @@ static std::string SelectedText(long length) {
     std::vector<char> buffer(room + 1, '\0');
     size_t n = CopySelectedText(buffer.data(), buffer.size());
     return std::string(buffer.data(), n);
-}
-
-// The control counts characters, the expansion bytes: the caret mark as a
-// position in the control.
-static long CharactersIn(const std::string& text, int bytes) {
-    if (bytes <= 0 || BytesPerCharacter() == 1) return bytes;
-    return MultiByteToWideChar(CP_ACP, 0, text.data(), bytes, nullptr, 0);
 }
 
 // The shared Open dialog, writing the name (or the full path) into its own
@@ -88,7 +75,8 @@ void RunMacro(int index) {
     // One undo step; a NUL byte that "%s" brought along does not end the text.
     ReplaceSelectionText(expansion.text);
     if (expansion.caret != -1) {
-        long caret = at + CharactersIn(expansion.text, expansion.caret);
+        // The control counts characters, the expansion bytes.
+        long caret = at + CharactersIn(std::string_view(expansion.text).substr(0, expansion.caret));
         SendMessageA(EditorControl, EM_SETSEL, caret, caret);
     }
 }

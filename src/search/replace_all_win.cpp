@@ -96,8 +96,7 @@ void LearnRules() {
     Rules.tried = true;
     Rules.usable = false;
     Rules.charSet = DefaultCharFormat.bCharSet;
-    CPINFO cp{};
-    if (!GetCPInfo(CP_ACP, &cp) || cp.MaxCharSize != 1) return;   // bytes are characters only here
+    if (BytesPerCharacter() != 1) return;   // bytes are characters only here
     HWND probe = CreateWindowExA(0, "RichEdit20A", "", WS_POPUP | ES_MULTILINE, 0, 0, 10, 10,
                                  nullptr, nullptr, AppInstance, nullptr);
     if (!probe) return;

@@ -89,14 +89,6 @@ UINT_PTR CALLBACK FindReplaceHook(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
     return FALSE;
 }
 
-// The control counts characters and the boxes bytes; in a double-byte code
-// page the two differ.
-static LONG CharactersIn(const char* text, size_t bytes) {
-    CPINFO cp{};
-    if (bytes == 0 || !GetCPInfo(CP_ACP, &cp) || cp.MaxCharSize == 1) return static_cast<LONG>(bytes);
-    return MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(bytes), nullptr, 0);
-}
-
 static bool IsLeadByte(unsigned char b) { return IsDBCSLeadByte(b) != FALSE; }
 
 // Translates a dialog box text (at most its 200 bytes) into a scratch buffer.
@@ -114,8 +106,7 @@ static bool SelectionIs(const char* text, size_t length) {
     DWORD from = 0, to = 0;
     SendMessageA(EditorControl, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
     if (to - from > SEARCH_TEXT_BYTES) return false;
-    LRESULT got = SendMessageA(EditorControl, EM_GETSELTEXT, 0, reinterpret_cast<LPARAM>(selected));
-    return got == static_cast<LRESULT>(length) && std::memcmp(selected, text, length) == 0;
+    return CopySelectedText(selected, sizeof selected) == length && std::memcmp(selected, text, length) == 0;
 }
 
 static void ReportReplaceAll(int count) {
@@ -164,8 +155,10 @@ LRESULT OnFindReplaceMessage(FINDREPLACEA* request) {
     const size_t findLen = TranslateInto(FindWhat, ScratchA);
     const size_t replaceLen = TranslateInto(ReplaceWith, ScratchB);
     find.lpstrText = ScratchA;
-    const LONG findChars = CharactersIn(ScratchA, findLen);
-    const LONG replaceChars = CharactersIn(ScratchB, replaceLen);
+    // The control counts characters and the boxes bytes; in a double-byte code
+    // page the two differ.
+    const LONG findChars = CharactersIn(std::string_view(ScratchA, findLen));
+    const LONG replaceChars = CharactersIn(std::string_view(ScratchB, replaceLen));
     const bool lineBreakMode = findLen && ScratchA[findLen - 1] == '\r' && (replace || all);
     // A selected occurrence is replaced itself; equal texts move on behind it.
     // So does a Replace whose selection is the replacement it made before: a

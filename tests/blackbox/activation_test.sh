@@ -5,30 +5,20 @@
 source "$(dirname "$0")/driver.sh"
 bb_init activation
 
-# Another program's window takes the activation; it goes away by itself.
-leave() {
-  wine "$PROBE" other "${1:-6000}" >/dev/null 2>&1 &
-  OTHER=$!
-  for _ in $(seq 30); do
-    wine "$PROBE" foreground 2>/dev/null | grep -q '^ProbeOther|' && { sleep 0.5; return 0; }
-    sleep 0.2
-  done
-  bb_fail "the other program did not become active"
-}
 # A click into the editor's text brings it back (its window, or the question it asks).
 come_back() {
   xdotool mousemove 300 400 click 1
   sleep 1.5
   wine "$PROBE" foreground 2>/dev/null | grep -q '^ProbeOther|' && bb_fail "the editor did not come back"
 }
-done_with_other() { wait "$OTHER" 2>/dev/null; }
+done_with_other() { wait "$BB_OTHER" 2>/dev/null; }
 question='Tolvane Edit|File was modified with another program. Do you wish to reload it?'
 
 # 1. Reload after an outside change, answered from the keyboard; then typing works.
 printf 'first\r\n' > "$(bb_path doc.txt)"
 bb_start "$(bb_winpath doc.txt)"
 bb_type "typed "
-leave
+bb_leave
 printf 'changed outside\r\n' > "$(bb_path doc.txt)"
 touch -d '+10 seconds' "$(bb_path doc.txt)"
 come_back
@@ -44,7 +34,7 @@ bb_expect_bytes "$(bb_path doc.txt)" "$(printf 'changed outside\r\nafter' | od -
 done_with_other
 
 # Away and back without a change (the own save included): no question.
-leave
+bb_leave
 come_back
 [ -z "$(bb_dialogs)" ] || bb_fail "asked without an outside change: $(bb_dialogs)"
 done_with_other
@@ -62,19 +52,19 @@ printf 'one\r\n' > "$(bb_path "$odd")"
 bb_start "$(bb_winpath "$odd")"
 bb_keys ctrl+End
 bb_type "kept"
-leave
+bb_leave
 rm "$(bb_path "$odd")"
 come_back
 [ -z "$(bb_dialogs)" ] || bb_fail "asked about a file that is gone: $(bb_dialogs)"
 done_with_other
-leave
+bb_leave
 printf 'made anew\r\n' > "$(bb_path "$odd")"
 touch -d '+10 seconds' "$(bb_path "$odd")"
 come_back
 [ "$(bb_dialogs)" = "$question" ] || bb_fail "no question for the file made anew: $(bb_dialogs)"
 bb_keys Return
 done_with_other
-leave
+bb_leave
 printf 'read-only now\r\n' > "$(bb_path "$odd")"
 touch -d '+20 seconds' "$(bb_path "$odd")"
 chmod 444 "$(bb_path "$odd")"    # Wine reports it read-only
@@ -103,7 +93,7 @@ printf '%s' "$cfg" | xxd -r -p > "$(bb_path tolva.cfg)"
 printf 'kept\r\n' > "$(bb_path doc.txt)"
 touch -d '2001-01-01' "$(bb_path doc.txt)"
 bb_start "$(bb_winpath doc.txt)"
-leave
+bb_leave
 [ "$(stat -c %Y "$(bb_path doc.txt)")" -gt "$(date -d '2020-01-01' +%s)" ] || bb_fail "a clean document was not written on the switch"
 bb_expect_bytes "$(bb_path doc.txt)" "$(hex $'kept\r\n')"
 come_back
@@ -111,7 +101,7 @@ come_back
 done_with_other
 bb_keys ctrl+End
 bb_type "more"
-leave
+bb_leave
 bb_expect_bytes "$(bb_path doc.txt)" "$(hex $'kept\r\nmore')"
 come_back
 [ -z "$(bb_dialogs)" ] || bb_fail "the own save brought a question: $(bb_dialogs)"

@@ -98,3 +98,15 @@ bb_expect_bytes() {
   [ "$got" = "$2" ] || bb_fail "bytes of $1: got $got, expected $2"
 }
 bb_finish() { bb_shot; bb_kill; }
+
+# Another program's window takes the activation for $1 ms (6000 by default)
+# and then goes away by itself; its process is $BB_OTHER.
+bb_leave() {
+  wine "$PROBE" other "${1:-6000}" >/dev/null 2>&1 &
+  BB_OTHER=$!
+  for _ in $(seq 30); do
+    wine "$PROBE" foreground 2>/dev/null | grep -q '^ProbeOther|' && { sleep 0.5; return 0; }
+    sleep 0.2
+  done
+  bb_fail "the other program did not become active"
+}

@@ -249,15 +249,6 @@ echo "journey black-box: recent files with their carets over two runs"
 
 # ---- 4 ----
 bb_init journey-away
-leave() {
-  wine "$PROBE" other "${1:-6000}" >/dev/null 2>&1 &
-  OTHER=$!
-  for _ in $(seq 30); do
-    wine "$PROBE" foreground 2>/dev/null | grep -q '^ProbeOther|' && { sleep 0.5; return 0; }
-    sleep 0.2
-  done
-  bb_fail "the other program did not become active"
-}
 doc=$(bb_path doc.txt)
 printf 'first dog\r\n' > "$doc"
 bb_start "$(bb_winpath doc.txt)"
@@ -269,7 +260,7 @@ bb_type "dog"
 bb_keys Return
 sleep 0.5
 expect_dialogs "Find|Fi&nd What:"
-leave
+bb_leave
 printf 'changed: dog, cat, dog\r\n' > "$doc"
 touch -d '+10 seconds' "$doc"
 # A click into the editor's text brings it back, with the question.
@@ -278,7 +269,7 @@ sleep 1.5
 expect_dialogs $'Tolvane Edit|File was modified with another program. Do you wish to reload it?\nFind|Fi&nd What:'
 bb_keys Return
 sleep 0.5
-wait "$OTHER" 2>/dev/null
+wait "$BB_OTHER" 2>/dev/null
 # The keys are the editor's again: F3 finds "dog" in the new text from the
 # start, F3 again the next one, and typing replaces it.
 bb_keys ctrl+Home F3 F3
