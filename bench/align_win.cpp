@@ -5,7 +5,7 @@
 // means, so that neither gains from running first.
 // Under Wine the control's own replacement grows with the square of the number
 // of lines it removes: at 5 MB each replacement takes minutes.
-#include "app/state.h"
+#include "base/state.h"
 #include "app/startup.h"
 #include "editing/align.h"
 #include "editing/editing.h"

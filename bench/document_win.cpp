@@ -1,7 +1,7 @@
 // Load and save of a 20 MB document against the control's own streaming cost,
 // and the time until the text is shown against Wine's notepad and wordpad.
 //   document_win.exe [MB]   (default 20)
-#include "app/state.h"
+#include "base/state.h"
 #include "app/startup.h"
 #include "document/document.h"
 #include "res/resource.h"

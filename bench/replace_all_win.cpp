@@ -3,7 +3,7 @@
 // the occurrence-by-occurrence way on smaller documents for comparison; and F3
 // from the start to the last occurrence of the 10 MB document.
 //   replace_all_win.exe [LINES]   (default 200000)
-#include "app/state.h"
+#include "base/state.h"
 #include "app/startup.h"
 #include "res/resource.h"
 #include "search/search.h"

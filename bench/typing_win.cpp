@@ -1,7 +1,7 @@
 // Typing at the end of a big document: the cost of one key press with the
 // position indicator updating, against the control's own cost with it quiet.
 //   typing_win.exe [MB] [KEYS]   (defaults 20 MB, 400 key presses per mode)
-#include "app/state.h"
+#include "base/state.h"
 #include "app/startup.h"
 #include "document/document.h"
 #include "editing/editing.h"

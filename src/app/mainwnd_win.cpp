@@ -1,6 +1,6 @@
 // The main window procedure: sizing, focus, closing, the Edit menu's states,
 // the context menu and the routing of every command.
-#include "app/state.h"
+#include "base/state.h"
 #include "res/resource.h"
 #include "settings/settings.h"
 #include "document/document.h"

@@ -7,11 +7,6 @@
 // after a print from the command line, which ends the program at once.
 bool StartEditor(HINSTANCE instance, const char* commandLine);
 
-// Creates EditorControl over the main window's client area and configures it
-// from the current state (style, event mask, wrapping, tab stops, formats,
-// background, text limit).
-void CreateEditorControl();
-
 // Runs the message loop until WM_QUIT; returns its exit code.
 int RunMessageLoop();
 

@@ -1,10 +1,11 @@
 #include "app/startup.h"
-#include "app/state.h"
+#include "base/state.h"
 #include "app/cmdline.h"
 #include "res/resource.h"
 #include "settings/settings.h"
 #include "macros/macros.h"
 #include "document/document.h"
+#include "editing/control.h"
 #include <commctrl.h>
 #include <cstring>
 #include <string>
@@ -20,28 +21,6 @@ static void BuildSettingsFilePath(const char* commandLine) {
     std::string path = folder + "tolva.cfg";
     if (path.size() >= sizeof SettingsFilePath) path = "tolva.cfg";
     std::memcpy(SettingsFilePath, path.c_str(), path.size() + 1);
-}
-
-static void ConfigureEditorControl() {
-    SendMessageA(EditorControl, EM_SETEVENTMASK, 0, ENM_KEYEVENTS | ENM_SELCHANGE);
-    SendMessageA(EditorControl, EM_SETTARGETDEVICE, 0, (OptionFlags & OPT_WORDWRAP) ? 0 : 1);
-    FindReplaceMessage = RegisterWindowMessageA(FINDMSGSTRINGA);
-    FillTabStops();
-    SendMessageA(EditorControl, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&TabStopsFormat));
-    SendMessageA(EditorControl, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&DefaultCharFormat));
-    SendMessageA(EditorControl, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&DefaultCharFormat));
-    SendMessageA(EditorControl, EM_EXLIMITTEXT, 0, 0x7FFFFFFD);
-    SendMessageA(EditorControl, EM_SETBKGNDCOLOR, 0, BackgroundColor);
-    SendMessageA(EditorControl, EM_SETEDITSTYLE, SES_BEEPONMAXTEXT, SES_BEEPONMAXTEXT);
-}
-
-void CreateEditorControl() {
-    RECT client{};
-    GetClientRect(MainWindow, &client);
-    DWORD style = 0x5030D1C4 | ((OptionFlags & OPT_SELECTIONBAR) ? ES_SELECTIONBAR : 0);
-    EditorControl = CreateWindowExA(0, "RichEdit20A", "", style, 0, 0, client.right, client.bottom,
-                                    MainWindow, nullptr, AppInstance, nullptr);
-    ConfigureEditorControl();
 }
 
 // Puts the full path of the command-line name into CurrentFilePath; false when

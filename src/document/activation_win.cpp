@@ -1,7 +1,7 @@
 // Switching between programs: save on switch, and noticing that another program
 // changed the document's file while the user was away.
 #include "document/document.h"
-#include "app/state.h"
+#include "base/state.h"
 #include "res/resource.h"
 
 // The last-write time read at the latest activation.

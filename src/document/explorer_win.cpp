@@ -1,7 +1,7 @@
 // The Explorer menu: the shell's own context menu for the document's file,
 // rebuilt at every opening, and the running of the command picked from it.
 #include "document/document.h"
-#include "app/state.h"
+#include "base/state.h"
 #include "res/resource.h"
 #include <ole2.h>
 #include <shlobj.h>

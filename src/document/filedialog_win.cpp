@@ -1,7 +1,7 @@
 // The Folder box and the "Open in a new window" check box that every file
 // dialog carries below its own controls.
 #include "document/document.h"
-#include "app/state.h"
+#include "base/state.h"
 #include "settings/settings.h"
 #include "res/resource.h"
 #include <shellapi.h>

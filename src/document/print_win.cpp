@@ -2,7 +2,8 @@
 // for the chosen printer, page after page.
 #include "document/document.h"
 #include "document/print.h"
-#include "app/state.h"
+#include "base/state.h"
+#include "editing/control.h"
 #include <algorithm>
 #include <string>
 

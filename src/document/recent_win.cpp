@@ -1,7 +1,7 @@
 // The recent-file list in memory and in the File menu, and its commands.
 #include "document/document.h"
 #include "document/recent.h"
-#include "app/state.h"
+#include "base/state.h"
 #include "res/resource.h"
 #include <cstring>
 #include <string>

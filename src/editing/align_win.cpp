@@ -2,7 +2,8 @@
 // is selected, and replace it with the result as one undo step.
 #include "editing/editing.h"
 #include "editing/align.h"
-#include "app/state.h"
+#include "base/state.h"
+#include "editing/control.h"
 #include "document/document.h"
 #include "res/resource.h"
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The Options menu's appearance commands, and the tab stops and selection bar
 // that the Preferences dialog re-applies.
 #include "editing/editing.h"
-#include "app/state.h"
+#include "base/state.h"
 #include "res/resource.h"
 #include "settings/settings.h"
 #include <cstring>

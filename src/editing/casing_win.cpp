@@ -2,7 +2,8 @@
 // one undo step, with the same characters selected again.
 #include "editing/editing.h"
 #include "editing/casing.h"
-#include "app/state.h"
+#include "base/state.h"
+#include "editing/control.h"
 #include "document/document.h"
 #include "res/resource.h"
 #include <algorithm>

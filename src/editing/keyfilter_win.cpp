@@ -2,7 +2,8 @@
 // (EN_MSGFILTER) before the control acts on it; a non-zero result swallows it.
 #include "editing/editing.h"
 #include "editing/keyfilter_text.h"
-#include "app/state.h"
+#include "base/state.h"
+#include "editing/control.h"
 #include "document/document.h"
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The position indicator: "column,line" of the caret at the right end of the
 // menu bar, rewritten on every selection change while the editor waits for the user.
 #include "editing/editing.h"
-#include "app/state.h"
+#include "base/state.h"
 #include "res/resource.h"
 #include <cstdint>
 #include <cstdio>

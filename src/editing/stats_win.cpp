@@ -1,7 +1,7 @@
 // Statistics: lines, words and characters of the document and the selection length.
 #include "editing/editing.h"
 #include "editing/stats_text.h"
-#include "app/state.h"
+#include "base/state.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // and the macro list with its hot-key box. Nothing is applied before OK.
 #include "macros/macros.h"
 #include "macros/macro_text.h"
-#include "app/state.h"
+#include "base/state.h"
 #include "res/resource.h"
 #include "editing/editing.h"
 #include "document/document.h"

@@ -1,7 +1,8 @@
 // Running a macro: its text expanded in place of the selection, one undo step.
 #include "macros/macros.h"
 #include "macros/macro_text.h"
-#include "app/state.h"
+#include "base/state.h"
+#include "editing/control.h"
 #include "document/document.h"
 #include <richedit.h>
 #include <cstring>

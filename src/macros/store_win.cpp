@@ -1,7 +1,7 @@
 // The macro store's accelerator table and Macros menu, and replacing the store.
 #include "macros/macros.h"
 #include "macros/macro_text.h"
-#include "app/state.h"
+#include "base/state.h"
 #include "res/resource.h"
 #include <cstdlib>
 #include <cstring>

@@ -3,7 +3,8 @@
 // rules learnt from the control itself.
 #include "search/replace_all.h"
 #include "search/search_text.h"
-#include "app/state.h"
+#include "base/state.h"
+#include "editing/control.h"
 #include "document/document.h"
 #include <richedit.h>
 #include <string>

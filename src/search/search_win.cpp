@@ -2,7 +2,8 @@
 #include "search/search.h"
 #include "search/replace_all.h"
 #include "search/search_text.h"
-#include "app/state.h"
+#include "base/state.h"
+#include "editing/control.h"
 #include "document/document.h"
 #include "res/resource.h"
 #include <richedit.h>

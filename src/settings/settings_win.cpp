@@ -1,7 +1,7 @@
 // Reading tolva.cfg at start-up and rewriting it whole.
 #include "settings/settings.h"
 #include "settings/settings_codec.h"
-#include "app/state.h"
+#include "base/state.h"
 #include <cstdlib>
 #include <cstring>
 #include <string>

@@ -2,7 +2,7 @@
 // a file that another program changed, driven by WM_ACTIVATEAPP with file times
 // set through SetFileTime.
 #include "harness.h"
-#include "app/state.h"
+#include "base/state.h"
 #include "res/resource.h"
 #include <gtest/gtest.h>
 #include <string>

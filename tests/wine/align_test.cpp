@@ -2,7 +2,7 @@
 // program's message loop on real text, the caret's line when nothing is
 // selected, the caret after the command, and one Undo step.
 #include "harness.h"
-#include "app/state.h"
+#include "base/state.h"
 #include "res/resource.h"
 #include "editing/align.h"
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The Options menu's appearance commands: check marks, wrapping, the Font and
 // colour dialogs answered through the responder, tab stops and the selection bar.
 #include "harness.h"
-#include "app/state.h"
+#include "base/state.h"
 #include "editing/editing.h"
 #include "document/document.h"
 #include "res/resource.h"

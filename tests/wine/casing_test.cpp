@@ -2,7 +2,7 @@
 // the program's message loop: the converted text, the selection kept, the quiet
 // period during the replacement, and one Undo step per command.
 #include "harness.h"
-#include "app/state.h"
+#include "base/state.h"
 #include "res/resource.h"
 #include <gtest/gtest.h>
 #include <cstring>

@@ -1,6 +1,7 @@
 // Loading and saving documents, the save question, and the file commands.
 #include "harness.h"
-#include "app/state.h"
+#include "base/state.h"
+#include "editing/control.h"
 #include "res/resource.h"
 #include "document/document.h"
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The Explorer menu: the shell's context menu for the document's file, through
 // Wine's shell32, rebuilt at every opening.
 #include "harness.h"
-#include "app/state.h"
+#include "base/state.h"
 #include "res/resource.h"
 #include <gtest/gtest.h>
 #include <algorithm>

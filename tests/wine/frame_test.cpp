@@ -1,6 +1,6 @@
 // Start-up state, command routing, the small commands and the Edit menu.
 #include "harness.h"
-#include "app/state.h"
+#include "base/state.h"
 #include "res/resource.h"
 #include <gtest/gtest.h>
 #include <richedit.h>

@@ -1,5 +1,5 @@
 #include "harness.h"
-#include "app/state.h"
+#include "base/state.h"
 #include "app/startup.h"
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The keyboard filter through real key messages: auto-indent, smart Home and
 // Shift+End, the Insert guard with Alt+Insert, and block indent and unindent.
 #include "harness.h"
-#include "app/state.h"
+#include "base/state.h"
 #include "res/resource.h"
 #include <gtest/gtest.h>
 #include <richedit.h>

@@ -2,7 +2,7 @@
 // message loop, expansion into the control, undo, and the file wildcards.
 #include "harness.h"
 #include "macro_cfg.h"
-#include "app/state.h"
+#include "base/state.h"
 #include "res/resource.h"
 #include <gtest/gtest.h>
 #include <commdlg.h>

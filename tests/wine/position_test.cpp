@@ -1,6 +1,6 @@
 // The position item at the right end of the menu bar and the statistics report.
 #include "harness.h"
-#include "app/state.h"
+#include "base/state.h"
 #include "res/resource.h"
 #include <gtest/gtest.h>
 #include <richedit.h>

@@ -2,7 +2,7 @@
 // the key box, the options, OK and Cancel, and the settings file after OK.
 #include "harness.h"
 #include "macro_cfg.h"
-#include "app/state.h"
+#include "base/state.h"
 #include "res/resource.h"
 #include <gtest/gtest.h>
 #include <commctrl.h>

@@ -2,7 +2,7 @@
 // printer queue (CUPS with its PDF back end), and the printed pages read back
 // with poppler's pdftotext.
 #include "harness.h"
-#include "app/state.h"
+#include "base/state.h"
 #include "res/resource.h"
 #include "document/print.h"
 #include <gtest/gtest.h>

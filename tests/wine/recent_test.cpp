@@ -2,7 +2,7 @@
 // box with "Open in a new window" in the real file dialogs.
 #include "harness.h"
 #include "macro_cfg.h"
-#include "app/state.h"
+#include "base/state.h"
 #include "res/resource.h"
 #include "document/document.h"
 #include "settings/settings_codec.h"

@@ -1,7 +1,7 @@
 // Find and replace: the dialogs, the request handler, F3 and Ctrl+F3, and the
 // one-step Replace All against replacing occurrence by occurrence.
 #include "harness.h"
-#include "app/state.h"
+#include "base/state.h"
 #include "res/resource.h"
 #include "search/search.h"
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // tolva.cfg read at start-up and written at exit, with the real file system.
 #include "harness.h"
-#include "app/state.h"
+#include "base/state.h"
 #include "settings/settings.h"
 #include "settings/settings_codec.h"
 #include "res/resource.h"

@@ -1,4 +1,4 @@
-#include "app/state.h"
+#include "base/state.h"
 #include "res/resource.h"
 #include <cstring>
 

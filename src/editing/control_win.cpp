@@ -1,0 +1,220 @@
+// The editor control: creating it, moving text in and out of it, and the
+// places where the platform's control needs the editor's help.
+#include "editing/control.h"
+#include "base/state.h"
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+static void ConfigureEditorControl() {
+    SendMessageA(EditorControl, EM_SETEVENTMASK, 0, ENM_KEYEVENTS | ENM_SELCHANGE);
+    SendMessageA(EditorControl, EM_SETTARGETDEVICE, 0, (OptionFlags & OPT_WORDWRAP) ? 0 : 1);
+    FindReplaceMessage = RegisterWindowMessageA(FINDMSGSTRINGA);
+    FillTabStops();
+    SendMessageA(EditorControl, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&TabStopsFormat));
+    SendMessageA(EditorControl, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&DefaultCharFormat));
+    SendMessageA(EditorControl, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&DefaultCharFormat));
+    SendMessageA(EditorControl, EM_EXLIMITTEXT, 0, 0x7FFFFFFD);
+    SendMessageA(EditorControl, EM_SETBKGNDCOLOR, 0, BackgroundColor);
+    SendMessageA(EditorControl, EM_SETEDITSTYLE, SES_BEEPONMAXTEXT, SES_BEEPONMAXTEXT);
+}
+
+void CreateEditorControl() {
+    RECT client{};
+    GetClientRect(MainWindow, &client);
+    DWORD style = 0x5030D1C4 | ((OptionFlags & OPT_SELECTIONBAR) ? ES_SELECTIONBAR : 0);
+    EditorControl = CreateWindowExA(0, "RichEdit20A", "", style, 0, 0, client.right, client.bottom,
+                                    MainWindow, nullptr, AppInstance, nullptr);
+    ConfigureEditorControl();
+}
+
+// Puts an empty control with the same configuration in place of the current one.
+static void FreshEditorControl() {
+    HWND old = EditorControl;
+    bool focused = GetFocus() == old;
+    CreateEditorControl();
+    SetWindowPos(EditorControl, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    DestroyWindow(old);
+    if (focused) SetFocus(EditorControl);
+}
+
+// Empties the control. Wine's control takes time quadratic in the number of
+// lines to delete its text (a 1 MB document took 50 s), while a new control
+// costs next to nothing: above a small size the control is replaced.
+void ClearEditorText() {
+    if (SendMessageA(EditorControl, WM_GETTEXTLENGTH, 0, 0) <= 32768) SetWindowTextA(EditorControl, "");
+    else FreshEditorControl();
+}
+
+namespace {
+// Feeds a text from memory the way a document is fed in: a chunk never ends
+// with a CR while more follows, and three bytes that open the text as a UTF-8
+// mark arrive apart, so the control takes them as ANSI.
+struct MemoryText {
+    std::string_view text;
+    size_t pos;
+};
+DWORD CALLBACK MemoryReadCallback(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* done) {
+    auto* m = reinterpret_cast<MemoryText*>(cookie);
+    size_t n = std::min(static_cast<size_t>(wanted), m->text.size() - m->pos);
+    if (m->pos == 0 && n >= 3 && m->text.substr(0, 3) == "\xEF\xBB\xBF") n = 1;
+    if (n > 1 && m->pos + n < m->text.size() && m->text[m->pos + n - 1] == '\r') --n;
+    std::memcpy(buffer, m->text.data() + m->pos, n);
+    m->pos += n;
+    *done = static_cast<LONG>(n);
+    return 0;
+}
+}  // namespace
+
+namespace {
+// Wraps the stream that feeds the control a whole document.
+struct WholeTextSource {
+    EDITSTREAM* inner;
+    bool started;
+    std::string pending;  // bytes of the first chunk held back for the next call
+};
+
+// The control reads a first chunk that opens with EF BB BF as UTF-8 and drops
+// those bytes; a document is ANSI text, so such a chunk is cut after its first
+// byte and the control never sees the three together. The first call also
+// gives the empty paragraph the tab stops before any text arrives: every
+// paragraph the stream makes takes them from it.
+DWORD CALLBACK WholeTextCallback(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* done) {
+    auto* source = reinterpret_cast<WholeTextSource*>(cookie);
+    if (!source->pending.empty()) {
+        size_t n = std::min(static_cast<size_t>(wanted), source->pending.size());
+        std::memcpy(buffer, source->pending.data(), n);
+        source->pending.erase(0, n);
+        *done = static_cast<LONG>(n);
+        return 0;
+    }
+    EDITSTREAM* inner = source->inner;
+    if (!source->started) {
+        source->started = true;
+        SendMessageA(EditorControl, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&TabStopsFormat));
+        DWORD result = inner->pfnCallback(inner->dwCookie, buffer, wanted, done);
+        static const BYTE utf8Mark[3] = {0xEF, 0xBB, 0xBF};
+        if (result == 0 && *done >= 3 && std::memcmp(buffer, utf8Mark, 3) == 0) {
+            source->pending.assign(reinterpret_cast<char*>(buffer) + 1, static_cast<size_t>(*done - 1));
+            *done = 1;
+        }
+        return result;
+    }
+    return inner->pfnCallback(inner->dwCookie, buffer, wanted, done);
+}
+
+// Asks at the caret, which the stream leaves at the start: selecting the whole
+// text to ask about every paragraph would cost seconds on a large document in
+// a shown window, and the paragraphs the stream made all copy the first one.
+bool FirstParagraphHasTabStops() {
+    PARAFORMAT para{};
+    para.cbSize = sizeof para;
+    SendMessageA(EditorControl, EM_SETSEL, 0, 0);
+    SendMessageA(EditorControl, EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&para));
+    return (para.dwMask & PFM_TABSTOPS) && para.cTabCount == TabStopsFormat.cTabCount &&
+           std::memcmp(para.rgxTabs, TabStopsFormat.rgxTabs, sizeof(LONG) * static_cast<size_t>(para.cTabCount)) == 0;
+}
+}  // namespace
+
+// Streams a document in over the whole text. A stream over the whole text
+// resets the paragraph format to the control's default (Wine's control does
+// this), so the tab stops are set on the empty paragraph as the stream starts;
+// should a control still lose them, they are set over the whole text after.
+void StreamInWholeText(EDITSTREAM& stream) {
+    WholeTextSource source{&stream, false, {}};
+    EDITSTREAM outer{reinterpret_cast<DWORD_PTR>(&source), 0, WholeTextCallback};
+    SendMessageA(EditorControl, EM_STREAMIN, SF_TEXT, reinterpret_cast<LPARAM>(&outer));
+    stream.dwError = outer.dwError;
+    if (!FirstParagraphHasTabStops()) {
+        SendMessageA(EditorControl, EM_SETSEL, 0, -1);
+        SendMessageA(EditorControl, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&TabStopsFormat));
+        SendMessageA(EditorControl, EM_SETSEL, 0, 0);
+    }
+    // A load is no step to undo.
+    SendMessageA(EditorControl, EM_EMPTYUNDOBUFFER, 0, 0);
+}
+
+void ReplaceEditorText(std::string_view text) {
+    FreshEditorControl();
+    MemoryText source{text, 0};
+    EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&source), 0, MemoryReadCallback};
+    StreamInWholeText(stream);
+    SendMessageA(EditorControl, EM_SETMODIFY, TRUE, 0);
+}
+
+// Copies what `flags` names (the whole text or the selection) into room for
+// `bytes` bytes with the closing NUL; returns the length in bytes.
+static size_t CopyEditorText(char* into, size_t bytes, DWORD flags) {
+    if (bytes == 0) return 0;
+    into[0] = '\0';
+    GETTEXTEX get{};
+    get.cb = static_cast<DWORD>(std::min<size_t>(bytes, MAXDWORD));
+    get.flags = flags;
+    get.codepage = CP_ACP;
+    LRESULT got = SendMessageA(EditorControl, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get),
+                               reinterpret_cast<LPARAM>(into));
+    size_t length = got > 0 ? std::min(static_cast<size_t>(got), bytes - 1) : 0;
+    into[length] = '\0';
+    return length;
+}
+
+size_t CopySelectedText(char* into, size_t bytes) { return CopyEditorText(into, bytes, GT_SELECTION); }
+
+size_t BytesPerCharacter() {
+    static const size_t bytes = [] {
+        CPINFO cp{};
+        return GetCPInfo(CP_ACP, &cp) && cp.MaxCharSize > 1 ? static_cast<size_t>(cp.MaxCharSize) : size_t{1};
+    }();
+    return bytes;
+}
+
+long CharactersIn(std::string_view bytes) {
+    if (bytes.empty() || BytesPerCharacter() == 1) return static_cast<long>(bytes.size());
+    return MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+}
+
+void ReplaceSelectionText(std::string_view text) {
+    if (text.find('\0') == std::string_view::npos) {
+        std::string copy(text);
+        SendMessageA(EditorControl, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(copy.c_str()));
+        return;
+    }
+    // EM_REPLACESEL takes a C string and would drop everything behind a NUL
+    // byte; a plain-text stream into the selection takes every byte and is one
+    // undo step as well.
+    MemoryText source{text, 0};
+    EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&source), 0, MemoryReadCallback};
+    SendMessageA(EditorControl, EM_STREAMIN, SF_TEXT | SFF_SELECTION, reinterpret_cast<LPARAM>(&stream));
+}
+
+std::string WholeText() {
+    GETTEXTLENGTHEX how{GTL_NUMCHARS, CP_ACP};
+    LRESULT length = SendMessageA(EditorControl, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&how), 0);
+    std::string whole(BytesPerCharacter() * static_cast<size_t>(std::max<LRESULT>(length, 0)) + 1, '\0');
+    whole.resize(CopyEditorText(whole.data(), whole.size(), GT_DEFAULT));
+    return whole;
+}
+
+// Wine's control removes and inserts line breaks one by one, walking the
+// document each time: a replacement that takes out or puts in more than this
+// many takes minutes (re-flowing 1 MB: 53 s).
+constexpr size_t MaxBreaksReplacedInPlace = 1000;
+
+void ReplaceRangeText(DWORD start, DWORD end, std::string_view text, size_t breaksReplaced) {
+    bool bytesAreCharacters = BytesPerCharacter() == 1;
+    size_t breaksInserted = static_cast<size_t>(std::count(text.begin(), text.end(), '\r'));
+    if (std::max(breaksReplaced, breaksInserted) > MaxBreaksReplacedInPlace && bytesAreCharacters) {
+        std::string whole = WholeText();
+        if (whole.size() >= start) {
+            // A selection of everything also takes the control's final paragraph mark.
+            end = std::min(end, static_cast<DWORD>(whole.size()));
+            ReplaceEditorText(whole.substr(0, start) + std::string(text) + whole.substr(end));
+            long caret = static_cast<long>(start + text.size());
+            SendMessageA(EditorControl, EM_SETSEL, caret, caret);
+            return;
+        }
+    }
+    SendMessageA(EditorControl, EM_SETSEL, start, end);
+    ReplaceSelectionText(text);
+}
+
