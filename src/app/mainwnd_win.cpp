@@ -1,6 +1,7 @@
 // The main window procedure: sizing, focus, closing, the Edit menu's states,
 // the context menu and the routing of every command.
 #include "base/state.h"
+#include "editing/control.h"
 #include "res/resource.h"
 #include "settings/settings.h"
 #include "document/document.h"
@@ -15,8 +16,8 @@ static void UpdateEditMenuItems() {
     };
     enable(IDM_PASTE, SendMessageA(EditorControl, EM_CANPASTE, 0, 0));
     enable(IDM_CUT, SendMessageA(EditorControl, EM_SELECTIONTYPE, 0, 0));
-    enable(IDM_UNDO, SendMessageA(EditorControl, EM_CANUNDO, 0, 0));
-    enable(IDM_REDO, SendMessageA(EditorControl, EM_CANREDO, 0, 0));
+    enable(IDM_UNDO, CanUndoEdit());
+    enable(IDM_REDO, CanRedoEdit());
 }
 
 static void ShowContextMenu(LPARAM lp) {
@@ -35,7 +36,7 @@ static LRESULT CmdCopy() {
     if (SendMessageA(EditorControl, EM_SELECTIONTYPE, 0, 0) == SEL_EMPTY) {
         // The whole text selected here ends the typing before it, so that text
         // typed over it is an Undo step of its own.
-        SendMessageA(EditorControl, EM_STOPGROUPTYPING, 0, 0);
+        EndTypingRun();
         SendMessageA(EditorControl, EM_SETSEL, 0, -1);
     }
     SendMessageA(EditorControl, WM_COPY, 0, 0);
@@ -46,11 +47,20 @@ static LRESULT CmdPaste() {
     if (!OpenClipboard(MainWindow)) return 0;
     if (HANDLE data = GetClipboardData(CF_TEXT)) {
         if (const char* text = static_cast<const char*>(GlobalLock(data))) {
-            SendMessageA(EditorControl, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text));
+            ReplaceSelectionText(text);
             GlobalUnlock(data);
         }
     }
     CloseClipboard();
+    return 0;
+}
+
+// Nothing selected, nothing cut: the clipboard keeps what it holds. The
+// selection goes as one Undo step, however many lines it has.
+static LRESULT CmdCut() {
+    if (SendMessageA(EditorControl, EM_SELECTIONTYPE, 0, 0) == SEL_EMPTY) return 0;
+    SendMessageA(EditorControl, WM_COPY, 0, 0);
+    ReplaceSelectionText("");
     return 0;
 }
 
@@ -66,17 +76,26 @@ static LRESULT EditKeys(const MSGFILTER* filter) {
     bool alt = filter->lParam & ALT_HELD;
     switch (filter->msg) {
     case WM_KEYDOWN: {
+        if (ctrl && !shift && !(GetKeyState(VK_MENU) & 0x8000)) {
+            if (filter->wParam == 'Z') {
+                UndoEdit();
+                return 1;
+            }
+            if (filter->wParam == 'Y') {
+                RedoEdit();
+                return 1;
+            }
+        }
         bool cutKey = (filter->wParam == VK_DELETE && shift && !ctrl) ||
                       (filter->wParam == 'X' && ctrl && !shift && !(GetKeyState(VK_MENU) & 0x8000));
         if (!cutKey) return 0;
         // Nothing selected, nothing cut: the clipboard keeps what it holds.
-        if (SendMessageA(EditorControl, EM_SELECTIONTYPE, 0, 0) != SEL_EMPTY)
-            SendMessageA(EditorControl, WM_CUT, 0, 0);
+        CmdCut();
         return 1;
     }
     case WM_SYSKEYDOWN:
         if (filter->wParam != VK_BACK || !alt || ctrl || shift) return 0;
-        SendMessageA(EditorControl, EM_UNDO, 0, 0);
+        UndoEdit();
         // Kept from the control, the key would not reach the default window
         // procedure, which would then take the Alt released after it for a
         // press of Alt alone and open the menu bar.
@@ -119,9 +138,9 @@ static LRESULT BuiltInCommand(HWND wnd, UINT id, WPARAM wp, LPARAM lp) {
     case IDM_EXIT: SendMessageA(MainWindow, WM_CLOSE, 0, 0); return 0;
     case IDM_COPY: return CmdCopy();
     case IDM_PASTE: return CmdPaste();
-    case IDM_CUT: SendMessageA(EditorControl, WM_CUT, 0, 0); return 0;
-    case IDM_UNDO: SendMessageA(EditorControl, EM_UNDO, 0, 0); return 0;
-    case IDM_REDO: SendMessageA(EditorControl, EM_REDO, 0, 0); return 0;
+    case IDM_CUT: return CmdCut();
+    case IDM_UNDO: UndoEdit(); return 0;
+    case IDM_REDO: RedoEdit(); return 0;
     case IDM_HELP: WinHelpA(MainWindow, "tolva.hlp", HELP_CONTEXT, 1000); return 0;
     case IDM_NEW: return CmdNew();
     case IDM_OPEN: return CmdOpen();

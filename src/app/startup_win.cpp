@@ -102,7 +102,7 @@ bool StartEditor(HINSTANCE instance, const char* commandLine) {
     }
 
     SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
-    SendMessageA(EditorControl, EM_EMPTYUNDOBUFFER, 0, 0);
+    ForgetEditHistory();
     HMENU menu = GetMenu(MainWindow);
     CheckMenuItem(menu, IDM_WORDWRAP, (OptionFlags & OPT_WORDWRAP) ? MF_CHECKED : MF_UNCHECKED);
     CheckMenuItem(menu, IDM_AUTOINDENT, (OptionFlags & OPT_AUTOINDENT) ? MF_CHECKED : MF_UNCHECKED);
@@ -132,6 +132,13 @@ void ProcessMessage(MSG& msg) {
         return;
     }
     TranslateMessage(&msg);
+    if (msg.hwnd && msg.hwnd == EditorControl) {
+        // What the control does to the text on its own becomes a step of the edit history.
+        BeforeControlMessage(msg);
+        DispatchMessageA(&msg);
+        AfterControlMessage();
+        return;
+    }
     DispatchMessageA(&msg);
 }
 

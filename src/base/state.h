@@ -95,6 +95,11 @@ void FillTabStops();
 // Message box owned by MainWindow with the program's caption.
 int ShowMessage(const char* text, UINT flags);
 
+// Overwrite mode where the editor keeps it (the control has none of its
+// own): a typed character takes the place of the one after the caret. It
+// holds until toggled again and is not stored.
+inline bool OverwriteTyping = false;
+
 // Counts the quiet periods, so that what was learnt from the control before one
 // (the position indicator's line number) is not trusted after it.
 inline uint32_t UiQuietPeriods = 0;

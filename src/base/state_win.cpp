@@ -83,6 +83,7 @@ void FillTabStops() {
 
 void ResetEditorState() {
     OptionFlags = DEFAULT_OPTIONS;
+    OverwriteTyping = false;
     AlignWidth = 80;
     TabInterval = 480;
     MacroTextSize = 0;

@@ -54,6 +54,8 @@ void StreamFileIn(HANDLE file) {
     DocumentStream.dwError = 0;
     DocumentStream.pfnCallback = ReadCallback;
     StreamInWholeText(DocumentStream);
+    // A new document: nothing to undo or redo.
+    ForgetEditHistory();
 }
 
 // Streams the control's text out into the file; false when any write failed.
@@ -116,6 +118,7 @@ LRESULT CmdNew() {
     ClearEditorText();
     // The empty text keeps the document's tab stops (Wine's control drops them).
     ApplyTabStops();
+    ForgetEditHistory();
     SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
     return 0;
 }

@@ -38,12 +38,11 @@ LRESULT CmdAlign(UINT id) {
     const AlignKind kind = id == IDM_ALIGNLEFT ? AlignKind::Left
                            : id == IDM_ALIGNRIGHT ? AlignKind::Right : AlignKind::Center;
     std::optional<std::string> result = AlignText(std::string_view(selected, length), AlignWidth, kind, MaxAlignResult);
-    const size_t breaks = static_cast<size_t>(std::count(selected, selected + length, '\r'));
     std::free(selected);
     if (!result) {
         ShowMessage("The aligned text would be too long. Choose a smaller width.", MB_ICONERROR);
         return 0;
     }
-    ReplaceRangeText(start, end, *result, breaks);
+    ReplaceRangeText(static_cast<long>(start), static_cast<long>(end), *result);
     return 0;
 }

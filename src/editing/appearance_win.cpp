@@ -2,6 +2,7 @@
 // that the Preferences dialog re-applies.
 #include "editing/editing.h"
 #include "base/state.h"
+#include "editing/control.h"
 #include "res/resource.h"
 #include "settings/settings.h"
 #include <cstring>
@@ -14,22 +15,13 @@ void Check(UINT id, bool on) {
     CheckMenuItem(GetMenu(MainWindow), id, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
 }
 
-// The control's own undo depth, which it has until it is told otherwise.
-constexpr WPARAM CONTROL_UNDO_LIMIT = 100;
-
-// Runs a change of formats that is no step to undo: Undo after it takes back
-// the last change of the text, and never gives a part of the text its old
-// font, colour or tab stops.
-template <class Change> void WithoutUndo(Change change) {
-    Send(EM_SETUNDOLIMIT, 0);
-    change();
-    Send(EM_SETUNDOLIMIT, CONTROL_UNDO_LIMIT);
-}
-
-// A format command also ends the typing before it.
+// A change of formats is no step to undo (the edit history holds only
+// changes of the text, and the control keeps no history of its own): Undo
+// after it takes back the last change of the text, and never gives a part of
+// the text its old font, colour or tab stops. It ends the typing before it.
 template <class Change> void FormatCommand(Change change) {
-    Send(EM_STOPGROUPTYPING);
-    WithoutUndo(change);
+    EndTypingRun();
+    change();
 }
 
 bool CaretHasTheTabStops() {
@@ -46,7 +38,7 @@ void SendTabStopsToAllText() {
     DWORD from = 0, to = 0;
     Send(EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
     Send(EM_SETSEL, 0, -1);
-    WithoutUndo([] { Send(EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&TabStopsFormat)); });
+    Send(EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&TabStopsFormat));
     Send(EM_SETSEL, from, static_cast<LPARAM>(to));
 }
 
@@ -160,7 +152,7 @@ LRESULT CmdFontColor() {
 
 void ApplyTabStops() {
     FillTabStops();
-    Send(EM_STOPGROUPTYPING);
+    EndTypingRun();
     ReapplyTabStops();
 }
 

@@ -53,8 +53,7 @@ LRESULT CmdChangeCase(UINT id) {
     // An empty selection changes nothing, so it records no undo step either.
     if (c.text && c.end > c.start) {
         ConvertCase(KindOf(id), c.text, c.length, AnsiCaseOps);
-        ReplaceRangeText(c.start, c.end, std::string_view(c.text, c.length),
-                         static_cast<size_t>(std::count(c.text, c.text + c.length, '\r')));
+        ReplaceRangeText(static_cast<long>(c.start), static_cast<long>(c.end), std::string_view(c.text, c.length));
         SendMessageA(EditorControl, EM_SETSEL, c.start, c.end);
     }
     std::free(c.text);

@@ -6,6 +6,7 @@
 #include <richedit.h>
 #include <string>
 #include <string_view>
+#include "editing/history.h"
 
 // Creates EditorControl over the main window's client area and configures it
 // from the current state (style, event mask, wrapping, tab stops, formats,
@@ -16,9 +17,9 @@ void ClearEditorText();
 // Streams a document in over the whole text, with the document's tab stops.
 void StreamInWholeText(EDITSTREAM& stream);
 // Puts `text` (line breaks as single CR) in place of the whole text, in a fresh
-// control: the document is modified and has nothing to undo. Wine's control
-// needs time quadratic in the line count to delete or replace text over many
-// lines; this costs what streaming the text in costs.
+// control: the document is modified. Wine's control needs time quadratic in
+// the line count to delete or replace text over many lines; this costs what
+// streaming the text in costs.
 void ReplaceEditorText(std::string_view text);
 // Copies the selection into `into`, which has room for `bytes` bytes with the
 // closing NUL (two a character and one more always suffice), and returns its
@@ -34,12 +35,57 @@ long CharactersIn(std::string_view bytes);
 // The whole text with single-CR line breaks, NUL bytes included: EM_GETTEXTRANGE
 // ends its copy at one under Wine.
 std::string WholeText();
-// Replaces the selection by `text` as one undo step, leaving the caret behind
-// it; NUL bytes in `text` are inserted with the rest.
-void ReplaceSelectionText(std::string_view text);
-// Replaces start..end (line breaks as single CR) by `text`, leaving the caret
-// behind it: one undo step, or, when the old or the new text holds more line
-// breaks than Wine's control can delete or insert in reasonable time, the whole
-// new text in a fresh control (nothing to undo then).
-void ReplaceRangeText(DWORD start, DWORD end, std::string_view text, size_t breaksReplaced);
+// The text's length in characters (the control's positions).
+long TextLength();
+// The text from..to (character positions), NUL bytes included.
+std::string TextBetween(long from, long to);
+// The byte of `text` at which its character number `chars` starts.
+size_t ByteOffsetOf(std::string_view text, long chars);
 
+// Puts `text` in place of the selection as the control would type it, with
+// no Undo step (the edit history keeps those).
+void InsertAtSelection(std::string_view text);
+
+// ---- changes and the edit history (control_edits_win.cpp) ----
+// Replaces start..end (line breaks as single CR) by `text` as one Undo step,
+// leaving the caret behind it; NUL bytes in `text` are inserted with the rest.
+// A change of many lines is made in a fresh control holding the new text,
+// which costs what a load costs, and is an Undo step all the same.
+void ReplaceRangeText(long start, long end, std::string_view text, StepKind kind = StepKind::Other);
+// The same for the selection.
+void ReplaceSelectionText(std::string_view text);
+// Whether replacing the selection by `text` is a change of so many lines that
+// the control would take long to make it in place (a typed key over such a
+// selection is then made through ReplaceSelectionText).
+bool SelectionChangeIsLarge(std::string_view text);
+bool CanUndoEdit();
+bool CanRedoEdit();
+void UndoEdit();
+void RedoEdit();
+// Ends the run of typing (or of Backspace or Delete presses) before it: what
+// comes next is an Undo step of its own.
+void EndTypingRun();
+// A new document, loaded or empty: nothing to undo or redo.
+void ForgetEditHistory();
+// A change the control made on its own at the caret, as the key watch read it off.
+void RecordControlEdit(long start, long removedLength, std::string removed, long insertedLength,
+                       long anchorBefore, long caretBefore, StepKind kind);
+// A change that no step describes: the history no longer fits the text.
+void ForgetUnknownEdit();
+// The text's length as the history knows it.
+long HistoryLength();
+
+// ---- what the control does on its own at a key (control_watch_win.cpp) ----
+// Around every message the message loop hands the control.
+void BeforeControlMessage(const MSG& m);
+void AfterControlMessage();
+// The editor changed the text itself while a message was with the control.
+void NoteEditorChange();
+// The Insert press that reaches the control toggles overwrite; where the
+// control has no overwrite mode of its own (Wine's), the editor keeps it.
+void ToggleOverwrite();
+bool OverwriteOn();
+// Before a typed character in the editor's overwrite mode: the character after
+// the caret is selected, so the typed one takes its place (never a line break,
+// nor at the end of the text).
+void PrepareOverwrite();

@@ -17,6 +17,8 @@ static void ConfigureEditorControl() {
     SendMessageA(EditorControl, EM_EXLIMITTEXT, 0, 0x7FFFFFFD);
     SendMessageA(EditorControl, EM_SETBKGNDCOLOR, 0, BackgroundColor);
     SendMessageA(EditorControl, EM_SETEDITSTYLE, SES_BEEPONMAXTEXT, SES_BEEPONMAXTEXT);
+    // The editor keeps the edit history; the control keeps none of its own.
+    SendMessageA(EditorControl, EM_SETUNDOLIMIT, 0, 0);
 }
 
 void CreateEditorControl() {
@@ -173,15 +175,16 @@ long CharactersIn(std::string_view bytes) {
     return MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
 }
 
-void ReplaceSelectionText(std::string_view text) {
+// Puts `text` in place of the selection, every byte of it, as the control
+// would type it; the control keeps no undo step of its own.
+void InsertAtSelection(std::string_view text) {
     if (text.find('\0') == std::string_view::npos) {
         std::string copy(text);
-        SendMessageA(EditorControl, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(copy.c_str()));
+        SendMessageA(EditorControl, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(copy.c_str()));
         return;
     }
     // EM_REPLACESEL takes a C string and would drop everything behind a NUL
-    // byte; a plain-text stream into the selection takes every byte and is one
-    // undo step as well.
+    // byte; a plain-text stream into the selection takes every byte.
     MemoryText source{text, 0};
     EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&source), 0, MemoryReadCallback};
     SendMessageA(EditorControl, EM_STREAMIN, SF_TEXT | SFF_SELECTION, reinterpret_cast<LPARAM>(&stream));
@@ -195,26 +198,12 @@ std::string WholeText() {
     return whole;
 }
 
-// Wine's control removes and inserts line breaks one by one, walking the
-// document each time: a replacement that takes out or puts in more than this
-// many takes minutes (re-flowing 1 MB: 53 s).
-constexpr size_t MaxBreaksReplacedInPlace = 1000;
 
-void ReplaceRangeText(DWORD start, DWORD end, std::string_view text, size_t breaksReplaced) {
-    bool bytesAreCharacters = BytesPerCharacter() == 1;
-    size_t breaksInserted = static_cast<size_t>(std::count(text.begin(), text.end(), '\r'));
-    if (std::max(breaksReplaced, breaksInserted) > MaxBreaksReplacedInPlace && bytesAreCharacters) {
-        std::string whole = WholeText();
-        if (whole.size() >= start) {
-            // A selection of everything also takes the control's final paragraph mark.
-            end = std::min(end, static_cast<DWORD>(whole.size()));
-            ReplaceEditorText(whole.substr(0, start) + std::string(text) + whole.substr(end));
-            long caret = static_cast<long>(start + text.size());
-            SendMessageA(EditorControl, EM_SETSEL, caret, caret);
-            return;
-        }
-    }
-    SendMessageA(EditorControl, EM_SETSEL, start, end);
-    ReplaceSelectionText(text);
+size_t ByteOffsetOf(std::string_view text, long chars) {
+    if (chars <= 0) return 0;
+    if (BytesPerCharacter() == 1) return std::min(text.size(), static_cast<size_t>(chars));
+    size_t i = 0;
+    for (; chars > 0 && i < text.size(); --chars)
+        i += IsDBCSLeadByte(static_cast<BYTE>(text[i])) && i + 1 < text.size() ? 2 : 1;
+    return i;
 }
-

@@ -5,6 +5,7 @@
 #include "base/state.h"
 #include "editing/control.h"
 #include "document/document.h"
+#include "editing/control.h"
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -30,7 +31,7 @@ void SetSelection(long anchor, long caret) { Send(EM_SETSEL, static_cast<WPARAM>
 // control's own caret keys do, so one Undo never takes back the text typed on
 // both sides of the move.
 void MoveCaret(long anchor, long caret) {
-    Send(EM_STOPGROUPTYPING);
+    EndTypingRun();
     SetSelection(anchor, caret);
 }
 
@@ -141,10 +142,11 @@ long ShownLineEnd(const CaretView& v, long x) {
 // The control's own line break for Enter. With Shift held the control would
 // put in a row end instead, which shows as a line break but is saved as a
 // space: then the filter makes the plain break itself, undoable like the
-// control's.
+// control's; so it does over a selection of many lines, which the control
+// would take long to replace.
 LRESULT PlainBreak() {
-    if (!Held(VK_SHIFT)) return 0;
-    Send(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("\r"));
+    if (!Held(VK_SHIFT) && !SelectionChangeIsLarge("\r")) return 0;
+    ReplaceSelectionText("\r");
     return 1;
 }
 
@@ -161,7 +163,8 @@ LRESULT AutoIndent() {
     long blanks = LeadingBlanks(head, AUTOINDENT_READ);
     ScratchA[0] = '\r';
     ScratchA[blanks + 1] = '\0';   // the blanks already stand after the CR
-    Send(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(ScratchA));
+    // One Undo step, like any other: the steps before it stay.
+    ReplaceSelectionText(ScratchA);
     return 1;
 }
 
@@ -189,10 +192,13 @@ LRESULT InsertKey() {
     // The press that Alt+Insert made passes once and re-arms the guard.
     if (!(OptionFlags & OPT_INSERTARMED)) {
         OptionFlags |= OPT_INSERTARMED;
+        ToggleOverwrite();
         return 0;
     }
     if (Held(VK_CONTROL) || Held(VK_SHIFT)) return 0;
-    return OptionFlags & OPT_ALTINS;
+    if (OptionFlags & OPT_ALTINS) return 1;
+    ToggleOverwrite();
+    return 0;
 }
 
 // Alt+Insert toggles overwrite by handing the control one plain Insert press.
@@ -210,10 +216,6 @@ void AltInsertKey() {
     PostMessageA(EditorControl, WM_KEYUP, VK_INSERT, press | static_cast<LPARAM>(0xC0000000));
 }
 
-long TextLength() {
-    GETTEXTLENGTHEX how{GTL_NUMCHARS, CP_ACP};
-    return static_cast<long>(Send(EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&how)));
-}
 
 // Rewrites the selected whole lines and selects the result.
 void RewriteBlock(bool unindent) {
@@ -312,12 +314,11 @@ static LRESULT DeleteWord(bool back) {
         }
         if (before.empty()) take = s > 0 ? 1 : 0;   // a NUL byte just before the caret
         else take = CharactersIn(std::string_view(before).substr(before.size() - WordDeleteLength(before, true)));
-        SetSelection(s - take, s);
+        if (take > 0) ReplaceRangeText(s - take, s, "");
     } else {
         take = WordStepFrom(s);
-        SetSelection(s, s + take);
+        if (take > 0) ReplaceRangeText(s, s + take, "");
     }
-    if (take > 0) Send(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(""));
     return 1;
 }
 
@@ -346,6 +347,23 @@ static LRESULT MoveWordRight(bool extend) {
     return 1;
 }
 
+// Backspace or Delete over a selection of many lines: the control would take
+// long to delete it in place.
+static LRESULT DeleteLargeSelection() {
+    if (!SelectionChangeIsLarge("")) return 0;
+    ReplaceSelectionText("");
+    return 1;
+}
+
+// A typed character over a selection of many lines, for the same reason.
+static LRESULT TypeOverLargeSelection(char c) {
+    if (!SelectionChangeIsLarge(std::string_view(&c, 1))) return 0;
+    long s = 0, e = 0;
+    GetSelection(s, e);
+    ReplaceRangeText(s, e, std::string_view(&c, 1), StepKind::Typing);
+    return 1;
+}
+
 long CaretLineStart() {
     CaretView v = ViewCaret();
     return ShownLineStart(v, v.e);
@@ -364,6 +382,7 @@ LRESULT KeyboardFilter(const MSGFILTER* filter) {
         // them right.
         case VK_BACK:
         case VK_DELETE:
+            if (!Held(VK_CONTROL) && !Held(VK_SHIFT)) return DeleteLargeSelection();
             if (!Held(VK_CONTROL) || Held(VK_SHIFT) || !RunningOnWine()) return 0;
             return DeleteWord(filter->wParam == VK_BACK);
         case VK_RIGHT:
@@ -379,6 +398,9 @@ LRESULT KeyboardFilter(const MSGFILTER* filter) {
         // Control codes such as the one Ctrl+Z makes type nothing.
         WPARAM c = filter->wParam;
         typedCharacter = result == 0 && (c >= 0x20 || c == '\t' || c == '\r' || c == '\b');
+        bool typing = result == 0 && (c >= 0x20 || c == '\t') && c <= 0xFF && !IsDBCSLeadByte(static_cast<BYTE>(c));
+        if (typing) result = TypeOverLargeSelection(static_cast<char>(c));
+        if (typing && result == 0) PrepareOverwrite();
         return result;
     }
     default:

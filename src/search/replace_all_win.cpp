@@ -153,13 +153,10 @@ OneStepResult ReplaceAllInOneStep(long from, std::string_view find, std::string_
         plan.text += text[plan.last];
         ++plan.last;
     }
-    size_t breaks = 0;
-    if (plan.count)
-        for (size_t i = plan.first; i < plan.last; ++i) breaks += text[i] == '\r';
     long newLength = static_cast<long>(text.size());
     if (plan.count) {
         newLength += static_cast<long>(plan.text.size()) - static_cast<long>(plan.last - plan.first);
-        ReplaceRangeText(static_cast<DWORD>(plan.first), static_cast<DWORD>(plan.last), plan.text, breaks);
+        ReplaceRangeText(static_cast<long>(plan.first), static_cast<long>(plan.last), plan.text);
         SendMessageA(EditorControl, WM_SETREDRAW, FALSE, 0);   // a fresh control; the report switches it on
     }
     if (plan.stoppedAtFinalBreak) {

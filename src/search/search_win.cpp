@@ -142,7 +142,7 @@ LRESULT OnFindReplaceMessage(FINDREPLACEA* request) {
     SetUiActive(false);
     // The occurrence selected here ends the typing before it, so that one Undo
     // of text typed over it does not take that typing along.
-    SendMessageA(EditorControl, EM_STOPGROUPTYPING, 0, 0);
+    EndTypingRun();
 
     DWORD selStart = 0, selEnd = 0;
     SendMessageA(EditorControl, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart),

@@ -3,6 +3,7 @@
 // period during the replacement, and one Undo step per command.
 #include "harness.h"
 #include "base/state.h"
+#include "editing/control.h"
 #include "res/resource.h"
 #include <gtest/gtest.h>
 #include <cstring>
@@ -111,7 +112,7 @@ TEST_F(CaseCommands, EmptySelectionChangesNothing) {
         EXPECT_FALSE(EditorModified());
         EXPECT_TRUE(UiActive());
     }
-    EXPECT_FALSE(SendMessageA(EditorControl, EM_CANUNDO, 0, 0));
+    EXPECT_FALSE(CanUndoEdit());
 }
 
 TEST_F(CaseCommands, ManyLinesGoThroughAFreshControlWithTheSameResult) {

@@ -334,7 +334,7 @@ TEST(Document, NewAndOpenReplaceALargeDocumentWithAFreshControl) {
     Respond(ChooseFile(smallPath));
     SendMessageA(MainWindow, WM_COMMAND, IDM_OPEN, 0);
     EXPECT_EQ(EditorText(), "small\r");
-    EXPECT_FALSE(SendMessageA(EditorControl, EM_CANUNDO, 0, 0));
+    EXPECT_FALSE(CanUndoEdit());
     EXPECT_NE(EditorControl, before);
     EXPECT_FALSE(IsWindow(before));
     EXPECT_EQ(GetParent(EditorControl), MainWindow);
@@ -444,7 +444,7 @@ TEST(Document, EveryLoadedParagraphHasTheTabStops) {
     ASSERT_EQ(para.cTabCount, 32);
     for (int i = 0; i < 32; ++i) EXPECT_EQ(para.rgxTabs[i], 480 * (i + 1)) << i;
     EXPECT_FALSE(EditorModified());
-    EXPECT_FALSE(SendMessageA(EditorControl, EM_CANUNDO, 0, 0));
+    EXPECT_FALSE(CanUndoEdit());
 }
 
 // A replacement over many line breaks in a document that holds a NUL byte keeps
@@ -461,7 +461,7 @@ TEST(Document, LargeRangeReplacementKeepsTheTextBehindANulByte) {
     WriteFileBytes(path, lines + tail);
     ASSERT_TRUE(session.Start(path));
     const DWORD rangeEnd = static_cast<DWORD>(upper.size());
-    ReplaceRangeText(0, rangeEnd, upper, 1200);
+    ReplaceRangeText(0, static_cast<long>(rangeEnd), upper);
     ASSERT_EQ(Command(IDM_SAVE), 0);
     std::string expected;
     for (int i = 0; i < 1200; ++i) expected += "LINE " + std::to_string(i) + "\r\n";

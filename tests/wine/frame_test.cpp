@@ -1,6 +1,7 @@
 // Start-up state, command routing, the small commands and the Edit menu.
 #include "harness.h"
 #include "base/state.h"
+#include "editing/control.h"
 #include "res/resource.h"
 #include <gtest/gtest.h>
 #include <richedit.h>
@@ -150,7 +151,7 @@ TEST(Frame, StartUpStateWithoutDocument) {
     EXPECT_EQ(SendMessageA(EditorControl, EM_GETLIMITTEXT, 0, 0), 0x7FFFFFFD);
 
     EXPECT_FALSE(EditorModified());
-    EXPECT_FALSE(SendMessageA(EditorControl, EM_CANUNDO, 0, 0));
+    EXPECT_FALSE(CanUndoEdit());
     EXPECT_EQ(GetFocus(), EditorControl);
 
     // The menu bar: Macros inserted at position 4, the position item last.
@@ -188,7 +189,7 @@ TEST(Frame, DocumentFromCommandLineIsCleanAndNotUndoable) {
     EXPECT_EQ(std::string(CurrentFilePath), session.Path("a b.txt"));
     EXPECT_EQ(EditorText(), "one\rtwo\r");
     EXPECT_FALSE(EditorModified());
-    EXPECT_FALSE(SendMessageA(EditorControl, EM_CANUNDO, 0, 0));
+    EXPECT_FALSE(CanUndoEdit());
     EXPECT_EQ(WindowText(MainWindow), session.Path("a b.txt") + " \x97 Tolvane Edit");
     // The loaded text has the tab stops, on its first line and its last.
     for (long at : {0L, 5L}) {

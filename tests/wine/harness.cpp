@@ -1,5 +1,6 @@
 #include "harness.h"
 #include "base/state.h"
+#include "editing/control.h"
 #include "app/startup.h"
 #include <algorithm>
 #include <cstring>
@@ -338,7 +339,7 @@ std::string EditorText() {
 void SetEditorText(const std::string& text) {
     SendMessageA(EditorControl, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
     SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
-    SendMessageA(EditorControl, EM_EMPTYUNDOBUFFER, 0, 0);
+    ForgetEditHistory();
     Pump();
 }
 

@@ -2,6 +2,7 @@
 // Shift+End, the Insert guard with Alt+Insert, and block indent and unindent.
 #include "harness.h"
 #include "base/state.h"
+#include "editing/control.h"
 #include "res/resource.h"
 #include <gtest/gtest.h>
 #include <richedit.h>
@@ -79,12 +80,25 @@ TEST_F(KeyFilter, EnterWithAutoIndent) {
         EXPECT_EQ(Seen(EditorText()), Seen(c.expected)) << Seen(c.text);
         EXPECT_EQ(GetSelection(), std::make_pair(c.caret, c.caret)) << Seen(c.text);
     }
-    // The break and its blanks are not an undo step of their own.
+    // The break and its blanks are one Undo step, and the typing before them
+    // stays in the history: Undo takes back the break, then the typed line.
     SetEditorText("  a");
     Caret(3);
+    TypeText("bc");
     PressKey(VK_RETURN);
-    EXPECT_EQ(Seen(EditorText()), Seen("  a\r  "));
-    EXPECT_EQ(SendMessageA(EditorControl, EM_CANUNDO, 0, 0), 0);
+    TypeText("d");
+    EXPECT_EQ(Seen(EditorText()), Seen("  abc\r  d"));
+    PressKey('Z', {VK_CONTROL});
+    EXPECT_EQ(Seen(EditorText()), Seen("  abc\r  "));
+    PressKey('Z', {VK_CONTROL});
+    EXPECT_EQ(Seen(EditorText()), Seen("  abc"));
+    EXPECT_EQ(GetSelection(), std::make_pair(5L, 5L));
+    PressKey('Z', {VK_CONTROL});
+    EXPECT_EQ(Seen(EditorText()), Seen("  a"));
+    EXPECT_FALSE(CanUndoEdit());
+    PressKey('Y', {VK_CONTROL});
+    PressKey('Y', {VK_CONTROL});
+    EXPECT_EQ(Seen(EditorText()), Seen("  abc\r  "));
 
     SendMessageA(MainWindow, WM_COMMAND, IDM_AUTOINDENT, 0);
     SetEditorText("  a");

@@ -3,6 +3,7 @@
 #include "harness.h"
 #include "macro_cfg.h"
 #include "base/state.h"
+#include "editing/control.h"
 #include "res/resource.h"
 #include <gtest/gtest.h>
 #include <commdlg.h>
@@ -140,7 +141,7 @@ TEST(MacroWine, UndoRemovesTheWholeInsertionAndBringsBackTheSelection) {
     SendMessageA(MainWindow, WM_COMMAND, IDM_UNDO, 0);
     Pump();
     EXPECT_EQ(EditorText(), "123abc456");
-    EXPECT_EQ(SendMessageA(EditorControl, EM_CANUNDO, 0, 0), 0);
+    EXPECT_EQ(CanUndoEdit(), 0);
 }
 
 TEST(MacroWine, DocumentNamesDatesAndTimes) {

@@ -1,6 +1,7 @@
 // Find and replace: the dialogs, the request handler, F3 and Ctrl+F3, and the
 // one-step Replace All against replacing occurrence by occurrence.
 #include "harness.h"
+#include "editing/control.h"
 #include "base/state.h"
 #include "res/resource.h"
 #include "search/search.h"
@@ -245,7 +246,7 @@ TEST(SearchDialog, ReplaceAllFromTheSelectionWithItsReport) {
     EXPECT_FALSE(IsWindowVisible(dlg));       // it ended without a further occurrence
     EXPECT_EQ(FindReplaceDialog, nullptr);
     // One command, one undo step.
-    SendMessageA(EditorControl, EM_UNDO, 0, 0);
+    UndoEdit();
     EXPECT_EQ(EditorText(), "aaa");
 
     // Occurrences before the selection stay.
@@ -690,7 +691,7 @@ TEST(SearchReplaceAll, OneStepEqualsOccurrenceByOccurrence) {
     // The one-step way is one undo step.
     RunReplaceAll(false, "a b a b a", 0, 0, "a", "c", 0);
     EXPECT_EQ(EditorText(), "c b c b c");
-    SendMessageA(EditorControl, EM_UNDO, 0, 0);
+    UndoEdit();
     EXPECT_EQ(EditorText(), "a b a b a");
     EXPECT_EQ(UnansweredDialogs(), 0);
 }

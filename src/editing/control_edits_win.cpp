@@ -1,0 +1,220 @@
+// Every change of the text, and its Undo and Redo. The editor keeps the edit
+// history itself: the control keeps none (Wine's control empties its history
+// on a change made without undo, and loses it with every fresh control that
+// a large change needs). Commands change the text through ReplaceRangeText;
+// what the control does itself on a key (typing, Backspace, Delete) is read
+// off the text around the caret before and after the key.
+#include "editing/control.h"
+#include "editing/control_text.h"
+#include "editing/history.h"
+#include "base/state.h"
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace {
+
+EditHistory History;
+long ExpectedLength = 0;   // the text's length after the last step the history knows
+
+LRESULT Send(UINT msg, WPARAM wp = 0, LPARAM lp = 0) { return SendMessageA(EditorControl, msg, wp, lp); }
+
+void GetSelection(long& s, long& e) {
+    DWORD from = 0, to = 0;
+    Send(EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    s = static_cast<long>(from);
+    e = static_cast<long>(to);
+}
+
+long LineOf(long position) { return static_cast<long>(Send(EM_EXLINEFROMCHAR, 0, position)); }
+
+
+// The history is the control's only while the text is as long as the history
+// says: a change made past the editor (a message sent by another program)
+// leaves steps that would no longer fit the text, and they go.
+void CheckHistory() {
+    if (TextLength() != ExpectedLength) {
+        ClearHistory(History);
+        ExpectedLength = TextLength();
+    }
+}
+
+// Puts `text` in place of start..end and returns what stood there; the caret
+// ends behind the new text. A change of many lines is made by streaming the
+// whole new text into a fresh control, which costs what a load costs, where
+// changing Wine's control in place would cost time that grows with the square
+// of the line count; the view keeps its first line.
+std::string PutText(long start, long end, std::string_view text) {
+    size_t breaksNew = static_cast<size_t>(std::count(text.begin(), text.end(), '\r'));
+    long firstLine = LineOf(start);
+    size_t breaksOld = static_cast<size_t>(std::max(0L, LineOf(end) - firstLine));
+    long lines = static_cast<long>(Send(EM_GETLINECOUNT));
+    long length = TextLength();
+    if (FreshControlIsCheaper(breaksOld + breaksNew, static_cast<size_t>(std::max(0L, lines - firstLine)),
+                              static_cast<size_t>(length) + text.size())) {
+        std::string whole = WholeText();
+        size_t from = ByteOffsetOf(whole, start);
+        size_t to = from + ByteOffsetOf(std::string_view(whole).substr(from), end - start);
+        std::string removed = whole.substr(from, to - from);
+        std::string next;
+        next.reserve(whole.size() - removed.size() + text.size());
+        next.append(whole, 0, from).append(text).append(whole, to, std::string::npos);
+        whole = std::string();
+        long topLine = static_cast<long>(Send(EM_GETFIRSTVISIBLELINE));
+        ReplaceEditorText(next);
+        next = std::string();
+        Send(EM_LINESCROLL, 0, topLine);
+        long caret = start + (TextLength() - (length - (end - start)));
+        Send(EM_SETSEL, static_cast<WPARAM>(caret), caret);
+        return removed;
+    }
+    Send(EM_SETSEL, static_cast<WPARAM>(start), end);
+    std::string removed(BytesPerCharacter() * static_cast<size_t>(end - start) + 1, '\0');
+    removed.resize(CopySelectedText(removed.data(), removed.size()));
+    InsertAtSelection(text);
+    // Wine's control gives the one paragraph left when the whole text went its
+    // own default tab stops.
+    if (TextLength() == 0) Send(EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&TabStopsFormat));
+    return removed;
+}
+
+void SetSelection(long anchor, long caret) { Send(EM_SETSEL, static_cast<WPARAM>(anchor), caret); }
+
+// Runs an Undo or Redo: a large one is a quiet period like any bulk change.
+template <class Step> void HistoryMove(Step step) {
+    bool active = UiActive();
+    SetUiActive(false);
+    long anchor = 0, caret = 0;
+    step(anchor, caret);
+    SetUiActive(active);
+    SetSelection(anchor, caret);
+    Send(EM_SCROLLCARET);
+}
+
+}  // namespace
+
+long TextLength() {
+    GETTEXTLENGTHEX how{GTL_NUMCHARS, CP_ACP};
+    return static_cast<long>(Send(EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&how)));
+}
+
+std::string TextBetween(long from, long to) {
+    std::string text;
+    for (long at = from; at < to;) {
+        std::string piece(BytesPerCharacter() * static_cast<size_t>(to - at) + 2, '\0');
+        TEXTRANGEA range{{at, to}, piece.data()};
+        Send(EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range));
+        piece.resize(std::strlen(piece.c_str()));
+        text += piece;
+        at += CharactersIn(piece);
+        // The copy ends at a NUL byte (Wine's control): take it and read on.
+        if (at < to) {
+            text += '\0';
+            ++at;
+        }
+    }
+    return text;
+}
+
+void ReplaceRangeText(long start, long end, std::string_view text, StepKind kind) {
+    CheckHistory();
+    long length = TextLength();
+    end = std::clamp(end, 0L, length);
+    start = std::clamp(start, 0L, end);
+    long s = 0, e = 0;
+    GetSelection(s, e);
+    EditStep step;
+    step.start = start;
+    step.removedLength = end - start;
+    step.removed = PutText(start, end, text);
+    ExpectedLength = TextLength();
+    step.insertedLength = ExpectedLength - (length - step.removedLength);
+    step.anchorBefore = s;
+    step.caretBefore = e;
+    step.anchorAfter = step.caretAfter = start + step.insertedLength;
+    step.kind = kind;
+    step.open = kind != StepKind::Other;
+    History.budget = HistoryBudget(static_cast<size_t>(ExpectedLength));
+    RecordStep(History, std::move(step));
+    NoteEditorChange();
+}
+
+void ReplaceSelectionText(std::string_view text) {
+    long s = 0, e = 0;
+    GetSelection(s, e);
+    ReplaceRangeText(s, e, text);
+}
+
+bool SelectionChangeIsLarge(std::string_view text) {
+    long s = 0, e = 0;
+    GetSelection(s, e);
+    if (s == e && text.find('\r') == std::string_view::npos) return false;
+    long firstLine = LineOf(s);
+    size_t breaks = static_cast<size_t>(std::max(0L, LineOf(e) - firstLine)) +
+                    static_cast<size_t>(std::count(text.begin(), text.end(), '\r'));
+    long lines = static_cast<long>(Send(EM_GETLINECOUNT));
+    return FreshControlIsCheaper(breaks, static_cast<size_t>(std::max(0L, lines - firstLine)),
+                                 static_cast<size_t>(TextLength()) + text.size());
+}
+
+void RecordControlEdit(long start, long removedLength, std::string removed, long insertedLength,
+                       long anchorBefore, long caretBefore, StepKind kind) {
+    EditStep step;
+    step.start = start;
+    step.removedLength = removedLength;
+    step.removed = std::move(removed);
+    step.insertedLength = insertedLength;
+    step.anchorBefore = anchorBefore;
+    step.caretBefore = caretBefore;
+    step.anchorAfter = step.caretAfter = start + insertedLength;
+    step.kind = kind;
+    step.open = kind != StepKind::Other;
+    ExpectedLength = TextLength();
+    History.budget = HistoryBudget(static_cast<size_t>(ExpectedLength));
+    RecordStep(History, std::move(step));
+}
+
+void ForgetUnknownEdit() {
+    ClearHistory(History);
+    ExpectedLength = TextLength();
+}
+
+long HistoryLength() { return ExpectedLength; }
+
+void ForgetEditHistory() {
+    ClearHistory(History);
+    ExpectedLength = TextLength();
+}
+
+void EndTypingRun() { EndRun(History); }
+
+bool CanUndoEdit() { return CanUndo(History); }
+bool CanRedoEdit() { return CanRedo(History); }
+
+void UndoEdit() {
+    CheckHistory();
+    if (!CanUndo(History)) return;
+    HistoryMove([](long& anchor, long& caret) {
+        const EditStep& step = StepToUndo(History);
+        std::string inserted = PutText(step.start, step.start + step.insertedLength, step.removed);
+        ExpectedLength = TextLength();
+        anchor = step.anchorBefore;
+        caret = step.caretBefore;
+        UndoDone(History, std::move(inserted));
+    });
+    NoteEditorChange();
+}
+
+void RedoEdit() {
+    CheckHistory();
+    if (!CanRedo(History)) return;
+    HistoryMove([](long& anchor, long& caret) {
+        const EditStep& step = StepToRedo(History);
+        std::string removed = PutText(step.start, step.start + step.removedLength, step.removed);
+        ExpectedLength = TextLength();
+        anchor = step.anchorAfter;
+        caret = step.caretAfter;
+        RedoDone(History, std::move(removed));
+    });
+    NoteEditorChange();
+}

@@ -1,0 +1,197 @@
+// What the control does to the text on its own, at a key press: read off the
+// text around the caret before and after the press, so that every typed
+// character, Backspace and Delete is a step of the editor's history; and the
+// overwrite mode that Wine's control lacks.
+#include "editing/control.h"
+#include "editing/history.h"
+#include "base/state.h"
+#include <algorithm>
+#include <string>
+
+namespace {
+
+LRESULT Send(UINT msg, WPARAM wp = 0, LPARAM lp = 0) { return SendMessageA(EditorControl, msg, wp, lp); }
+
+void GetSelection(long& s, long& e) {
+    DWORD from = 0, to = 0;
+    Send(EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    s = static_cast<long>(from);
+    e = static_cast<long>(to);
+}
+
+
+// One message on its way to the control.
+struct Watch {
+    int depth = 0;
+    bool active = false;
+    bool full = false;            // the text around the selection was read
+    bool editorChanged = false;   // the editor changed the text itself meanwhile
+    HWND control = nullptr;
+    UINT msg = 0;
+    WPARAM key = 0;
+    long s = 0, e = 0, length = 0, from = 0, to = 0;
+    std::string before;   // the text from..to
+};
+Watch watch;
+
+bool Held(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
+
+bool Watched(UINT msg) {
+    return (msg >= WM_KEYFIRST && msg <= WM_KEYLAST) || (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST && msg != WM_MOUSEMOVE) ||
+           (msg >= WM_IME_STARTCOMPOSITION && msg <= WM_IME_KEYLAST) || msg == WM_IME_CHAR ||
+           msg == WM_IME_COMPOSITION;
+}
+
+// The messages after which the control may have changed the text at the caret.
+bool MayType(const MSG& m) {
+    switch (m.message) {
+    case WM_CHAR: case WM_IME_CHAR: case WM_IME_COMPOSITION: case WM_IME_ENDCOMPOSITION:
+        return true;
+    case WM_KEYDOWN: case WM_SYSKEYDOWN:
+        switch (m.wParam) {
+        case VK_BACK: case VK_DELETE: case VK_RETURN: case VK_TAB: case VK_INSERT: return true;
+        default: return Held(VK_CONTROL);
+        }
+    default:
+        return false;
+    }
+}
+
+StepKind KindOf(UINT msg, WPARAM key, long removedLength, long insertedLength) {
+    if (msg == WM_CHAR && key == '\b') return insertedLength == 0 ? StepKind::DeleteBack : StepKind::Other;
+    if (msg == WM_CHAR || msg == WM_IME_CHAR)
+        return (key >= 0x20 || key == '\t') && insertedLength > 0 && removedLength <= 1 + (watch.e - watch.s)
+                   ? StepKind::Typing
+                   : StepKind::Other;
+    if (msg == WM_KEYDOWN && !Held(VK_CONTROL) && insertedLength == 0) {
+        if (key == VK_BACK) return StepKind::DeleteBack;
+        if (key == VK_DELETE) return StepKind::DeleteForward;
+    }
+    return StepKind::Other;
+}
+
+// Works out the one change the control made at the selection: text typed or
+// pasted in its place (the caret ends behind it), or text taken away before
+// or at it (the caret ends where it was taken). The text outside the change
+// must be as it was, or the change is not known.
+void ReadOffChange() {
+    long length = TextLength();
+    long s2 = 0, e2 = 0;
+    GetSelection(s2, e2);
+    long delta = length - watch.length;
+    long caret = e2;
+    long start = -1, removed = 0, inserted = 0;
+    if (caret >= watch.s && caret - watch.s - delta >= watch.e - watch.s) {
+        start = watch.s;
+        inserted = caret - watch.s;
+        removed = inserted - delta;
+    } else if (caret < watch.s && -delta >= watch.e - caret) {
+        start = caret;
+        removed = -delta;
+    }
+    std::string after = TextBetween(watch.from, std::max(watch.from, watch.to + delta));
+    if (start < 0 || s2 != e2 || start < watch.from || start + removed > watch.to) {
+        if (after != watch.before || delta != 0) ForgetUnknownEdit();
+        else if (s2 != watch.s || e2 != watch.e) EndTypingRun();
+        return;
+    }
+    size_t head = ByteOffsetOf(watch.before, start - watch.from);
+    size_t removedEnd = head + ByteOffsetOf(std::string_view(watch.before).substr(head), removed);
+    size_t insertedEnd = head + ByteOffsetOf(std::string_view(after).substr(std::min(head, after.size())), inserted);
+    bool headSame = after.compare(0, head, watch.before, 0, head) == 0;
+    bool tailSame = after.size() >= insertedEnd &&
+                    after.compare(insertedEnd, std::string::npos, watch.before, removedEnd, std::string::npos) == 0;
+    if (!headSame || !tailSame) {
+        ForgetUnknownEdit();
+        return;
+    }
+    if (removed == 0 && inserted == 0) {
+        if (s2 != watch.s || e2 != watch.e) EndTypingRun();
+        return;
+    }
+    RecordControlEdit(start, removed, watch.before.substr(head, removedEnd - head), inserted, watch.s, watch.e,
+                      KindOf(watch.msg, watch.key, removed, inserted));
+}
+
+// Whether the control itself has an overwrite mode: asked of a small hidden
+// control once, by an Insert press and a typed character.
+bool ControlOverwrites() {
+    static const bool overwrites = [] {
+        HWND probe = CreateWindowExA(0, "RichEdit20A", "ab", WS_CHILD | ES_MULTILINE, 0, 0, 100, 20, MainWindow,
+                                     nullptr, AppInstance, nullptr);
+        if (!probe) return true;
+        SendMessageA(probe, EM_SETSEL, 0, 0);
+        SendMessageA(probe, WM_KEYDOWN, VK_INSERT, 0x01520001);
+        SendMessageA(probe, WM_KEYUP, VK_INSERT, static_cast<LPARAM>(0xC1520001));
+        SendMessageA(probe, WM_CHAR, 'x', 1);
+        char text[8] = {};
+        GetWindowTextA(probe, text, sizeof text);
+        DestroyWindow(probe);
+        return std::string(text) == "xb";
+    }();
+    return overwrites;
+}
+
+}  // namespace
+
+void BeforeControlMessage(const MSG& m) {
+    if (watch.depth++ > 0) return;
+    watch.active = Watched(m.message);
+    if (!watch.active) return;
+    watch.control = EditorControl;
+    watch.msg = m.message;
+    watch.key = m.wParam;
+    watch.editorChanged = false;
+    if (TextLength() != HistoryLength()) ForgetUnknownEdit();
+    GetSelection(watch.s, watch.e);
+    watch.length = TextLength();
+    // Select All takes in the control's closing paragraph mark, one beyond the text.
+    watch.e = std::min(watch.e, watch.length);
+    watch.s = std::min(watch.s, watch.e);
+    watch.full = MayType(m);
+    if (!watch.full) return;
+    // Room for what the control's own word keys take (Ctrl+Backspace on Windows).
+    long context = Held(VK_CONTROL) ? 256 : 64;
+    watch.from = std::max(0L, watch.s - context);
+    watch.to = std::min(watch.length, watch.e + context);
+    watch.before = TextBetween(watch.from, watch.to);
+}
+
+void AfterControlMessage() {
+    if (--watch.depth > 0 || !watch.active) return;
+    watch.active = false;
+    if (watch.editorChanged || watch.control != EditorControl) {
+        if (TextLength() != HistoryLength()) ForgetUnknownEdit();
+        watch.before.clear();
+        return;
+    }
+    if (!watch.full) {
+        long s2 = 0, e2 = 0;
+        GetSelection(s2, e2);
+        if (TextLength() != watch.length) ForgetUnknownEdit();
+        else if (s2 != watch.s || e2 != watch.e) EndTypingRun();
+        return;
+    }
+    ReadOffChange();
+    watch.before.clear();
+}
+
+void NoteEditorChange() {
+    if (watch.depth > 0) watch.editorChanged = true;
+}
+
+void ToggleOverwrite() {
+    if (!ControlOverwrites()) OverwriteTyping = !OverwriteTyping;
+}
+
+bool OverwriteOn() { return OverwriteTyping; }
+
+void PrepareOverwrite() {
+    if (!OverwriteTyping) return;
+    long s = 0, e = 0;
+    GetSelection(s, e);
+    if (s != e || s >= TextLength()) return;
+    std::string next = TextBetween(s, s + 1);
+    if (next == "\r") return;
+    Send(EM_SETSEL, static_cast<WPARAM>(s), s + 1);
+}
