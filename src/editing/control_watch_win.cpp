@@ -181,7 +181,9 @@ void NoteEditorChange() {
 }
 
 void ToggleOverwrite() {
-    if (!ControlOverwrites()) OverwriteTyping = !OverwriteTyping;
+    if (ControlOverwrites()) return;
+    OverwriteTyping = !OverwriteTyping;
+    EndTypingRun();
 }
 
 bool OverwriteOn() { return OverwriteTyping; }
