@@ -217,7 +217,37 @@ void AltInsertKey() {
 }
 
 
-// Rewrites the selected whole lines and selects the result.
+// The start of the text's own line that holds `p`: behind the line break
+// before it (a wrapped paragraph is one line here).
+long TextLineStart(long p) {
+    for (long to = p; to > 0;) {
+        long from = std::max(0L, to - 4096);
+        std::string piece = TextBetween(from, to);
+        size_t cr = piece.rfind('\r');
+        if (cr != std::string::npos) return from + CharactersIn(std::string_view(piece).substr(0, cr)) + 1;
+        to = from;
+    }
+    return 0;
+}
+
+// Where the text's own line that holds `p` ends: at its line break, or at the
+// end of the text.
+long TextLineEnd(long p) {
+    long length = TextLength();
+    for (long from = p; from < length;) {
+        long to = std::min(length, from + 4096);
+        std::string piece = TextBetween(from, to);
+        size_t cr = piece.find('\r');
+        if (cr != std::string::npos) return from + CharactersIn(std::string_view(piece).substr(0, cr));
+        from = to;
+    }
+    return length;
+}
+
+// Rewrites the selected whole lines and selects the result. Lines are the
+// text's own, between line breaks, whether or not they wrap: found in the text
+// itself, since switching wrapping off and on again would lay out all of a
+// large document twice.
 void RewriteBlock(bool unindent) {
     long s = 0, e = 0;
     GetSelection(s, e);
@@ -225,11 +255,8 @@ void RewriteBlock(bool unindent) {
     // text: the selection still ends at the start of the empty line after the
     // last line break, which it does not take in.
     e = std::max(s + 1, std::min(e, TextLength()));
-    long firstLine = static_cast<long>(Send(EM_EXLINEFROMCHAR, 0, s));
-    long lastLine = static_cast<long>(Send(EM_EXLINEFROMCHAR, 0, e - 1));
-    long blockStart = static_cast<long>(Send(EM_LINEINDEX, static_cast<WPARAM>(firstLine)));
-    long lastStart = static_cast<long>(Send(EM_LINEINDEX, static_cast<WPARAM>(lastLine)));
-    long blockEnd = lastStart + static_cast<long>(Send(EM_LINELENGTH, static_cast<WPARAM>(lastStart)));
+    long blockStart = TextLineStart(s);
+    long blockEnd = TextLineEnd(std::max(s, e - 1));
     if (blockEnd < blockStart) blockEnd = blockStart;
     SetSelection(blockStart, blockEnd);
     try {
@@ -254,10 +281,7 @@ LRESULT BlockIndent() {
     if (s == e) return 0;   // without a selection the control types the tab
     Send(WM_SETREDRAW, FALSE);
     SetUiActive(false);
-    // Without wrapping, lines are the text's own lines, not displayed ones.
-    Send(EM_SETTARGETDEVICE, 0, 1);
     RewriteBlock(Held(VK_SHIFT));
-    Send(EM_SETTARGETDEVICE, 0, (OptionFlags & OPT_WORDWRAP) ? 0 : 1);
     Send(WM_SETREDRAW, TRUE);
     InvalidateRect(EditorControl, nullptr, TRUE);
     // Last: Wine's control reports the selection changes made with drawing
