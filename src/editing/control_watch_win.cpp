@@ -26,6 +26,7 @@ struct Watch {
     bool active = false;
     bool full = false;            // the text around the selection was read
     bool editorChanged = false;   // the editor changed the text itself meanwhile
+    bool inserting = false;       // a typed character at a caret: nothing can go
     HWND control = nullptr;
     UINT msg = 0;
     WPARAM key = 0;
@@ -149,6 +150,11 @@ void BeforeControlMessage(const MSG& m) {
     watch.e = std::min(watch.e, watch.length);
     watch.s = std::min(watch.s, watch.e);
     watch.full = MayType(m);
+    // The common case, a character typed at the caret, reads no text: the
+    // control can only put characters in there.
+    watch.inserting = m.message == WM_CHAR && watch.s == watch.e && !OverwriteTyping &&
+                      (m.wParam >= 0x20 || m.wParam == '\t');
+    if (watch.inserting) watch.full = false;
     if (!watch.full) return;
     // Room for what the control's own word keys take (Ctrl+Backspace on Windows).
     long context = Held(VK_CONTROL) ? 256 : 64;
@@ -168,6 +174,11 @@ void AfterControlMessage() {
     if (!watch.full) {
         long s2 = 0, e2 = 0;
         GetSelection(s2, e2);
+        long grown = TextLength() - watch.length;
+        if (watch.inserting && grown > 0 && s2 == e2 && s2 - watch.s == grown) {
+            RecordControlEdit(watch.s, 0, std::string(), grown, watch.s, watch.e, StepKind::Typing);
+            return;
+        }
         if (TextLength() != watch.length) ForgetUnknownEdit();
         else if (s2 != watch.s || e2 != watch.e) EndTypingRun();
         return;
