@@ -116,7 +116,10 @@ std::string TextBetween(long from, long to) {
     return text;
 }
 
-void ReplaceRangeText(long start, long end, std::string_view text, StepKind kind) {
+void ReplaceRangeText(long start, long end, std::string_view given, StepKind kind) {
+    // The text may live in a scratch buffer that a handler of the selection
+    // changes made on the way rewrites.
+    const std::string text(given);
     CheckHistory();
     long length = TextLength();
     end = std::clamp(end, 0L, length);
