@@ -2,6 +2,7 @@
 // for byte, also across the large changes that a fresh control carries out,
 // and overwrite mode where the control has none.
 #include "harness.h"
+#include "macro_cfg.h"
 #include "base/state.h"
 #include "editing/control.h"
 #include "res/resource.h"
@@ -143,20 +144,39 @@ TEST(History, LargeStepsUndoAndRedoBetweenTyping) {
     session.Stop();
 }
 
-// Undo after Align of all of a log gives the file back byte for byte when saved.
-TEST(History, UndoOfAlignSavesTheOriginalBytes) {
+// Undo after each command over all of a log of 2,000 lines gives the file
+// back byte for byte when saved, and Redo gives the command's result again.
+TEST(History, UndoOfEveryCommandSavesTheOriginalBytes) {
     EditorSession session;
-    const std::string path = session.Path("align.txt");
+    WriteFileBytes(session.Path("tolva.cfg"), MacroCfg({{0x03, VK_F9, "<%s>"}}));
+    const std::string path = session.Path("commands.txt");
     const std::string original = LogFile(2000);
     WriteFileBytes(path, original);
     ASSERT_TRUE(session.Start(path));
-    for (UINT id : {IDM_ALIGNLEFT, IDM_ALIGNCENTER, IDM_ALIGNRIGHT}) {
+    SetFocus(EditorControl);
+    const std::vector<LargeStep> commands = {
+        {"align left", [] { Command(IDM_ALIGNLEFT); }},
+        {"align centre", [] { Command(IDM_ALIGNCENTER); }},
+        {"align right", [] { Command(IDM_ALIGNRIGHT); }},
+        {"upper case", [] { Command(IDM_UPPERCASE); }},
+        {"sentence case", [] { Command(IDM_SENTENCECASE); }},
+        {"capitalize", [] { Command(IDM_CAPITALIZE); }},
+        {"block indent", [] { TypeText("\t"); }},
+        {"block unindent", [] { PressKey(VK_TAB, {VK_SHIFT}); }},
+        {"macro <%s>", [] { PressKey(VK_F9); }},
+        {"Replace All", [] { SetSelection(0, 0); ReplaceAllOf("INFO", "I"); }},
+    };
+    for (const LargeStep& command : commands) {
         SetSelection(0, -1);
-        Command(id);
-        ASSERT_NE(FirstDifference(EditorText(), InControl(original)), "") << id;
+        command.run();
+        const std::string result = EditorText();
+        ASSERT_NE(FirstDifference(result, InControl(original)), "") << command.what;
         Command(IDM_UNDO);
         ASSERT_EQ(SendMessageA(MainWindow, WM_COMMAND, IDM_SAVE, 0), 0);
-        EXPECT_EQ(FirstDifference(ReadFileBytes(path), original), "") << id;
+        EXPECT_EQ(FirstDifference(ReadFileBytes(path), original), "") << command.what;
+        Command(IDM_REDO);
+        EXPECT_EQ(FirstDifference(EditorText(), result), "") << command.what;
+        Command(IDM_UNDO);
     }
     session.Stop();
 }
