@@ -67,21 +67,66 @@ static DWORD CALLBACK ReadMemory(DWORD_PTR cookie, LPBYTE buf, LONG cb, LONG* do
 }
 
 // The bare control's cost of taking `text` in: a fresh control of the editor's
-// size, wrapping as the editor's does.
+// size, wrapping as the editor's does, in a process of its own (two controls
+// holding a large document do not fit one 32-bit process).
 static double BareStreamIn(const std::string& text) {
+    char tempDir[MAX_PATH];
+    GetTempPathA(sizeof tempDir, tempDir);
+    const std::string textPath = std::string(tempDir) + "tolva-bench-edits\\bare.txt";
+    const std::string timePath = std::string(tempDir) + "tolva-bench-edits\\bare-time.txt";
+    HANDLE f = CreateFileA(textPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD w = 0;
+    WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &w, nullptr);
+    CloseHandle(f);
     RECT client{};
     GetClientRect(EditorControl, &client);
-    HWND bare = CreateWindowExA(0, "RichEdit20A", "", 0x5030D1C4 & ~WS_VISIBLE, 0, 0, client.right, client.bottom,
-                                MainWindow, nullptr, AppInstance, nullptr);
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, sizeof self);
+    std::string cmd = std::string("\"") + self + "\" --bare " + std::to_string(client.right) + " " +
+                      std::to_string(client.bottom) + " " + textPath + " " + timePath;
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return -1;
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    char buffer[64] = {};
+    f = CreateFileA(timePath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ReadFile(f, buffer, sizeof buffer - 1, &w, nullptr);
+    CloseHandle(f);
+    return std::atof(buffer);
+}
+
+static int RunBare(int width, int height, const char* textPath, const char* timePath) {
+    LoadLibraryA("riched20.dll");
+    HANDLE f = CreateFileA(textPath, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    std::string text(GetFileSize(f, nullptr), '\0');
+    DWORD got = 0;
+    ReadFile(f, text.data(), static_cast<DWORD>(text.size()), &got, nullptr);
+    CloseHandle(f);
+    HWND top = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, width, height, nullptr, nullptr, nullptr, nullptr);
+    HWND bare = CreateWindowExA(0, "RichEdit20A", "", 0x5030D1C4 & ~WS_VISIBLE, 0, 0, width, height, top, nullptr,
+                                nullptr, nullptr);
     SendMessageA(bare, EM_EXLIMITTEXT, 0, 0x7FFFFFFD);
-    SendMessageA(bare, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&DefaultCharFormat));
+    CHARFORMATA cf{};
+    cf.cbSize = sizeof cf;
+    cf.dwMask = CFM_FACE | CFM_SIZE;
+    cf.yHeight = 200;
+    std::strcpy(cf.szFaceName, "Courier New");
+    SendMessageA(bare, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&cf));
     Memory m{&text, 0};
     EDITSTREAM es{reinterpret_cast<DWORD_PTR>(&m), 0, ReadMemory};
     double t = Now();
     SendMessageA(bare, EM_STREAMIN, SF_TEXT, reinterpret_cast<LPARAM>(&es));
     t = Now() - t;
-    DestroyWindow(bare);
-    return t;
+    char line[64];
+    int n = std::snprintf(line, sizeof line, "%.3f", t);
+    f = CreateFileA(timePath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD w = 0;
+    WriteFile(f, line, static_cast<DWORD>(n), &w, nullptr);
+    CloseHandle(f);
+    return 0;
 }
 
 static void Key(UINT msg, WPARAM wp) {
@@ -214,6 +259,8 @@ static int RunSize(double mb) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--size") == 0) return RunSize(std::atof(argv[2]));
+    if (argc == 6 && std::strcmp(argv[1], "--bare") == 0)
+        return RunBare(std::atoi(argv[2]), std::atoi(argv[3]), argv[4], argv[5]);
     std::vector<std::string> sizes;
     for (int i = 1; i < argc; ++i) sizes.push_back(argv[i]);
     if (sizes.empty()) sizes = {"1", "5"};

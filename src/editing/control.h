@@ -75,6 +75,15 @@ void ForgetUnknownEdit();
 // The text's length as the history knows it.
 long HistoryLength();
 
+// ---- where the platform's control falls short (control_gaps_win.cpp) ----
+// Wine's control takes one character on Ctrl+Backspace and Ctrl+Delete: these
+// take the word before or after the caret as one Undo step (1: the key is
+// done; 0: a selection, which the control deletes itself).
+LRESULT DeleteWordKey(bool back);
+// Ctrl+Right from the end of the selection; with Shift, from the active end
+// where the control's own move would end a line (1 when done here).
+LRESULT MoveWordRightKey(bool extend, long anchor, long active);
+
 // ---- what the control does on its own at a key (control_watch_win.cpp) ----
 // Around every message the message loop hands the control.
 void BeforeControlMessage(const MSG& m);

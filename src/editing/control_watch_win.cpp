@@ -114,25 +114,6 @@ void ReadOffChange() {
                       KindOf(watch.msg, watch.key, removed, inserted));
 }
 
-// Whether the control itself has an overwrite mode: asked of a small hidden
-// control once, by an Insert press and a typed character.
-bool ControlOverwrites() {
-    static const bool overwrites = [] {
-        HWND probe = CreateWindowExA(0, "RichEdit20A", "ab", WS_CHILD | ES_MULTILINE, 0, 0, 100, 20, MainWindow,
-                                     nullptr, AppInstance, nullptr);
-        if (!probe) return true;
-        SendMessageA(probe, EM_SETSEL, 0, 0);
-        SendMessageA(probe, WM_KEYDOWN, VK_INSERT, 0x01520001);
-        SendMessageA(probe, WM_KEYUP, VK_INSERT, static_cast<LPARAM>(0xC1520001));
-        SendMessageA(probe, WM_CHAR, 'x', 1);
-        char text[8] = {};
-        GetWindowTextA(probe, text, sizeof text);
-        DestroyWindow(probe);
-        return std::string(text) == "xb";
-    }();
-    return overwrites;
-}
-
 }  // namespace
 
 void BeforeControlMessage(const MSG& m) {
@@ -191,20 +172,3 @@ void NoteEditorChange() {
     if (watch.depth > 0) watch.editorChanged = true;
 }
 
-void ToggleOverwrite() {
-    if (ControlOverwrites()) return;
-    OverwriteTyping = !OverwriteTyping;
-    EndTypingRun();
-}
-
-bool OverwriteOn() { return OverwriteTyping; }
-
-void PrepareOverwrite() {
-    if (!OverwriteTyping) return;
-    long s = 0, e = 0;
-    GetSelection(s, e);
-    if (s != e || s >= TextLength()) return;
-    std::string next = TextBetween(s, s + 1);
-    if (next == "\r") return;
-    Send(EM_SETSEL, static_cast<WPARAM>(s), s + 1);
-}

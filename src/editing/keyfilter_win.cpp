@@ -290,26 +290,7 @@ LRESULT BlockIndent() {
     return 1;
 }
 
-// The text from `from` to `to`, cut short at a NUL byte, where the control
-// ends its copy.
-std::string TextRange(long from, long to) {
-    std::string text(2 * static_cast<size_t>(to - from) + 2, '\0');   // room for double-byte text
-    TEXTRANGEA range{{from, to}, text.data()};
-    Send(EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range));
-    text.resize(std::strlen(text.c_str()));
-    return text;
-}
-
 bool typedCharacter = false;
-
-// The number of characters from position p that Ctrl+Right passes and
-// Ctrl+Delete takes.
-long WordStepFrom(long p) {
-    long length = TextLength();
-    std::string after = TextRange(p, std::min(length, p + WORDDELETE_READ));
-    if (after.empty()) return p < length ? 1 : 0;   // a NUL byte at p, or the end
-    return CharactersIn(std::string_view(after).substr(0, WordDeleteLength(after, false)));
-}
 
 }  // namespace
 
@@ -319,56 +300,13 @@ bool TakeTypedCharacter() {
     return typed;
 }
 
-// Wine's control takes one character on Ctrl+Backspace and Ctrl+Delete, not
-// the word; here they take the word as one undo step. A selection is left to
-// the control, which deletes just that.
-static LRESULT DeleteWord(bool back) {
-    long s = 0, e = 0;
-    GetSelection(s, e);
-    if (s != e) return 0;
-    long take = 0;
-    if (back) {
-        long from = std::max(0L, s - WORDDELETE_READ);
-        std::string before;
-        for (;;) {
-            before = TextRange(from, s);
-            long chars = CharactersIn(before);
-            if (from + chars >= s) break;
-            from += chars + 1;   // the copy stopped at a NUL byte: read on behind it
-        }
-        if (before.empty()) take = s > 0 ? 1 : 0;   // a NUL byte just before the caret
-        else take = CharactersIn(std::string_view(before).substr(before.size() - WordDeleteLength(before, true)));
-        if (take > 0) ReplaceRangeText(s - take, s, "");
-    } else {
-        take = WordStepFrom(s);
-        if (take > 0) ReplaceRangeText(s, s + take, "");
-    }
-    return 1;
-}
-
-// Wine's control moves the caret right on Ctrl+Right, but when the move ends
-// a line it reports a place in the next line as the selection, so that Home,
-// Shift+Home and the word keys then work there; with Shift the selection
-// really reaches that far, and typing replaces the lines it takes in. Plain
-// Ctrl+Right is made here, by the same rule, from the end of the selection as
-// the control moves; Ctrl+Shift+Right where its move ends a line.
+// Ctrl+Shift+Right where the control's move would end a line (see
+// MoveWordRightKey): from the active end of the selection.
 static LRESULT MoveWordRight(bool extend) {
-    long s = 0, e = 0;
-    GetSelection(s, e);
-    if (!extend) {
-        long to = e + WordStepFrom(e);
-        SetSelection(to, to);
-        Send(EM_SCROLLCARET);
-        return 1;
-    }
+    if (!extend) return MoveWordRightKey(false, 0, 0);
     CaretView v = ViewCaret();
     SelectionEnds ends = CaretRule(v.s, v.e, v.caret, v.editStyles);
-    long step = WordStepFrom(ends.active);
-    long to = ends.active + step;
-    if (step == 0 || (to < TextLength() && TextRange(to, to + 1) != "\r")) return 0;
-    SetSelection(ends.anchor, to);
-    Send(EM_SCROLLCARET);
-    return 1;
+    return MoveWordRightKey(true, ends.anchor, ends.active);
 }
 
 // Backspace or Delete over a selection of many lines: the control would take
@@ -408,7 +346,7 @@ LRESULT KeyboardFilter(const MSGFILTER* filter) {
         case VK_DELETE:
             if (!Held(VK_CONTROL) && !Held(VK_SHIFT)) return DeleteLargeSelection();
             if (!Held(VK_CONTROL) || Held(VK_SHIFT) || !RunningOnWine()) return 0;
-            return DeleteWord(filter->wParam == VK_BACK);
+            return DeleteWordKey(filter->wParam == VK_BACK);
         case VK_RIGHT:
             if (!Held(VK_CONTROL) || !RunningOnWine()) return 0;
             return MoveWordRight(Held(VK_SHIFT));
