@@ -58,6 +58,9 @@ void ReplaceSelectionText(std::string_view text);
 // the control would take long to make it in place (a typed key over such a
 // selection is then made through ReplaceSelectionText).
 bool SelectionChangeIsLarge(std::string_view text);
+// A selection longer than this (in characters) is always replaced by the
+// editor, never by the control on its own.
+constexpr long LargeSelection = 65536;
 bool CanUndoEdit();
 bool CanRedoEdit();
 void UndoEdit();

@@ -152,6 +152,8 @@ bool SelectionChangeIsLarge(std::string_view text) {
     long s = 0, e = 0;
     GetSelection(s, e);
     if (s == e && text.find('\r') == std::string_view::npos) return false;
+    // The key watch reads no more than this around the caret.
+    if (e - s > LargeSelection) return true;
     long firstLine = LineOf(s);
     size_t breaks = static_cast<size_t>(std::max(0L, LineOf(e) - firstLine)) +
                     static_cast<size_t>(std::count(text.begin(), text.end(), '\r'));

@@ -136,6 +136,10 @@ void BeforeControlMessage(const MSG& m) {
     watch.inserting = m.message == WM_CHAR && watch.s == watch.e && !OverwriteTyping &&
                       (m.wParam >= 0x20 || m.wParam == '\t');
     if (watch.inserting) watch.full = false;
+    // A key over a larger selection is the editor's to carry out (see
+    // SelectionChangeIsLarge); should the control change it after all, the
+    // change is not known.
+    if (watch.e - watch.s > LargeSelection) watch.full = false;
     if (!watch.full) return;
     // Room for what the control's own word keys take (Ctrl+Backspace on Windows).
     long context = Held(VK_CONTROL) ? 256 : 64;
