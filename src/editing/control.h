@@ -61,6 +61,10 @@ bool SelectionChangeIsLarge(std::string_view text);
 // A selection longer than this (in characters) is always replaced by the
 // editor, never by the control on its own.
 constexpr long LargeSelection = 65536;
+// The changes between these two are one Undo step (Replace All made
+// occurrence by occurrence).
+void BeginEditGroup();
+void EndEditGroup();
 bool CanUndoEdit();
 bool CanRedoEdit();
 void UndoEdit();

@@ -11,11 +11,21 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
 EditHistory History;
 long ExpectedLength = 0;   // the text's length after the last step the history knows
+
+// A command made of many changes, kept as one step.
+struct EditGroup {
+    int depth = 0;
+    size_t kept = 0;          // steps before the group
+    std::string before;       // the whole text before it
+    long anchor = 0, caret = 0;
+};
+EditGroup Group;
 
 LRESULT Send(UINT msg, WPARAM wp = 0, LPARAM lp = 0) { return SendMessageA(EditorControl, msg, wp, lp); }
 
@@ -222,4 +232,58 @@ void RedoEdit() {
         RedoDone(History, std::move(removed));
     });
     NoteEditorChange();
+}
+
+void BeginEditGroup() {
+    if (Group.depth++ > 0) return;
+    CheckHistory();
+    EndRun(History);
+    Group.kept = History.steps.size();
+    Group.before = WholeText();
+    GetSelection(Group.anchor, Group.caret);
+}
+
+// The group's changes become one step: the part of the text between what
+// stayed the same at its start and at its end, as it was and as it is.
+void EndEditGroup() {
+    if (--Group.depth > 0) return;
+    std::string before = std::move(Group.before);
+    Group.before = std::string();
+    if (History.steps.size() <= Group.kept + 1 || History.done != History.steps.size()) return;
+    std::string after = WholeText();
+    // The same characters at the start, whole characters only.
+    size_t head = 0;
+    while (head < before.size() && head < after.size() && before[head] == after[head]) {
+        size_t width = IsDBCSLeadByte(static_cast<BYTE>(before[head])) && BytesPerCharacter() > 1 ? 2 : 1;
+        if (width == 2 && !(head + 1 < before.size() && head + 1 < after.size() && before[head + 1] == after[head + 1]))
+            break;
+        head += width;
+    }
+    // The same bytes at the end, taken back until both texts have a character start there.
+    size_t tail = 0;
+    while (tail < before.size() - head && tail < after.size() - head &&
+           before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+        ++tail;
+    if (BytesPerCharacter() > 1) {
+        auto starts = [head](const std::string& text) {
+            std::vector<bool> at(text.size() + 1, false);
+            for (size_t i = head; i <= text.size();) {
+                at[i] = true;
+                if (i == text.size()) break;
+                i += IsDBCSLeadByte(static_cast<BYTE>(text[i])) && i + 1 < text.size() ? 2 : 1;
+            }
+            return at;
+        };
+        std::vector<bool> oldStarts = starts(before), newStarts = starts(after);
+        while (tail > 0 && !(oldStarts[before.size() - tail] && newStarts[after.size() - tail])) --tail;
+    }
+    EditStep step;
+    step.start = CharactersIn(std::string_view(before).substr(0, head));
+    step.removed = before.substr(head, before.size() - tail - head);
+    step.removedLength = CharactersIn(step.removed);
+    step.insertedLength = CharactersIn(std::string_view(after).substr(head, after.size() - tail - head));
+    step.anchorBefore = Group.anchor;
+    step.caretBefore = Group.caret;
+    GetSelection(step.anchorAfter, step.caretAfter);
+    MergeStepsSince(History, Group.kept, std::move(step));
 }

@@ -100,3 +100,12 @@ void RedoDone(EditHistory& history, std::string removed) {
     history.bytes = history.bytes - step.removed.size() + removed.size();
     step.removed = std::move(removed);
 }
+
+void MergeStepsSince(EditHistory& history, size_t kept, EditStep merged) {
+    while (history.steps.size() > kept) {
+        history.bytes -= history.steps.back().removed.size();
+        history.steps.pop_back();
+    }
+    history.done = history.steps.size();
+    RecordStep(history, std::move(merged));
+}

@@ -185,6 +185,8 @@ LRESULT OnFindReplaceMessage(FINDREPLACEA* request) {
         }
     }
 
+    // Replace All occurrence by occurrence is one Undo step all the same.
+    if (all) BeginEditGroup();
     for (;;) {
         // An empty search text finds nothing (the control would match it anywhere).
         if (!findLen || SendMessageA(EditorControl, EM_FINDTEXTEX, f, reinterpret_cast<LPARAM>(&find)) < 0)
@@ -201,7 +203,10 @@ LRESULT OnFindReplaceMessage(FINDREPLACEA* request) {
                 if (findLen == 1) {
                     // A lone line break that ends the text stays.
                     SetUiActive(true);
-                    if (all) ReportReplaceAll(count);
+                    if (all) {
+                        EndEditGroup();
+                        ReportReplaceAll(count);
+                    }
                     return 0;
                 }
             }
@@ -223,6 +228,7 @@ LRESULT OnFindReplaceMessage(FINDREPLACEA* request) {
         ++count;
         find.chrg.cpMin = start + replaceChars;
     }
+    if (all) EndEditGroup();
     EndWithoutOccurrence(all, count);
     return 0;
 }

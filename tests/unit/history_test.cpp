@@ -139,3 +139,26 @@ TEST(ControlText, FewLineBreaksAreChangedInPlaceManyInAFreshControl) {
     EXPECT_GE(HistoryBudget(0), size_t{64} << 20);
     EXPECT_EQ(HistoryBudget(size_t{100} << 20), size_t{400} << 20);
 }
+
+TEST(History, StepsOfOneCommandMergeIntoOne) {
+    Doc d{"a a a", {}};
+    d.Change(0, 1, "x", StepKind::Other);   // before the command
+    size_t kept = d.history.steps.size();
+    d.Change(2, 1, "bb", StepKind::Other);
+    d.Change(5, 1, "bb", StepKind::Other);
+    EditStep merged;
+    merged.start = 2;
+    merged.removedLength = 3;
+    merged.removed = "a a";
+    merged.insertedLength = 5;
+    MergeStepsSince(d.history, kept, std::move(merged));
+    EXPECT_EQ(d.text, "x bb bb");
+    EXPECT_EQ(d.history.steps.size(), 2u);
+    d.Undo();
+    EXPECT_EQ(d.text, "x a a");
+    d.Undo();
+    EXPECT_EQ(d.text, "a a a");
+    d.Redo();
+    d.Redo();
+    EXPECT_EQ(d.text, "x bb bb");
+}

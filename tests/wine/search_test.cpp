@@ -688,11 +688,19 @@ TEST(SearchReplaceAll, OneStepEqualsOccurrenceByOccurrence) {
         EXPECT_EQ(GetParent(EditorControl), MainWindow);
     }
 
-    // The one-step way is one undo step.
-    RunReplaceAll(false, "a b a b a", 0, 0, "a", "c", 0);
-    EXPECT_EQ(EditorText(), "c b c b c");
-    UndoEdit();
-    EXPECT_EQ(EditorText(), "a b a b a");
+    // Either way is one undo step, and Redo gives the result again.
+    for (bool stepwise : {false, true}) {
+        for (const Run& r : {Run{"a b a b a", "a", "cc", 0, 0, 0}, Run{"x\r\ny\r\n\r\nz", "^p", "", 0, 0, 0}}) {
+            const std::string done = RunReplaceAll(stepwise, r.text, 0, 0, r.find, r.replace, 0).text;
+            const std::string before = [&] { SetEditorText(r.text); return EditorText(); }();
+            RunReplaceAll(stepwise, r.text, 0, 0, r.find, r.replace, 0);
+            UndoEdit();
+            EXPECT_EQ(EditorText(), before) << stepwise << " " << r.text;
+            EXPECT_FALSE(CanUndoEdit()) << stepwise << " " << r.text;
+            RedoEdit();
+            EXPECT_EQ(EditorText(), done) << stepwise << " " << r.text;
+        }
+    }
     EXPECT_EQ(UnansweredDialogs(), 0);
 }
 
