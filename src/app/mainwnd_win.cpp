@@ -78,11 +78,11 @@ static LRESULT EditKeys(const MSGFILTER* filter) {
     case WM_KEYDOWN: {
         if (ctrl && !shift && !(GetKeyState(VK_MENU) & 0x8000)) {
             if (filter->wParam == 'Z') {
-                UndoEdit();
+                AfterKey(UndoEdit);
                 return 1;
             }
             if (filter->wParam == 'Y') {
-                RedoEdit();
+                AfterKey(RedoEdit);
                 return 1;
             }
         }
@@ -90,12 +90,12 @@ static LRESULT EditKeys(const MSGFILTER* filter) {
                       (filter->wParam == 'X' && ctrl && !shift && !(GetKeyState(VK_MENU) & 0x8000));
         if (!cutKey) return 0;
         // Nothing selected, nothing cut: the clipboard keeps what it holds.
-        CmdCut();
+        AfterKey([] { CmdCut(); });
         return 1;
     }
     case WM_SYSKEYDOWN:
         if (filter->wParam != VK_BACK || !alt || ctrl || shift) return 0;
-        UndoEdit();
+        AfterKey(UndoEdit);
         // Kept from the control, the key would not reach the default window
         // procedure, which would then take the Alt released after it for a
         // press of Alt alone and open the menu bar.
@@ -226,6 +226,9 @@ LRESULT CALLBACK MainWindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         return RouteCommand(wnd, wp, lp);
     case WM_QUESTIONANSWERED:
         EndStaleEditorClick();
+        return 0;
+    case WM_AFTERKEY:
+        RunAfterKey();
         return 0;
     default:
         if (msg == FindReplaceMessage && msg != 0)

@@ -6,6 +6,7 @@
 #include <richedit.h>
 #include <string>
 #include <string_view>
+#include <functional>
 #include "editing/history.h"
 
 // Creates EditorControl over the main window's client area and configures it
@@ -81,6 +82,16 @@ void RecordControlEdit(long start, long removedLength, std::string removed, long
 void ForgetUnknownEdit();
 // The text's length as the history knows it.
 long HistoryLength();
+
+// A change asked for by a key while the control itself is handling that key
+// (its EN_MSGFILTER notification) runs once the control is done with it: a
+// large change puts a fresh control in place of this one, and Wine's control
+// destroyed inside its own notification keeps all of its memory until the
+// notification returns (twice the memory of the document at the peak). The
+// main window runs them on WM_AFTERKEY, in the order asked.
+constexpr UINT WM_AFTERKEY = WM_APP + 2;
+void AfterKey(std::function<void()> change);
+void RunAfterKey();
 
 // ---- where the platform's control falls short (control_gaps_win.cpp) ----
 // Wine's control takes one character on Ctrl+Backspace and Ctrl+Delete: these

@@ -10,6 +10,7 @@
 #include "base/state.h"
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -286,4 +287,20 @@ void EndEditGroup() {
     step.caretBefore = Group.caret;
     GetSelection(step.anchorAfter, step.caretAfter);
     MergeStepsSince(History, Group.kept, std::move(step));
+}
+
+namespace {
+std::deque<std::function<void()>> ChangesAfterKey;
+}
+
+void AfterKey(std::function<void()> change) {
+    ChangesAfterKey.push_back(std::move(change));
+    PostMessageA(MainWindow, WM_AFTERKEY, 0, 0);
+}
+
+void RunAfterKey() {
+    if (ChangesAfterKey.empty()) return;
+    std::function<void()> change = std::move(ChangesAfterKey.front());
+    ChangesAfterKey.pop_front();
+    change();
 }

@@ -146,7 +146,7 @@ long ShownLineEnd(const CaretView& v, long x) {
 // would take long to replace.
 LRESULT PlainBreak() {
     if (!Held(VK_SHIFT) && !SelectionChangeIsLarge("\r")) return 0;
-    ReplaceSelectionText("\r");
+    AfterKey([] { ReplaceSelectionText("\r"); });
     return 1;
 }
 
@@ -164,7 +164,8 @@ LRESULT AutoIndent() {
     ScratchA[0] = '\r';
     ScratchA[blanks + 1] = '\0';   // the blanks already stand after the CR
     // One Undo step, like any other: the steps before it stay.
-    ReplaceSelectionText(ScratchA);
+    if (SelectionChangeIsLarge(ScratchA)) AfterKey([text = std::string(ScratchA)] { ReplaceSelectionText(text); });
+    else ReplaceSelectionText(ScratchA);
     return 1;
 }
 
@@ -275,18 +276,22 @@ void RewriteBlock(bool unindent) {
     }
 }
 
-LRESULT BlockIndent() {
-    long s = 0, e = 0;
-    GetSelection(s, e);
-    if (s == e) return 0;   // without a selection the control types the tab
+void BlockIndentNow(bool unindent) {
     Send(WM_SETREDRAW, FALSE);
     SetUiActive(false);
-    RewriteBlock(Held(VK_SHIFT));
+    RewriteBlock(unindent);
     Send(WM_SETREDRAW, TRUE);
     InvalidateRect(EditorControl, nullptr, TRUE);
     // Last: Wine's control reports the selection changes made with drawing
     // off only once drawing is back on, and they must stay quiet too.
     SetUiActive(true);
+}
+
+LRESULT BlockIndent() {
+    long s = 0, e = 0;
+    GetSelection(s, e);
+    if (s == e) return 0;   // without a selection the control types the tab
+    AfterKey([unindent = Held(VK_SHIFT)] { BlockIndentNow(unindent); });
     return 1;
 }
 
@@ -313,7 +318,7 @@ static LRESULT MoveWordRight(bool extend) {
 // long to delete it in place.
 static LRESULT DeleteLargeSelection() {
     if (!SelectionChangeIsLarge("")) return 0;
-    ReplaceSelectionText("");
+    AfterKey([] { ReplaceSelectionText(""); });
     return 1;
 }
 
@@ -322,7 +327,7 @@ static LRESULT TypeOverLargeSelection(char c) {
     if (!SelectionChangeIsLarge(std::string_view(&c, 1))) return 0;
     long s = 0, e = 0;
     GetSelection(s, e);
-    ReplaceRangeText(s, e, std::string_view(&c, 1), StepKind::Typing);
+    AfterKey([s, e, c] { ReplaceRangeText(s, e, std::string_view(&c, 1), StepKind::Typing); });
     return 1;
 }
 
