@@ -5,6 +5,7 @@
 #include "editing/editing.h"
 #include "base/state.h"
 #include "editing/control.h"
+#include "editing/stream_chunk.h"
 #include "res/resource.h"
 #include <algorithm>
 #include <cstring>
@@ -25,13 +26,11 @@ static DWORD CALLBACK ReadCallback(DWORD_PTR, LPBYTE buffer, LONG wanted, LONG* 
         *done = 0;
         return static_cast<DWORD>(-1);
     }
-    // A CR LF pair split between two chunks becomes two line breaks in the
-    // control: hold a final CR back so the pair arrives whole.
-    if (got == static_cast<DWORD>(wanted) && got > 1 && buffer[got - 1] == '\r') {
-        SetFilePointer(StreamTarget.file, -1, nullptr, FILE_CURRENT);
-        --got;
-    }
-    *done = static_cast<LONG>(got);
+    // Every line break of the file stays one in the control: a final CR waits
+    // for the next chunk (read again from the file), a CR before a CR goes in as LF.
+    size_t handed = PrepareStreamChunk(reinterpret_cast<char*>(buffer), got, got == static_cast<DWORD>(wanted));
+    if (handed < got) SetFilePointer(StreamTarget.file, -static_cast<LONG>(got - handed), nullptr, FILE_CURRENT);
+    *done = static_cast<LONG>(handed);
     return 0;
 }
 

@@ -4,8 +4,10 @@
 #include "harness.h"
 #include "base/state.h"
 #include "res/resource.h"
+#include "../unit/line_break_fixture.h"
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -106,6 +108,28 @@ TEST_F(Activation, OutsideChangeAsksOnceAndYesReloadsClean) {
     Leave();
     Return();
     EXPECT_EQ(QuestionsSeen(), 0);
+}
+
+// A reload reads the file as a load does: CR CR LF and the other runs of line
+// breaks, at every offset of the 4 KB chunk edges, stay line breaks.
+TEST_F(Activation, ReloadKeepsEveryLineBreak) {
+    LineBreakFixture f = LineBreaksAtChunkEdges(4096);
+    Leave();
+    ChangeOutside(doc, f.text + "\r\r\none\r\r\r\ntwo");
+    AnswerNext(IDYES);
+    Return();
+    EXPECT_EQ(QuestionsSeen(), 1);
+    std::vector<std::string> lines = f.lines;
+    lines.insert(lines.end(), {"", "one", "", "", "two"});
+    std::string expected, saved;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        expected += (i ? "\r" : "") + lines[i];
+        saved += (i ? "\r\n" : "") + lines[i];
+    }
+    EXPECT_TRUE(EditorText() == expected);
+    EXPECT_FALSE(EditorModified());
+    ASSERT_EQ(SendMessageA(MainWindow, WM_COMMAND, IDM_SAVE, 0), 0);
+    EXPECT_TRUE(ReadFileBytes(doc) == saved);
 }
 
 TEST_F(Activation, NoKeepsTextAndTheNextLeaveTakesTheNewTime) {

@@ -4,9 +4,12 @@
 #include "editing/control.h"
 #include "res/resource.h"
 #include "document/document.h"
+#include "../unit/line_break_fixture.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,7 +42,67 @@ std::string WithSingleCr(const std::string& text) {
     return out;
 }
 
+std::string Joined(const std::vector<std::string>& lines, const std::string& between) {
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) text += (i ? between : "") + lines[i];
+    return text;
+}
+
+void OpenPath(const std::string& path) {
+    std::strcpy(CurrentFilePath, path.c_str());
+    LoadDocument();
+    Pump();
+}
+
+long LineCount() { return static_cast<long>(SendMessageA(EditorControl, EM_GETLINECOUNT, 0, 0)); }
+
 }  // namespace
+
+// Every line break of a file is one line of the document, however the file
+// writes it: a CR that is not part of a CR LF pair is a line break of its own
+// (a text-mode stream writes "\r\n" as CR CR LF), and a save writes CR LF.
+TEST(Document, EveryKindOfLineBreakIsALineAfterALoadAndASave) {
+    struct Case { std::string file, lines; };   // lines: the document's text, breaks as single CR
+    const std::vector<Case> cases = {
+        {"one\r\r\ntwo\r\r\nthree", "one\r\rtwo\r\rthree"},
+        {"a\r\r\r\nb\r\r\r\r\nc", "a\r\r\rb\r\r\r\rc"},
+        {"\r\r\nfirst line empty", "\r\rfirst line empty"},
+        {"ends in CR CR LF\r\r\n", "ends in CR CR LF\r\r"},
+        {"a\r\n\r\r\nb\r\r\n\r\nc", "a\r\r\rb\r\r\rc"},
+        {"lone\rCR\r", "lone\rCR\r"},
+        {"lone\nLF\n\rLF CR", "lone\rLF\r\rLF CR"},
+        {"a\r\rb", "a\r\rb"},
+    };
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    for (const Case& c : cases) {
+        std::string path = session.Path("breaks.txt");
+        WriteFileBytes(path, c.file);
+        OpenPath(path);
+        EXPECT_EQ(EditorText(), c.lines) << testing::PrintToString(c.file);
+        EXPECT_EQ(LineCount(), 1 + static_cast<long>(std::count(c.lines.begin(), c.lines.end(), '\r')))
+            << testing::PrintToString(c.file);
+        EXPECT_FALSE(EditorModified());
+        ASSERT_EQ(Command(IDM_SAVE), 0);
+        std::string saved;
+        for (char ch : c.lines) saved += ch == '\r' ? std::string("\r\n") : std::string(1, ch);
+        EXPECT_EQ(ReadFileBytes(path), saved) << testing::PrintToString(c.file);
+    }
+    EXPECT_TRUE(DialogsSeen().empty());
+}
+
+// The control reads 4 KB at a time: runs of CRs before an LF, lone CRs and
+// LF CR at every offset of those edges keep every line break.
+TEST(Document, LineBreakRunsAtChunkEdgesSurviveALoadAndASave) {
+    EditorSession session;
+    LineBreakFixture f = LineBreaksAtChunkEdges(4096);
+    std::string path = session.Path("edges.txt");
+    WriteFileBytes(path, f.text);
+    ASSERT_TRUE(session.Start(path));
+    EXPECT_TRUE(EditorText() == Joined(f.lines, "\r"));
+    ASSERT_EQ(Command(IDM_SAVE), 0);
+    EXPECT_TRUE(ReadFileBytes(path) == Joined(f.lines, "\r\n"));
+}
 
 TEST(Document, EveryByteSurvivesALoadAndASave) {
     EditorSession session;

@@ -215,6 +215,22 @@ TEST(Recent, ReopeningRestoresTheCaretThroughTheMenu) {
     EXPECT_EQ(std::string(CurrentFilePath), b);
 }
 
+// The recent-file items load the file as Open does: CR CR LF is two line breaks.
+TEST(Recent, ItemKeepsEveryLineBreakOfTheFile) {
+    EditorSession session;
+    std::string a = session.Path("a.txt"), b = session.Path("b.txt");
+    WriteFileBytes(a, "one\r\r\ntwo\r\r\r\nthree\r\r\n");
+    WriteFileBytes(b, "b");
+    ASSERT_TRUE(session.Start());
+    OpenPath(a);
+    OpenPath(b);
+    Command(0x8001);   // a.txt
+    ASSERT_EQ(std::string(CurrentFilePath), a);
+    EXPECT_EQ(EditorText(), "one\r\rtwo\r\r\rthree\r\r");
+    EXPECT_EQ(Command(IDM_SAVE), 0);
+    EXPECT_EQ(ReadFileBytes(a), "one\r\n\r\ntwo\r\n\r\n\r\nthree\r\n\r\n");
+}
+
 TEST(Recent, ListAndCaretsComeBackInTheNextRun) {
     EditorSession session;
     std::string a = session.Path("a.txt"), b = session.Path("b.txt");
