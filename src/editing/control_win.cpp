@@ -1,6 +1,7 @@
 // The editor control: creating it, moving text in and out of it, and the
 // places where the platform's control needs the editor's help.
 #include "editing/control.h"
+#include "editing/stream_chunk.h"
 #include "base/state.h"
 #include <algorithm>
 #include <cstring>
@@ -50,8 +51,9 @@ void ClearEditorText() {
 
 namespace {
 // Feeds a text from memory the way a document is fed in: a chunk never ends
-// with a CR while more follows, and three bytes that open the text as a UTF-8
-// mark arrive apart, so the control takes them as ANSI.
+// with a CR while more follows, a CR before a CR goes in as LF, and three
+// bytes that open the text as a UTF-8 mark arrive apart, so the control takes
+// them as ANSI.
 struct MemoryText {
     std::string_view text;
     size_t pos;
@@ -60,8 +62,9 @@ DWORD CALLBACK MemoryReadCallback(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, 
     auto* m = reinterpret_cast<MemoryText*>(cookie);
     size_t n = std::min(static_cast<size_t>(wanted), m->text.size() - m->pos);
     if (m->pos == 0 && n >= 3 && m->text.substr(0, 3) == "\xEF\xBB\xBF") n = 1;
-    if (n > 1 && m->pos + n < m->text.size() && m->text[m->pos + n - 1] == '\r') --n;
     std::memcpy(buffer, m->text.data() + m->pos, n);
+    // The same line breaks as from a file: CR LF pairs whole, CR CR LF as two.
+    n = PrepareStreamChunk(reinterpret_cast<char*>(buffer), n, m->pos + n < m->text.size());
     m->pos += n;
     *done = static_cast<LONG>(n);
     return 0;
