@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -40,9 +42,44 @@ bool PickInCombo(HWND dialog, int id, const char* text) {
 
 bool IsDialog(HWND d, const char* caption) { return WindowText(d) == caption; }
 
+// The face that text in this font is drawn with: the one the font names when
+// this machine has it (or maps it to another installed face), otherwise the
+// face the font falls back to.
+std::string DrawnFace(HFONT font) {
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    char face[LF_FACESIZE] = {};
+    GetTextFaceA(dc, sizeof face, face);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return face;
+}
+std::string NamedFace(HFONT font) {
+    LOGFONTA lf{};
+    GetObjectA(font, sizeof lf, &lf);
+    return lf.lfFaceName;
+}
+std::string DrawnFace(const LOGFONTA& lf) {
+    HFONT font = CreateFontIndirectA(&lf);
+    std::string face = DrawnFace(font);
+    DeleteObject(font);
+    return face;
+}
+// The face a dialog's text is drawn with, and the face its template names.
+std::pair<std::string, std::string> DialogFaces(HWND dialog) {
+    HFONT font = reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0));
+    return {DrawnFace(font), NamedFace(font)};
+}
+
+// A pick with an empty face presses OK without changing anything.
 struct FontPick { std::string face, style, size; bool ok; };
 // Answers the next Font dialog: records what it opened with, picks, presses OK or Cancel.
-struct FontSeen { std::string face, style, size; LOGFONTA given{}; bool picked = false; };
+struct FontSeen {
+    std::string face, style, size;
+    LOGFONTA given{};
+    bool picked = false;
+    std::pair<std::string, std::string> dialogFaces;   // drawn, named
+};
 void AnswerFont(const FontPick& pick, FontSeen* seen) {
     Respond([pick, seen](HWND d) {
         if (!IsDialog(d, "Font")) return false;
@@ -50,7 +87,8 @@ void AnswerFont(const FontPick& pick, FontSeen* seen) {
         seen->face = DialogItemText(d, FONT_FACE);
         seen->style = DialogItemText(d, FONT_STYLE);
         seen->size = DialogItemText(d, FONT_SIZE);
-        if (pick.ok) {
+        seen->dialogFaces = DialogFaces(d);
+        if (pick.ok && !pick.face.empty()) {
             seen->picked = PickInCombo(d, FONT_FACE, pick.face.c_str()) &&
                            PickInCombo(d, FONT_STYLE, pick.style.c_str()) &&
                            PickInCombo(d, FONT_SIZE, pick.size.c_str());
@@ -472,4 +510,89 @@ TEST_F(Appearance, TabStopsHoldWhenTheWholeTextIsReplaced) {
         PressKey('Z', {VK_CONTROL});
         EXPECT_EQ(EditorText(), "a\tb\rc\td") << typed;
     }
+}
+
+// The Font dialog opens on the face, style and size the settings file holds
+// (the defaults when there is none), the text is drawn in that face and not in
+// a fallback, and OK without a change stores the same font back.
+TEST(AppearanceAtStart, FontDialogOpensOnTheStoredFontAndOkStoresItBack) {
+    struct Case { const char* face; int32_t height; uint32_t effects; const char* style; const char* size; };
+    const Case cases[] = {
+        {nullptr, 200, 0, "Regular", "10"},   // no settings file: Courier New 10
+        {"Times New Roman", 280, CFE_BOLD, "Bold", "14"},
+        {"Arial", 180, CFE_BOLD | CFE_ITALIC, "Bold Italic", "9"},
+        {"Liberation Mono", 220, CFE_ITALIC, "Italic", "11"},
+    };
+    for (const Case& c : cases) {
+        const std::string face = c.face ? c.face : "Courier New";
+        SCOPED_TRACE(face);
+        EditorSession session;
+        if (c.face) {
+            SettingsData stored;
+            std::strncpy(stored.faceName.data(), c.face, SETTINGS_FACE_BYTES - 1);
+            stored.height = c.height;
+            stored.effects = c.effects;
+            stored.charSet = ANSI_CHARSET;
+            WriteFileBytes(session.Path("tolva.cfg"), EncodeSettings(stored));
+        }
+        ASSERT_TRUE(session.Start());
+        Pump();
+        SetEditorText("text");
+
+        FontSeen seen;
+        AnswerFont({"", "", "", true}, &seen);
+        Command(IDM_FONT);
+        ASSERT_EQ(PendingResponses(), 0u);
+        EXPECT_EQ(seen.face, face);
+        EXPECT_EQ(seen.style, c.style);
+        EXPECT_EQ(seen.size, c.size);
+        EXPECT_EQ(DrawnFace(seen.given), face);
+        // The dialog's own text is drawn in the face its template names.
+        EXPECT_EQ(seen.dialogFaces.first, seen.dialogFaces.second);
+
+        EXPECT_STREQ(DefaultCharFormat.szFaceName, face.c_str());
+        EXPECT_EQ(DefaultCharFormat.yHeight, c.height);
+        EXPECT_EQ(DefaultCharFormat.dwEffects, c.effects);
+        std::optional<SettingsData> file = DecodeSettings(ReadFileBytes(session.Path("tolva.cfg")));
+        ASSERT_TRUE(file.has_value());
+        EXPECT_STREQ(file->faceName.data(), face.c_str());
+        EXPECT_EQ(file->height, c.height);
+        EXPECT_EQ(file->effects, c.effects);
+        if (c.face) {
+            EXPECT_EQ(file->charSet, ANSI_CHARSET);
+        }
+        EXPECT_FALSE(EditorModified());
+        session.Stop();
+    }
+}
+
+// What the editor's windows ask for is what they are drawn with: the editor's
+// own dialogs, the menu, message and caption fonts, and Marlett, which draws the
+// window buttons, check marks and scroll arrows.
+TEST_F(Appearance, DialogsAndMenusAreDrawnInTheFacesTheyName) {
+    std::pair<std::string, std::string> preferences;
+    Respond([&preferences](HWND d) {
+        if (!IsDialog(d, "Preferences")) return false;
+        preferences = DialogFaces(d);
+        ClickButton(d, IDCANCEL);
+        return true;
+    });
+    Command(IDM_PREFERENCES);
+    ASSERT_EQ(PendingResponses(), 0u);
+    EXPECT_FALSE(preferences.second.empty());
+    EXPECT_EQ(preferences.first, preferences.second);
+
+    NONCLIENTMETRICSA metrics{};
+    metrics.cbSize = sizeof metrics;
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+    LOGFONTA marlett{};
+    marlett.lfHeight = -13;
+    marlett.lfCharSet = SYMBOL_CHARSET;
+    std::strcpy(marlett.lfFaceName, "Marlett");
+    const std::pair<const char*, const LOGFONTA*> fonts[] = {
+        {"menu", &metrics.lfMenuFont}, {"message", &metrics.lfMessageFont},
+        {"caption", &metrics.lfCaptionFont}, {"status", &metrics.lfStatusFont},
+        {"window buttons", &marlett},
+    };
+    for (const auto& [what, lf] : fonts) EXPECT_EQ(DrawnFace(*lf), lf->lfFaceName) << what;
 }
