@@ -277,10 +277,13 @@ void RewriteBlock(bool unindent) {
 }
 
 void BlockIndentNow(bool unindent) {
+    HWND drawingOff = EditorControl;
     Send(WM_SETREDRAW, FALSE);
     SetUiActive(false);
     RewriteBlock(unindent);
-    Send(WM_SETREDRAW, TRUE);
+    // A fresh control that took a large block draws already; switching its
+    // drawing on again would make Wine's control lay out all of its text anew.
+    if (EditorControl == drawingOff) Send(WM_SETREDRAW, TRUE);
     InvalidateRect(EditorControl, nullptr, TRUE);
     // Last: Wine's control reports the selection changes made with drawing
     // off only once drawing is back on, and they must stay quiet too.

@@ -157,7 +157,6 @@ OneStepResult ReplaceAllInOneStep(long from, std::string_view find, std::string_
     if (plan.count) {
         newLength += static_cast<long>(plan.text.size()) - static_cast<long>(plan.last - plan.first);
         ReplaceRangeText(static_cast<long>(plan.first), static_cast<long>(plan.last), plan.text);
-        SendMessageA(EditorControl, WM_SETREDRAW, FALSE, 0);   // a fresh control; the report switches it on
     }
     if (plan.stoppedAtFinalBreak) {
         // Where the stepwise way looked for a character behind the final line break.

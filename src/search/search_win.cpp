@@ -110,8 +110,14 @@ static bool SelectionIs(const char* text, size_t length) {
     return CopySelectedText(selected, sizeof selected) == length && std::memcmp(selected, text, length) == 0;
 }
 
+// The control whose drawing Replace All switched off. A fresh control that
+// took the result draws already: switching its drawing on again would make
+// Wine's control lay out all of its text anew.
+static HWND DrawingOff = nullptr;
+
 static void ReportReplaceAll(int count) {
-    SendMessageA(EditorControl, WM_SETREDRAW, TRUE, 0);
+    if (EditorControl == DrawingOff) SendMessageA(EditorControl, WM_SETREDRAW, TRUE, 0);
+    DrawingOff = nullptr;
     InvalidateRect(EditorControl, nullptr, TRUE);
     std::snprintf(ScratchA, sizeof ScratchA, "Replace complete. Number of replaced occurences: %d.", count);
     ShowMessage(ScratchA, MB_OK | MB_ICONINFORMATION);
@@ -138,7 +144,10 @@ LRESULT OnFindReplaceMessage(FINDREPLACEA* request) {
     const bool all = (f & FR_REPLACEALL) != 0;
     const bool replace = (f & FR_REPLACE) != 0;
     int count = 0;
-    if (all) SendMessageA(EditorControl, WM_SETREDRAW, FALSE, 0);
+    if (all) {
+        SendMessageA(EditorControl, WM_SETREDRAW, FALSE, 0);
+        DrawingOff = EditorControl;
+    }
     SetUiActive(false);
     // The occurrence selected here ends the typing before it, so that one Undo
     // of text typed over it does not take that typing along.
