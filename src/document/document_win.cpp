@@ -117,6 +117,7 @@ LRESULT CmdNew() {
     // The empty text keeps the document's tab stops (Wine's control drops them).
     ApplyTabStops();
     SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
+    ShowCaretPosition();
     return 0;
 }
 
