@@ -128,6 +128,13 @@ bool PaintPositionItemAlone(const char* text) {
         strip.valid = false;
         return false;
     }
+    // The bar is drawn with a line below its rectangle, on the client area's
+    // first row, where the frame's own painting never reaches: keep it out.
+    RECT client{};
+    GetClientRect(MainWindow, &client);
+    MapWindowPoints(MainWindow, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    OffsetRect(&client, -strip.windowRect.left, -strip.windowRect.top);
+    ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
     NONCLIENTMETRICSA metrics{};
     metrics.cbSize = sizeof metrics;
     HFONT font = SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)

@@ -26,18 +26,8 @@ UINT PositionType() {
     return info.fType | info.fState;
 }
 
-// The pixels of the menu bar as the screen shows them: the band between the
-// caption and the client area (the bar's own rectangle is unknown while its
-// layout is pending).
-std::vector<COLORREF> MenuBarPixels() {
-    Pump(50);
-    RECT window{}, client{};
-    GetWindowRect(MainWindow, &window);
-    GetClientRect(MainWindow, &client);
-    MapWindowPoints(MainWindow, nullptr, reinterpret_cast<POINT*>(&client), 2);
-    int border = window.bottom - client.bottom;
-    int x = client.left - window.left, y = border + GetSystemMetrics(SM_CYCAPTION);
-    int w = client.right - client.left, h = client.top - window.top - y;
+// The pixels the screen shows in a rectangle of the main window (window coordinates).
+std::vector<COLORREF> WindowPixels(int x, int y, int w, int h) {
     std::vector<COLORREF> pixels;
     if (w <= 0 || h <= 0) return pixels;
     HDC screen = GetWindowDC(MainWindow);
@@ -52,6 +42,38 @@ std::vector<COLORREF> MenuBarPixels() {
     DeleteDC(memory);
     ReleaseDC(MainWindow, screen);
     return pixels;
+}
+
+// The client area in window coordinates.
+RECT ClientInWindow() {
+    RECT window{}, client{};
+    GetWindowRect(MainWindow, &window);
+    GetClientRect(MainWindow, &client);
+    MapWindowPoints(MainWindow, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    OffsetRect(&client, -window.left, -window.top);
+    return client;
+}
+
+// The pixels of the menu bar as the screen shows them: the band between the
+// caption and the client area (the bar's own rectangle is unknown while its
+// layout is pending).
+std::vector<COLORREF> MenuBarPixels() {
+    Pump(50);
+    RECT client = ClientInWindow();
+    RECT window{};
+    GetWindowRect(MainWindow, &window);
+    int border = (window.bottom - window.top) - client.bottom;
+    int y = border + GetSystemMetrics(SM_CYCAPTION);
+    return WindowPixels(client.left, y, client.right - client.left, client.top - y);
+}
+
+// The top rows of the text, in the right half of the client area, below the
+// position item and away from the text and the caret.
+std::vector<COLORREF> TopOfTextPixels() {
+    Pump(50);
+    RECT client = ClientInWindow();
+    int half = (client.right - client.left) / 2;
+    return WindowPixels(client.left + half, client.top, half - GetSystemMetrics(SM_CXVSCROLL), 3);
 }
 
 // Where the control sits in the main window's client area.
@@ -155,12 +177,17 @@ TEST_F(Position, TheBarShowsTheNewText) {
     PressKey(VK_RIGHT);
     // Only the bar is repainted, also when the text gets wider or narrower.
     // It must look exactly as after a full recalculation of the frame.
+    // The text below the bar keeps what the control painted there.
     for (WORD key : {VK_RIGHT, VK_RIGHT, VK_DOWN, VK_UP, VK_END, VK_HOME, VK_DOWN}) {
         PressKey(key);
         std::vector<COLORREF> shown = MenuBarPixels();
+        std::vector<COLORREF> text = TopOfTextPixels();
         ASSERT_FALSE(shown.empty());
+        ASSERT_FALSE(text.empty());
         DrawMenuBar(MainWindow);
         EXPECT_TRUE(shown == MenuBarPixels()) << "after moving to " << PositionText();
+        RedrawWindow(EditorControl, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
+        EXPECT_TRUE(text == TopOfTextPixels()) << "the text's top rows after moving to " << PositionText();
     }
     EXPECT_EQ(PositionText(), "1,2");
     // Two changes before the bar is painted again.
