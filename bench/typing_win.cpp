@@ -82,10 +82,6 @@ int main(int argc, char** argv) {
     std::string commandLine = "\"" + folder + "tolva.exe\"";
     if (!StartEditor(GetModuleHandleA(nullptr), commandLine.c_str())) return 1;
     Drain();
-    // The indicator's first text (the one that lays the menu bar out anew).
-    SELCHANGE first{};
-    UpdatePosition(&first);
-    Drain();
     double loadStart = Now();
     std::snprintf(CurrentFilePath, sizeof CurrentFilePath, "%s", file.c_str());
     SetUiActive(false);

@@ -6,6 +6,7 @@
 #include "macros/macros.h"
 #include "document/document.h"
 #include "editing/control.h"
+#include "editing/editing.h"
 #include <commctrl.h>
 #include <cstring>
 #include <string>
@@ -84,6 +85,10 @@ bool StartEditor(HINSTANCE instance, const char* commandLine) {
     ShellInvokeParams.hwnd = MainWindow;
 
     CreateEditorControl();
+    // The position item's first text ends its menu break, which makes the menu
+    // bar one row lower: given now, while the control is empty, the control
+    // keeps its size from the first layout of a document to the first key.
+    ShowCaretPosition();
 
     SetUiActive(false);
     DocumentArgument arg = ParseDocumentArgument(ArgumentStringOf(commandLine));

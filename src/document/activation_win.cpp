@@ -1,6 +1,7 @@
 // Switching between programs: save on switch, and noticing that another program
 // changed the document's file while the user was away.
 #include "document/document.h"
+#include "editing/editing.h"
 #include "base/state.h"
 #include "res/resource.h"
 
@@ -52,6 +53,7 @@ void OnActivateApp(bool active) {
                 StreamFileIn(file);
                 LoadedFileTime = ActivationFileTime;
                 SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
+                ShowCaretPosition();
             }
         }
     }

@@ -119,6 +119,7 @@ LRESULT CmdNew() {
     ApplyTabStops();
     ForgetEditHistory();
     SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
+    ShowCaretPosition();
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // The recent-file list in memory and in the File menu, and its commands.
 #include "document/document.h"
 #include "document/recent.h"
+#include "editing/editing.h"
 #include "base/state.h"
 #include "res/resource.h"
 #include <cstring>
@@ -26,8 +27,11 @@ void PushRecentFile() {
         std::memcpy(RecentFiles[i], list.files[i].data(), list.files[i].size());
         RecentCaretPositions[i] = list.carets[i];
     }
-    // The control limits the position to the end of the text.
+    // The control limits the position to the end of the text. The indicator
+    // shows the caret of the named document at once, also when the editor is
+    // quiet (start-up, Open), not the place in the text before it.
     if (caret) SendMessageA(EditorControl, EM_SETSEL, *caret, *caret);
+    ShowCaretPosition();
     BuildRecentFilesMenu();
 }
 

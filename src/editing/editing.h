@@ -23,4 +23,8 @@ void ApplyTabStops();
 void KeepTabStops();   // at every selection change while the editor waits for the user
 void ApplySelectionBar();
 LRESULT UpdatePosition(const SELCHANGE* change);
+// Shows where the caret is now in the position item, also while the editor is
+// quiet: at start-up (so the menu bar has its final height before a document
+// is laid out) and after every load, New and reload.
+void ShowCaretPosition();
 LRESULT ShowStatistics();

@@ -128,6 +128,13 @@ bool PaintPositionItemAlone(const char* text) {
         strip.valid = false;
         return false;
     }
+    // The bar is drawn with a line below its rectangle, on the client area's
+    // first row, where the frame's own painting never reaches: keep it out.
+    RECT client{};
+    GetClientRect(MainWindow, &client);
+    MapWindowPoints(MainWindow, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    OffsetRect(&client, -strip.windowRect.left, -strip.windowRect.top);
+    ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
     NONCLIENTMETRICSA metrics{};
     metrics.cbSize = sizeof metrics;
     HFONT font = SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)
@@ -164,35 +171,39 @@ bool RunningOnWine() {
     return wine;
 }
 
-LRESULT UpdatePosition(const SELCHANGE* change) {
-    if (!UiActive()) return 0;
+namespace {
+
+// Writes the column and line of where the selection from cpMin to cpMax starts
+// into the position item, and repaints it.
+void ShowPositionOf(long cpMin, long cpMax) {
     long lineStart = 0;
     long line = 0;
-    if (change->chrg.cpMin == change->chrg.cpMax) {
+    if (cpMin == cpMax) {
         lineStart = static_cast<long>(SendMessageA(EditorControl, EM_LINEINDEX, static_cast<WPARAM>(-1), 0));
-        line = CaretLine(lineStart, change->chrg.cpMin);
+        line = CaretLine(lineStart, cpMin);
     } else {
         // A selection shows where it starts, both figures from the line that
         // holds its start. The control's current line is that of the caret's
         // end for EM_LINEINDEX and that of the anchor for EM_LINEFROMCHAR, so
         // over several lines they would give a negative column, or a column of
         // one line with the number of another.
-        line = static_cast<long>(SendMessageA(EditorControl, EM_EXLINEFROMCHAR, 0, change->chrg.cpMin)) + 1;
+        line = static_cast<long>(SendMessageA(EditorControl, EM_EXLINEFROMCHAR, 0, cpMin)) + 1;
         lineStart = static_cast<long>(SendMessageA(EditorControl, EM_LINEINDEX, static_cast<WPARAM>(line - 1), 0));
     }
-    long column = change->chrg.cpMin - lineStart + 1;
+    long column = cpMin - lineStart + 1;
     std::snprintf(ScratchA, sizeof ScratchA, "%ld,%ld", column, line);
 
     HMENU menu = GetMenu(MainWindow);
     char shown[32] = "";
     GetMenuStringA(menu, IDM_POSITION, shown, sizeof shown, MF_BYCOMMAND);
-    if (std::strcmp(ScratchA, shown) == 0) return 0;
+    if (std::strcmp(ScratchA, shown) == 0) return;
     // The first text ends the item's menu break, which changes the bar's
-    // height: the frame must be recalculated once. After that only the bar is
-    // repainted, which lays it out again with the new text. DrawMenuBar every
-    // time would size the main window again, and Wine's control re-wraps the
-    // whole text then (from inside this notification, 17 s for a caret jump
-    // to the end of a 4 MB document).
+    // height: the frame must be recalculated once. Start-up gives the item its
+    // text before the control holds any, so that this never lays a document
+    // out again. After that only the bar is repainted, which lays it out again
+    // with the new text. DrawMenuBar every time would size the main window
+    // again, and Wine's control re-wraps the whole text then (from inside this
+    // notification, 17 s for a caret jump to the end of a 4 MB document).
     bool firstText = shown[0] == '\0';
     RECT bar = MenuBarArea();
     // The strip is read before the change, which makes the bar's layout pending.
@@ -203,5 +214,18 @@ LRESULT UpdatePosition(const SELCHANGE* change) {
         strip.valid = false;
         RedrawWindow(MainWindow, &bar, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN);
     }
+}
+
+}  // namespace
+
+LRESULT UpdatePosition(const SELCHANGE* change) {
+    if (!UiActive()) return 0;
+    ShowPositionOf(change->chrg.cpMin, change->chrg.cpMax);
     return 0;
+}
+
+void ShowCaretPosition() {
+    CHARRANGE selection{};
+    SendMessageA(EditorControl, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+    ShowPositionOf(selection.cpMin, selection.cpMax);
 }

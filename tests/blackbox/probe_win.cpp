@@ -16,6 +16,8 @@
 //                       and keep it until it is closed or the time is up; it takes the
 //                       activation from the editor when it appears
 //   probe window        print "zoomed iconic" (1 or 0 each) of the editor's main window
+//   probe textarea      print the screen rectangle "left top right bottom" of the
+//                       editor's text control
 //   probe foreground    print "class|caption|enabled" of the active window, then the
 //                       active, focus and capture windows of its thread (by class)
 #include <windows.h>
@@ -136,6 +138,14 @@ int main(int argc, char** argv) {
         HWND w = Editor();
         if (!w) return 1;
         std::printf("%d %d\n", IsZoomed(w) ? 1 : 0, IsIconic(w) ? 1 : 0);
+        return 0;
+    }
+    if (!std::strcmp(argv[1], "textarea")) {
+        HWND w = Editor();
+        HWND text = w ? FindWindowExA(w, nullptr, "RichEdit20A", nullptr) : nullptr;
+        RECT r{};
+        if (!text || !GetWindowRect(text, &r)) return 1;
+        std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
         return 0;
     }
     if (!std::strcmp(argv[1], "rect") && argc > 3) {

@@ -160,7 +160,18 @@ TEST(Frame, StartUpStateWithoutDocument) {
     const char* titles[] = {"&File", "&Edit", "&Search", "&Align", "Macros", "&Explorer", "&Options", "&Help"};
     for (int i = 0; i < 8; ++i) EXPECT_EQ(MenuText(bar, i, MF_BYPOSITION), titles[i]) << i;
     EXPECT_EQ(GetMenuItemID(bar, 8), static_cast<UINT>(IDM_POSITION));
-    EXPECT_TRUE(GetMenuState(bar, 8, MF_BYPOSITION) & MF_MENUBREAK);
+    // The resource gives it an empty text on a row of its own; start-up gives
+    // it the caret's place, which puts it on the bar's one row at the right end.
+    HMENU resource = LoadMenuA(AppInstance, MAKEINTRESOURCEA(109));
+    ASSERT_TRUE(resource);
+    int last = GetMenuItemCount(resource) - 1;
+    EXPECT_EQ(GetMenuItemID(resource, last), static_cast<UINT>(IDM_POSITION));
+    EXPECT_TRUE(GetMenuState(resource, last, MF_BYPOSITION) & MF_MENUBREAK);
+    EXPECT_EQ(MenuText(resource, last, MF_BYPOSITION), "");
+    DestroyMenu(resource);
+    EXPECT_FALSE(GetMenuState(bar, 8, MF_BYPOSITION) & MF_MENUBREAK);
+    EXPECT_TRUE(GetMenuState(bar, 8, MF_BYPOSITION) & MF_RIGHTJUSTIFY);
+    EXPECT_EQ(MenuText(bar, 8, MF_BYPOSITION), "1,1");
     EXPECT_TRUE(MenuState(IDM_WORDWRAP) & MF_CHECKED);
     EXPECT_FALSE(MenuState(IDM_AUTOINDENT) & MF_CHECKED);
     EXPECT_EQ(MenuText(bar, IDM_SAVE, MF_BYCOMMAND), "&Save\tCtrl+S, F2");

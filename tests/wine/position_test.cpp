@@ -1,9 +1,12 @@
 // The position item at the right end of the menu bar and the statistics report.
 #include "harness.h"
 #include "base/state.h"
+#include "document/document.h"
 #include "res/resource.h"
+#include "settings/settings_codec.h"
 #include <gtest/gtest.h>
 #include <richedit.h>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,18 +26,8 @@ UINT PositionType() {
     return info.fType | info.fState;
 }
 
-// The pixels of the menu bar as the screen shows them: the band between the
-// caption and the client area (the bar's own rectangle is unknown while its
-// layout is pending).
-std::vector<COLORREF> MenuBarPixels() {
-    Pump(50);
-    RECT window{}, client{};
-    GetWindowRect(MainWindow, &window);
-    GetClientRect(MainWindow, &client);
-    MapWindowPoints(MainWindow, nullptr, reinterpret_cast<POINT*>(&client), 2);
-    int border = window.bottom - client.bottom;
-    int x = client.left - window.left, y = border + GetSystemMetrics(SM_CYCAPTION);
-    int w = client.right - client.left, h = client.top - window.top - y;
+// The pixels the screen shows in a rectangle of the main window (window coordinates).
+std::vector<COLORREF> WindowPixels(int x, int y, int w, int h) {
     std::vector<COLORREF> pixels;
     if (w <= 0 || h <= 0) return pixels;
     HDC screen = GetWindowDC(MainWindow);
@@ -49,6 +42,80 @@ std::vector<COLORREF> MenuBarPixels() {
     DeleteDC(memory);
     ReleaseDC(MainWindow, screen);
     return pixels;
+}
+
+// The client area in window coordinates.
+RECT ClientInWindow() {
+    RECT window{}, client{};
+    GetWindowRect(MainWindow, &window);
+    GetClientRect(MainWindow, &client);
+    MapWindowPoints(MainWindow, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    OffsetRect(&client, -window.left, -window.top);
+    return client;
+}
+
+// The pixels of the menu bar as the screen shows them: the band between the
+// caption and the client area (the bar's own rectangle is unknown while its
+// layout is pending).
+std::vector<COLORREF> MenuBarPixels() {
+    Pump(50);
+    RECT client = ClientInWindow();
+    RECT window{};
+    GetWindowRect(MainWindow, &window);
+    int border = (window.bottom - window.top) - client.bottom;
+    int y = border + GetSystemMetrics(SM_CYCAPTION);
+    return WindowPixels(client.left, y, client.right - client.left, client.top - y);
+}
+
+// The top rows of the text, in the right half of the client area, below the
+// position item and away from the text and the caret.
+std::vector<COLORREF> TopOfTextPixels() {
+    Pump(50);
+    RECT client = ClientInWindow();
+    int half = (client.right - client.left) / 2;
+    return WindowPixels(client.left + half, client.top, half - GetSystemMetrics(SM_CXVSCROLL), 3);
+}
+
+// Where the control sits in the main window's client area.
+RECT ControlPlace() {
+    RECT place{};
+    GetWindowRect(EditorControl, &place);
+    MapWindowPoints(nullptr, MainWindow, reinterpret_cast<POINT*>(&place), 2);
+    return place;
+}
+
+std::string Describe(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
+           std::to_string(r.bottom - r.top);
+}
+
+// Lines "line N, some text" from 1 up; with single-CR line breaks in `inControl`.
+std::string NumberedLines(int count, std::string* inControl = nullptr) {
+    std::string file;
+    for (int i = 1; i <= count; ++i) {
+        std::string line = "line " + std::to_string(i) + ", some text";
+        file += line + "\r\n";
+        if (inControl) *inControl += line + "\r";
+    }
+    return file;
+}
+
+// A settings file whose recent list holds `path` with the caret at `caret`.
+void WriteRecentCaret(const EditorSession& s, const std::string& path, int32_t caret) {
+    SettingsData d;
+    std::memcpy(d.faceName.data(), "Courier New", 12);
+    d.recentFiles[0] = path;
+    d.carets[0] = caret;
+    WriteFileBytes(s.Path("tolva.cfg"), EncodeSettings(d));
+}
+
+// The Open command's load: the editor is quiet while the text comes in.
+void QuietLoad(const std::string& path) {
+    std::strcpy(CurrentFilePath, path.c_str());
+    SetUiActive(false);
+    LoadDocument();
+    SetUiActive(true);
+    Pump();
 }
 
 std::string Statistics() {
@@ -110,12 +177,17 @@ TEST_F(Position, TheBarShowsTheNewText) {
     PressKey(VK_RIGHT);
     // Only the bar is repainted, also when the text gets wider or narrower.
     // It must look exactly as after a full recalculation of the frame.
+    // The text below the bar keeps what the control painted there.
     for (WORD key : {VK_RIGHT, VK_RIGHT, VK_DOWN, VK_UP, VK_END, VK_HOME, VK_DOWN}) {
         PressKey(key);
         std::vector<COLORREF> shown = MenuBarPixels();
+        std::vector<COLORREF> text = TopOfTextPixels();
         ASSERT_FALSE(shown.empty());
+        ASSERT_FALSE(text.empty());
         DrawMenuBar(MainWindow);
         EXPECT_TRUE(shown == MenuBarPixels()) << "after moving to " << PositionText();
+        RedrawWindow(EditorControl, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
+        EXPECT_TRUE(text == TopOfTextPixels()) << "the text's top rows after moving to " << PositionText();
     }
     EXPECT_EQ(PositionText(), "1,2");
     // Two changes before the bar is painted again.
@@ -219,6 +291,106 @@ TEST_F(Position, QuietWhileTheEditorWorks) {
     EXPECT_TRUE(after == "1,1" || after == "3,2") << after;
     PressKey(VK_RIGHT);
     EXPECT_EQ(PositionText(), "5,2");   // the selection collapses to its end
+}
+
+// The position item has its text from start-up on, so the menu bar keeps its
+// height: the control the document was laid out in keeps its place and size
+// through the first caret move and the first typed key.
+TEST(PositionStart, TheControlKeepsItsSizeFromStartUpToTheFirstKey) {
+    std::string inControl;
+    const std::string file = NumberedLines(3000, &inControl);
+    // Column 5 of line 3 in the control's text.
+    const long line3 = static_cast<long>(inControl.find("line 3,"));
+    struct Case {
+        const char* name;
+        bool document;
+        int32_t storedCaret;   // -1: no settings file
+        const char* atStart;
+        const char* afterRight;
+    };
+    const Case cases[] = {
+        {"a document on the command line", true, -1, "1,1", "2,1"},
+        {"a document whose caret the recent list restores", true, static_cast<int32_t>(line3 + 4), "5,3", "6,3"},
+        {"no document", false, -1, "1,1", "1,1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorSession session;
+        const std::string doc = session.Path("long.txt");
+        WriteFileBytes(doc, file);
+        if (c.storedCaret >= 0) WriteRecentCaret(session, doc, c.storedCaret);
+        ASSERT_TRUE(session.Start(c.document ? "\"" + doc + "\"" : ""));
+        SetFocus(EditorControl);
+        Pump(100);
+        EXPECT_EQ(PositionText(), c.atStart) << "before the caret moved";
+        EXPECT_TRUE(PositionType() & MFT_RIGHTJUSTIFY);
+        EXPECT_FALSE(PositionType() & MFT_MENUBREAK);
+        RECT client{};
+        GetClientRect(MainWindow, &client);
+        const RECT atStart = ControlPlace();
+        EXPECT_EQ(Describe(atStart), Describe(client)) << "the control covers the client area";
+
+        PressKey(VK_RIGHT);
+        Pump(50);
+        EXPECT_EQ(PositionText(), c.afterRight);
+        EXPECT_EQ(Describe(ControlPlace()), Describe(atStart)) << "after the first caret move";
+        TypeText("x");
+        Pump(50);
+        EXPECT_EQ(Describe(ControlPlace()), Describe(atStart)) << "after the first typed key";
+        session.Stop();
+    }
+}
+
+// Loads, New and a reload put the caret somewhere new while the indicator is
+// quiet or the control is replaced; the item shows that place at once.
+TEST(PositionStart, ShowsTheCaretAfterEveryLoadNewAndReload) {
+    EditorSession session;
+    std::string small = session.Path("small.txt"), big = session.Path("big.txt");
+    WriteFileBytes(small, "alpha\r\nbeta\r\ngamma delta\r\n");
+    WriteFileBytes(big, NumberedLines(3000));   // large enough for the control to be replaced
+    WriteRecentCaret(session, small, 15);       // column 5 of line 3
+    ASSERT_TRUE(session.Start());
+    ASSERT_EQ(PositionText(), "1,1");
+
+    QuietLoad(small);
+    EXPECT_EQ(GetSelection(), (std::pair<long, long>{15, 15}));
+    EXPECT_EQ(PositionText(), "5,3") << "the caret the recent list restores, after Open";
+
+    QuietLoad(big);
+    EXPECT_EQ(PositionText(), "1,1") << "a document with no stored caret";
+
+    long line10 = static_cast<long>(SendMessageA(EditorControl, EM_LINEINDEX, 9, 0));
+    SetSelection(line10 + 3, line10 + 3);
+    ASSERT_EQ(PositionText(), "4,10");
+    SendMessageA(MainWindow, WM_COMMAND, IDM_NEW, 0);
+    Pump();
+    ASSERT_EQ(EditorText(), "");
+    EXPECT_EQ(PositionText(), "1,1") << "after New";
+
+    // A reload of the big document that another program rewrote.
+    QuietLoad(big);
+    SetSelection(line10 + 3, line10 + 3);
+    ASSERT_EQ(PositionText(), "4,10");
+    SendMessageA(MainWindow, WM_ACTIVATEAPP, FALSE, 0);
+    Pump();
+    WriteFileBytes(big, NumberedLines(2500));
+    HANDLE f = CreateFileA(big.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    FILETIME later{};
+    GetFileTime(f, nullptr, nullptr, &later);
+    later.dwHighDateTime += 1;   // some seven minutes on: the time has visibly moved
+    SetFileTime(f, nullptr, nullptr, &later);
+    CloseHandle(f);
+    ClearDialogs();
+    AnswerNext(IDYES);
+    SendMessageA(MainWindow, WM_ACTIVATEAPP, TRUE, 0);
+    Pump();
+    ASSERT_EQ(DialogsSeen().size(), 1u);
+    ASSERT_EQ(SendMessageA(EditorControl, EM_GETLINECOUNT, 0, 0), 2501);
+    ASSERT_EQ(GetSelection(), (std::pair<long, long>{0, 0}));
+    EXPECT_EQ(PositionText(), "1,1") << "after the reload";
+    session.Stop();
 }
 
 TEST_F(Position, StatisticsReport) {
