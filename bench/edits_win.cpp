@@ -1,7 +1,7 @@
 // Whole-text commands on a server log, and their Undo and Redo, against the
 // bare control streaming the result into a fresh control (the cost of taking
 // the text in at all) and against Wine's notepad in the same run.
-//   edits_win.exe [MB ...]   (default 1 5)
+//   edits_win.exe [MB ...]   (default 1 5; "20s": 20 MB of short lines instead of a log)
 // Each size runs in a process of its own, so the peak working set is that size's.
 #include "base/state.h"
 #include "app/startup.h"
@@ -36,13 +36,22 @@ static void Pump() {
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) ProcessMessage(msg);
 }
 
-// Lines of about 120 characters, as a server writes them.
-static std::string LogText(double mb) {
+// Lines of about 120 characters, as a server writes them; or, with `prose`,
+// lines of 40 to 79 characters of words.
+static std::string LogText(double mb, bool prose) {
     const size_t bytes = static_cast<size_t>(mb * 1024 * 1024);
     static const char* const levels[] = {"INFO ", "DEBUG", "WARN ", "INFO ", "ERROR"};
     std::string text;
     text.reserve(bytes + 200);
     char line[256];
+    if (prose) {
+        for (unsigned i = 0; text.size() < bytes; ++i) {
+            const unsigned len = 40 + (i * 7919u) % 40;
+            for (unsigned k = 0; k < len; ++k) text += static_cast<char>(k % 9 == 8 ? ' ' : 'a' + (i + k) % 26);
+            text += i % 3 == 0 ? " worker\r\n" : "\r\n";
+        }
+        return text;
+    }
     for (unsigned i = 0; text.size() < bytes; ++i) {
         int n = std::snprintf(line, sizeof line,
                               "2026-12-%02u %02u:%02u:%02u.%03u [%s] worker-%02u req=%08x path=/api/v1/items/%u status=%u "
@@ -187,8 +196,8 @@ static void Notepad(const std::string& path, long chars) {
     CloseHandle(pi.hThread);
 }
 
-static int RunSize(double mb) {
-    const std::string file = LogText(mb);
+static int RunSize(double mb, bool prose) {
+    const std::string file = LogText(mb, prose);
     char tempDir[MAX_PATH];
     GetTempPathA(sizeof tempDir, tempDir);
     const std::string folder = std::string(tempDir) + "tolva-bench-edits\\";
@@ -205,7 +214,7 @@ static int RunSize(double mb) {
     double t = Now();
     StartEditor(GetModuleHandleA(nullptr), commandLine.c_str());
     Pump();
-    std::printf("\n### %.0f MB log, %ld lines: load %.2f s\n\n", mb, lines, Now() - t);
+    std::printf("\n### %.0f MB %s, %ld lines: load %.2f s\n\n", mb, prose ? "of short lines" : "log", lines, Now() - t);
     std::printf("| operation | command | Undo | Redo | bare stream-in of the result | peak working set |\n");
     std::printf("|---|---|---|---|---|---|\n");
     std::fflush(stdout);
@@ -258,7 +267,8 @@ static int RunSize(double mb) {
 }
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--size") == 0) return RunSize(std::atof(argv[2]));
+    if (argc == 3 && std::strcmp(argv[1], "--size") == 0)
+        return RunSize(std::atof(argv[2]), std::strchr(argv[2], 's') != nullptr);
     if (argc == 6 && std::strcmp(argv[1], "--bare") == 0)
         return RunBare(std::atoi(argv[2]), std::atoi(argv[3]), argv[4], argv[5]);
     std::vector<std::string> sizes;
