@@ -6,6 +6,7 @@
 #include "base/state.h"
 #include "editing/control.h"
 #include "editing/stream_chunk.h"
+#include "base/tempfile.h"
 #include "res/resource.h"
 #include <algorithm>
 #include <cstring>
@@ -214,16 +215,29 @@ SaveTarget FindSaveTarget() {
 }  // namespace
 
 // Who owns a file and who may read or change it, as the system reports it;
-// empty where the volume keeps no such rules.
-static std::string AccessRulesOf(const char* path) {
+// empty where the volume keeps no such rules. `fetch` asks for them by name
+// or through an open handle.
+template <typename Fetch>
+static std::string AccessRules(Fetch fetch) {
     const SECURITY_INFORMATION what =
         OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
     DWORD needed = 0;
-    GetFileSecurityA(path, what, nullptr, 0, &needed);
+    fetch(what, nullptr, 0, &needed);
     if (needed == 0) return {};
     std::string rules(needed, '\0');
-    if (!GetFileSecurityA(path, what, rules.data(), needed, &needed)) return {};
+    if (!fetch(what, rules.data(), needed, &needed)) return {};
     return rules;
+}
+static std::string AccessRulesOf(const char* path) {
+    return AccessRules([path](SECURITY_INFORMATION what, char* rules, DWORD size, DWORD* needed) {
+        return GetFileSecurityA(path, what, rules, size, needed);
+    });
+}
+// (A temporary file that is still to go away when closed cannot be opened by name.)
+static std::string AccessRulesOf(HANDLE file) {
+    return AccessRules([file](SECURITY_INFORMATION what, char* rules, DWORD size, DWORD* needed) {
+        return GetKernelObjectSecurity(file, what, rules, size, needed);
+    });
 }
 
 // True when the last failure was the folder refusing the operation, not a
@@ -263,29 +277,28 @@ static LRESULT SaveToCurrentPath() {
     // A folder may let its files be rewritten and still refuse new files (the
     // temporary one among them): the file is then rewritten itself.
     // Only a refusal leads there: a full disk must never truncate the file.
+    // Until the copy is kept, a save cut short leaves no copy of the text
+    // beside the file; the old file's rules are compared while it is open.
     char temp[MAX_PATH] = {};
-    if (!GetTempFileNameA(folder.c_str(), "tlv", 0, temp))
+    HANDLE file = CreateTempFile(folder.c_str(), temp);
+    if (file == INVALID_HANDLE_VALUE)
         return RefusedByFolder() && WriteInPlace(attributes, existed) ? SaveDone() : SaveFailed();
-
-    HANDLE file = CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        bool refused = RefusedByFolder();
-        DiscardTempFile(temp);
-        return refused && WriteInPlace(attributes, existed) ? SaveDone() : SaveFailed();
-    }
     bool written = StreamFileOut(file);
     written = FlushFileBuffers(file) && written;
+    bool keep = written && (!existed || AccessRulesOf(file) == AccessRulesOf(path));
+    if (keep) {
+        if (existed) SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
+        KeepTempFile(file);
+    }
     CloseHandle(file);
     if (!written) {
         DiscardTempFile(temp);
         return SaveFailed();
     }
-    if (existed && AccessRulesOf(temp) != AccessRulesOf(path)) {
+    if (!keep) {
         DiscardTempFile(temp);
         return WriteInPlace(attributes, existed) ? SaveDone() : SaveFailed();
     }
-    if (existed) SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
     if (!MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         bool refused = RefusedByFolder();
         if (existed) SetFileAttributesA(path, attributes);

@@ -2,6 +2,7 @@
 #include "settings/settings.h"
 #include "settings/settings_codec.h"
 #include "base/state.h"
+#include "base/tempfile.h"
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -107,15 +108,20 @@ static SettingsData CurrentSettings() {
     return d;
 }
 
+// Writes the bytes into an open file and flushes them; false when any of it failed.
+static bool WriteAndFlush(HANDLE file, const std::string& bytes) {
+    DWORD written = 0;
+    bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+              written == bytes.size();
+    return FlushFileBuffers(file) && ok;
+}
+
 // Creates or replaces the file at `path` with the bytes; false when any of it failed.
 static bool WriteWholeFile(const char* path, const std::string& bytes) {
     HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-              written == bytes.size();
-    ok = FlushFileBuffers(file) && ok;
+    bool ok = WriteAndFlush(file, bytes);
     CloseHandle(file);
     return ok;
 }
@@ -142,10 +148,14 @@ static bool ReplaceFileContents(const char* path, const std::string& bytes) {
             Sleep(REPLACE_PAUSE_MS);
         }
     }
+    // The copy stays only when all the bytes are in it; an end of the program
+    // meanwhile leaves nothing behind.
     char temp[MAX_PATH] = {};
-    if (!GetTempFileNameA(folder.c_str(), "tlv", 0, temp)) return false;
-
-    bool ok = WriteWholeFile(temp, bytes);
+    HANDLE file = CreateTempFile(folder.c_str(), temp);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    bool ok = WriteAndFlush(file, bytes);
+    if (ok) KeepTempFile(file);
+    CloseHandle(file);
     // Another instance reading the file at its start holds it for a moment;
     // wait that out rather than lose the write.
     for (int attempt = 0; ok; ++attempt) {

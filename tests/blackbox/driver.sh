@@ -6,6 +6,7 @@
 #   bb_path FILE          the Unix path of FILE in that folder
 #   bb_winpath FILE       its Windows path (for the command line)
 #   bb_start [ARGS...]    start the editor (Windows paths as separate arguments), wait for its window
+#   bb_start_another [ARGS...]   start a second editor in the same folder beside the running one
 #   bb_keys KEY...        xdotool key names (ctrl+s, Return, shift+Home ...)
 #   bb_type TEXT          type text with real key presses
 #   bb_caption            the caption, as hex bytes
@@ -15,6 +16,13 @@
 #   bb_shot [NAME]        screenshot into build/blackbox/NAME.png
 #   bb_wait_exit          wait until the program has ended (fails after 20 s)
 #   bb_expect_bytes FILE HEX   compare a file's bytes with the expected hex string
+#   bb_expect_only NAME...     the program folder holds nothing but (some of) these names
+#   bb_ms, bb_sleep_ms MS      the time in milliseconds; a pause of MS milliseconds
+#   bb_judge_kill FILE OLD NEW   after a kill: FILE is OLD or NEW whole (BB_RESULT old or new);
+#                         an empty copy or a whole one of NEW that a kill left join BB_COPIES
+#                         (bb_copies_left: how many of them are still there)
+#   bb_key_and_kill KEY MS PID...   press KEY; MS ms after the press began, kill -9 the processes;
+#                         prints "name:size" of each file in the program folder just before the kill
 #   bb_finish             screenshot, then end anything still running
 
 set -uo pipefail
@@ -45,10 +53,14 @@ bb_winpath() { winepath -w "$BB_DIR/$1" 2>/dev/null; }
 
 bb_desktop() { xdotool search --name "Wine desktop" 2>/dev/null | head -n1; }
 
-bb_start() {
+bb_start() { bb_start_nth 1 "$@"; }
+bb_start_another() { bb_start_nth 2 "$@"; }
+# Starts an editor and waits until N editor windows are shown.
+bb_start_nth() {
+  local n=$1; shift
   (cd "$BB_DIR" && exec wine "$BB_DIR/tolva.exe" "$@" >/dev/null 2>&1) &
   BB_PID=$!
-  wine "$PROBE" wait 30000 >/dev/null 2>&1 || bb_fail "the editor window did not appear"
+  wine "$PROBE" wait 30000 "$n" >/dev/null 2>&1 || bb_fail "the editor window did not appear"
   local desk; desk=$(bb_desktop)
   [ -n "$desk" ] && xdotool windowfocus --sync "$desk" 2>/dev/null
   sleep 0.5
@@ -98,6 +110,59 @@ bb_expect_bytes() {
   [ "$got" = "$2" ] || bb_fail "bytes of $1: got $got, expected $2"
 }
 bb_finish() { bb_shot; bb_kill; }
+
+bb_ms() { date +%s%3N; }
+bb_sleep_ms() { sleep "$(printf '%d.%03d' $(($1 / 1000)) $(($1 % 1000)))"; }
+# The kill is timed from before the press, so that it can come even before
+# the program has the key; kill -9 ends them as a crash or a power cut would.
+bb_key_and_kill() {
+  local key=$1 ms=$2 killer
+  shift 2
+  ( bb_sleep_ms "$ms"; find "$BB_DIR" -maxdepth 1 -type f -printf '%f:%s\n'; kill -9 "$@" 2>/dev/null ) &
+  killer=$!
+  xdotool key "$key"
+  wait "$killer"
+}
+# A kill in the moment between creating the copy (tlv*.tmp) and marking it
+# for removal leaves it empty; one between keeping the finished copy and
+# putting it in place leaves the whole new text. Either may stay, beside the
+# old file only; BB_COPIES names them for bb_expect_only.
+BB_COPIES=""
+bb_judge_kill() {
+  local f
+  if cmp -s "$1" "$2"; then BB_RESULT=old
+  elif cmp -s "$1" "$3"; then BB_RESULT=new
+  else bb_fail "$(basename "$1") is neither the old nor the new file whole ($(stat -c %s "$1") bytes)"
+  fi
+  [ "$BB_RESULT" = old ] || return 0
+  for f in "$BB_DIR"/tlv*.tmp; do
+    [ -f "$f" ] && [[ " $BB_COPIES " != *" ${f##*/} "* ]] || continue
+    if [ ! -s "$f" ] || cmp -s "$f" "$3"; then BB_COPIES+=" ${f##*/}"; fi
+  done
+  return 0
+}
+# How many of those copies are still there, with their sizes.
+bb_copies_left() {
+  local f n=0 sizes=""
+  for f in $BB_COPIES; do
+    [ -e "$BB_DIR/$f" ] && n=$((n + 1)) && sizes+=" $(stat -c %s "$BB_DIR/$f")"
+  done
+  echo "$n${sizes:+ (bytes:$sizes)}"
+}
+# Waits a moment for files the system removes after a killed program
+# (Wine's server notices the end only shortly after it).
+bb_expect_only() {
+  local name extra
+  for _ in $(seq 30); do
+    extra=""
+    for name in $(ls -A "$BB_DIR"); do
+      [[ " $* " == *" $name "* ]] || extra+=" $name"
+    done
+    [ -z "$extra" ] && return 0
+    sleep 0.1
+  done
+  bb_fail "left in the folder:$extra ($(cd "$BB_DIR" && ls -l $extra | tr '\n' ';'))"
+}
 
 # Another program's window takes the activation for $1 ms (6000 by default)
 # and then goes away by itself; its process is $BB_OTHER.

@@ -1,6 +1,6 @@
 // A small helper for the black-box tests: it runs in the same Wine desktop as
 // the editor and reports what a user would see of its window.
-//   probe wait [ms]     wait until the editor's main window is visible
+//   probe wait [ms] [n] wait until the editor's main window is visible (n of them, 1 by default)
 //   probe gone [ms]     wait until no editor window is left
 //   probe caption       print the main window's caption as hex bytes
 //   probe dialogs       print the captions and texts of the visible dialogs
@@ -18,6 +18,8 @@
 //   probe window        print "zoomed iconic" (1 or 0 each) of the editor's main window
 //   probe textarea      print the screen rectangle "left top right bottom" of the
 //                       editor's text control
+//   probe close         close every editor window at the same moment, as the
+//                       Close item of each one's system menu does
 //   probe foreground    print "class|caption|enabled" of the active window, then the
 //                       active, focus and capture windows of its thread (by class)
 #include <windows.h>
@@ -72,10 +74,28 @@ static BOOL CALLBACK PrintControl(HWND w, LPARAM) {
     return TRUE;
 }
 
-static bool WaitFor(bool wantPresent, DWORD ms) {
+// The visible main windows of every running editor.
+struct Editors {
+    HWND windows[16];
+    int count;
+};
+static BOOL CALLBACK CollectEditor(HWND w, LPARAM lp) {
+    Editors* found = reinterpret_cast<Editors*>(lp);
+    char cls[16] = {};
+    GetClassNameA(w, cls, sizeof cls);
+    if (!std::strcmp(cls, "TL_EDIT") && IsWindowVisible(w) && found->count < 16) found->windows[found->count++] = w;
+    return TRUE;
+}
+static Editors VisibleEditors() {
+    Editors found{};
+    EnumWindows(CollectEditor, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+static bool WaitFor(bool wantPresent, DWORD ms, int wanted = 1) {
     DWORD start = GetTickCount();
     while (GetTickCount() - start < ms) {
-        bool present = wantPresent ? Editor() != nullptr : FindWindowA("TL_EDIT", nullptr) != nullptr;
+        bool present = wantPresent ? VisibleEditors().count >= wanted : FindWindowA("TL_EDIT", nullptr) != nullptr;
         if (present == wantPresent) return true;
         Sleep(100);
     }
@@ -123,7 +143,7 @@ static int ShowOtherProgram(DWORD ms) {
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
     DWORD ms = argc > 2 ? static_cast<DWORD>(std::atoi(argv[2])) : 20000;
-    if (!std::strcmp(argv[1], "wait")) return WaitFor(true, ms) ? 0 : 1;
+    if (!std::strcmp(argv[1], "wait")) return WaitFor(true, ms, argc > 3 ? std::atoi(argv[3]) : 1) ? 0 : 1;
     if (!std::strcmp(argv[1], "gone")) return WaitFor(false, ms) ? 0 : 1;
     if (!std::strcmp(argv[1], "caption")) {
         HWND w = Editor();
@@ -174,6 +194,13 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!std::strcmp(argv[1], "other")) return ShowOtherProgram(ms);
+    if (!std::strcmp(argv[1], "close")) {
+        // Posted back to back, so that the editors end together.
+        Editors found = VisibleEditors();
+        for (int i = 0; i < found.count; ++i) PostMessageA(found.windows[i], WM_SYSCOMMAND, SC_CLOSE, 0);
+        std::printf("%d\n", found.count);
+        return found.count ? 0 : 1;
+    }
     if (!std::strcmp(argv[1], "foreground")) {
         HWND w = GetForegroundWindow();
         char cls[64] = {}, caption[300] = {};
