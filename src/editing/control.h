@@ -38,6 +38,8 @@ long CharactersIn(std::string_view bytes);
 std::string WholeText();
 // The text's length in characters (the control's positions).
 long TextLength();
+// The selection, start and end in order.
+void GetEditorSelection(long& s, long& e);
 // The text from..to (character positions), NUL bytes included.
 std::string TextBetween(long from, long to);
 // The byte of `text` at which its character number `chars` starts.

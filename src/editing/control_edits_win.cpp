@@ -30,13 +30,6 @@ EditGroup Group;
 
 LRESULT Send(UINT msg, WPARAM wp = 0, LPARAM lp = 0) { return SendMessageA(EditorControl, msg, wp, lp); }
 
-void GetSelection(long& s, long& e) {
-    DWORD from = 0, to = 0;
-    Send(EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
-    s = static_cast<long>(from);
-    e = static_cast<long>(to);
-}
-
 long LineOf(long position) { return static_cast<long>(Send(EM_EXLINEFROMCHAR, 0, position)); }
 
 
@@ -136,7 +129,7 @@ void ReplaceRangeText(long start, long end, std::string_view given, StepKind kin
     end = std::clamp(end, 0L, length);
     start = std::clamp(start, 0L, end);
     long s = 0, e = 0;
-    GetSelection(s, e);
+    GetEditorSelection(s, e);
     EditStep step;
     step.start = start;
     step.removedLength = end - start;
@@ -155,13 +148,13 @@ void ReplaceRangeText(long start, long end, std::string_view given, StepKind kin
 
 void ReplaceSelectionText(std::string_view text) {
     long s = 0, e = 0;
-    GetSelection(s, e);
+    GetEditorSelection(s, e);
     ReplaceRangeText(s, e, text);
 }
 
 bool SelectionChangeIsLarge(std::string_view text) {
     long s = 0, e = 0;
-    GetSelection(s, e);
+    GetEditorSelection(s, e);
     if (s == e && text.find('\r') == std::string_view::npos) return false;
     // The key watch reads no more than this around the caret.
     if (e - s > LargeSelection) return true;
@@ -207,33 +200,27 @@ void EndTypingRun() { EndRun(History); }
 bool CanUndoEdit() { return CanUndo(History); }
 bool CanRedoEdit() { return CanRedo(History); }
 
-void UndoEdit() {
+// Takes back the last step (Undo) or makes the next one again (Redo): the
+// text in the step's range goes for the text the step holds, which keeps the
+// text that went.
+static void MoveInHistory(bool undo) {
     CheckHistory();
-    if (!CanUndo(History)) return;
-    HistoryMove([](long& anchor, long& caret) {
-        const EditStep& step = StepToUndo(History);
-        std::string inserted = PutText(step.start, step.start + step.insertedLength, step.removed);
+    if (undo ? !CanUndo(History) : !CanRedo(History)) return;
+    HistoryMove([undo](long& anchor, long& caret) {
+        const EditStep& step = undo ? StepToUndo(History) : StepToRedo(History);
+        long length = undo ? step.insertedLength : step.removedLength;
+        std::string went = PutText(step.start, step.start + length, step.removed);
         ExpectedLength = TextLength();
-        anchor = step.anchorBefore;
-        caret = step.caretBefore;
-        UndoDone(History, std::move(inserted));
+        anchor = undo ? step.anchorBefore : step.anchorAfter;
+        caret = undo ? step.caretBefore : step.caretAfter;
+        if (undo) UndoDone(History, std::move(went));
+        else RedoDone(History, std::move(went));
     });
     NoteEditorChange();
 }
 
-void RedoEdit() {
-    CheckHistory();
-    if (!CanRedo(History)) return;
-    HistoryMove([](long& anchor, long& caret) {
-        const EditStep& step = StepToRedo(History);
-        std::string removed = PutText(step.start, step.start + step.removedLength, step.removed);
-        ExpectedLength = TextLength();
-        anchor = step.anchorAfter;
-        caret = step.caretAfter;
-        RedoDone(History, std::move(removed));
-    });
-    NoteEditorChange();
-}
+void UndoEdit() { MoveInHistory(true); }
+void RedoEdit() { MoveInHistory(false); }
 
 void BeginEditGroup() {
     if (Group.depth++ > 0) return;
@@ -241,7 +228,7 @@ void BeginEditGroup() {
     EndRun(History);
     Group.kept = History.steps.size();
     Group.before = WholeText();
-    GetSelection(Group.anchor, Group.caret);
+    GetEditorSelection(Group.anchor, Group.caret);
 }
 
 // The group's changes become one step: the part of the text between what
@@ -285,7 +272,7 @@ void EndEditGroup() {
     step.insertedLength = CharactersIn(std::string_view(after).substr(head, after.size() - tail - head));
     step.anchorBefore = Group.anchor;
     step.caretBefore = Group.caret;
-    GetSelection(step.anchorAfter, step.caretAfter);
+    GetEditorSelection(step.anchorAfter, step.caretAfter);
     MergeStepsSince(History, Group.kept, std::move(step));
 }
 

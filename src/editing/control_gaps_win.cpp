@@ -13,13 +13,6 @@ namespace {
 
 LRESULT Send(UINT msg, WPARAM wp = 0, LPARAM lp = 0) { return SendMessageA(EditorControl, msg, wp, lp); }
 
-void GetSelection(long& s, long& e) {
-    DWORD from = 0, to = 0;
-    Send(EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
-    s = static_cast<long>(from);
-    e = static_cast<long>(to);
-}
-
 void SetSelection(long anchor, long caret) { Send(EM_SETSEL, static_cast<WPARAM>(anchor), caret); }
 
 // The text from `from` to `to`, cut short at a NUL byte, where the control
@@ -69,7 +62,7 @@ bool ControlOverwrites() {
 // the control, which deletes just that.
 LRESULT DeleteWordKey(bool back) {
     long s = 0, e = 0;
-    GetSelection(s, e);
+    GetEditorSelection(s, e);
     if (s != e) return 0;
     long take = 0;
     if (back) {
@@ -99,7 +92,7 @@ LRESULT DeleteWordKey(bool back) {
 // the control moves; Ctrl+Shift+Right where its move ends a line.
 LRESULT MoveWordRightKey(bool extend, long anchor, long active) {
     long s = 0, e = 0;
-    GetSelection(s, e);
+    GetEditorSelection(s, e);
     if (!extend) {
         long to = e + WordStepFrom(e);
         SetSelection(to, to);
@@ -128,7 +121,7 @@ bool OverwriteOn() { return OverwriteTyping; }
 void PrepareOverwrite() {
     if (!OverwriteTyping) return;
     long s = 0, e = 0;
-    GetSelection(s, e);
+    GetEditorSelection(s, e);
     if (s != e || s >= TextLength()) return;
     std::string next = TextBetween(s, s + 1);
     if (next == "\r") return;

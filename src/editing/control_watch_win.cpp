@@ -10,16 +10,6 @@
 
 namespace {
 
-LRESULT Send(UINT msg, WPARAM wp = 0, LPARAM lp = 0) { return SendMessageA(EditorControl, msg, wp, lp); }
-
-void GetSelection(long& s, long& e) {
-    DWORD from = 0, to = 0;
-    Send(EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
-    s = static_cast<long>(from);
-    e = static_cast<long>(to);
-}
-
-
 // One message on its way to the control.
 struct Watch {
     int depth = 0;
@@ -78,7 +68,7 @@ StepKind KindOf(UINT msg, WPARAM key, long removedLength, long insertedLength) {
 void ReadOffChange() {
     long length = TextLength();
     long s2 = 0, e2 = 0;
-    GetSelection(s2, e2);
+    GetEditorSelection(s2, e2);
     long delta = length - watch.length;
     long caret = e2;
     long start = -1, removed = 0, inserted = 0;
@@ -125,7 +115,7 @@ void BeforeControlMessage(const MSG& m) {
     watch.key = m.wParam;
     watch.editorChanged = false;
     if (TextLength() != HistoryLength()) ForgetUnknownEdit();
-    GetSelection(watch.s, watch.e);
+    GetEditorSelection(watch.s, watch.e);
     watch.length = TextLength();
     // Select All takes in the control's closing paragraph mark, one beyond the text.
     watch.e = std::min(watch.e, watch.length);
@@ -158,7 +148,7 @@ void AfterControlMessage() {
     }
     if (!watch.full) {
         long s2 = 0, e2 = 0;
-        GetSelection(s2, e2);
+        GetEditorSelection(s2, e2);
         long grown = TextLength() - watch.length;
         if (watch.inserting && grown > 0 && s2 == e2 && s2 - watch.s == grown) {
             RecordControlEdit(watch.s, 0, std::string(), grown, watch.s, watch.e, StepKind::Typing);

@@ -210,3 +210,10 @@ size_t ByteOffsetOf(std::string_view text, long chars) {
         i += IsDBCSLeadByte(static_cast<BYTE>(text[i])) && i + 1 < text.size() ? 2 : 1;
     return i;
 }
+
+void GetEditorSelection(long& s, long& e) {
+    DWORD from = 0, to = 0;
+    SendMessageA(EditorControl, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    s = static_cast<long>(from);
+    e = static_cast<long>(to);
+}

@@ -18,13 +18,6 @@ LRESULT Send(UINT msg, WPARAM wp = 0, LPARAM lp = 0) { return SendMessageA(Edito
 
 bool Held(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
-void GetSelection(long& s, long& e) {
-    DWORD from = 0, to = 0;
-    Send(EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
-    s = static_cast<long>(from);
-    e = static_cast<long>(to);
-}
-
 void SetSelection(long anchor, long caret) { Send(EM_SETSEL, static_cast<WPARAM>(anchor), caret); }
 
 // A caret that Home or Shift+End moved ends the typing before it, as the
@@ -85,7 +78,7 @@ LastCaretMemo lastCaret;
 
 void NoteCaret() {
     long s = 0, e = 0;
-    GetSelection(s, e);
+    GetEditorSelection(s, e);
     if (s == e) lastCaret = {EditorControl, s};
 }
 
@@ -93,7 +86,7 @@ long LastCaret() { return lastCaret.control == EditorControl ? lastCaret.at : -1
 
 CaretView ViewCaret() {
     CaretView v{};
-    GetSelection(v.s, v.e);
+    GetEditorSelection(v.s, v.e);
     POINT caret{};
     GetCaretPos(&caret);
     v.pointY = caret.y;
@@ -154,7 +147,7 @@ LRESULT AutoIndent() {
     if (!(OptionFlags & OPT_AUTOINDENT)) return PlainBreak();
     long lineStart = static_cast<long>(Send(EM_LINEINDEX, static_cast<WPARAM>(-1)));
     long s = 0, e = 0;
-    GetSelection(s, e);
+    GetEditorSelection(s, e);
     // A caret that End put at the end of a wrapped row is on that row.
     if (s == e && e == lineStart) lineStart = ShownLineStart(ViewCaret(), e);
     // At the very start of a line the control's own break moves the blanks down.
@@ -251,7 +244,7 @@ long TextLineEnd(long p) {
 // large document twice.
 void RewriteBlock(bool unindent) {
     long s = 0, e = 0;
-    GetSelection(s, e);
+    GetEditorSelection(s, e);
     // Select All takes in the control's closing paragraph mark, one beyond the
     // text: the selection still ends at the start of the empty line after the
     // last line break, which it does not take in.
@@ -292,7 +285,7 @@ void BlockIndentNow(bool unindent) {
 
 LRESULT BlockIndent() {
     long s = 0, e = 0;
-    GetSelection(s, e);
+    GetEditorSelection(s, e);
     if (s == e) return 0;   // without a selection the control types the tab
     AfterKey([unindent = Held(VK_SHIFT)] { BlockIndentNow(unindent); });
     return 1;
@@ -329,7 +322,7 @@ static LRESULT DeleteLargeSelection() {
 static LRESULT TypeOverLargeSelection(char c) {
     if (!SelectionChangeIsLarge(std::string_view(&c, 1))) return 0;
     long s = 0, e = 0;
-    GetSelection(s, e);
+    GetEditorSelection(s, e);
     AfterKey([s, e, c] { ReplaceRangeText(s, e, std::string_view(&c, 1), StepKind::Typing); });
     return 1;
 }
