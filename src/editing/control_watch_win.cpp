@@ -81,6 +81,11 @@ void ReadOffChange() {
         removed = -delta;
     }
     std::string after = TextBetween(watch.from, std::max(watch.from, watch.to + delta));
+    // The same text around the caret: the key moved the caret and changed nothing.
+    if (delta == 0 && after == watch.before) {
+        if (s2 != watch.s || e2 != watch.e) EndTypingRun();
+        return;
+    }
     if (start < 0 || s2 != e2 || start < watch.from || start + removed > watch.to) {
         if (after != watch.before || delta != 0) ForgetUnknownEdit();
         else if (s2 != watch.s || e2 != watch.e) EndTypingRun();

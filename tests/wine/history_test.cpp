@@ -292,3 +292,23 @@ TEST(History, OverwriteModeWhereTheControlHasNone) {
     EXPECT_EQ(EditorText(), "abc34");
     session.Stop();
 }
+
+// Caret keys with Ctrl held change no text and make no step: after a cut and
+// a paste, two Undo steps give the text back.
+TEST(History, CaretKeysAreNoSteps) {
+    EditorSession session;
+    ASSERT_TRUE(session.Start());
+    SetFocus(EditorControl);
+    SetEditorText("one two\rthree");
+    SetSelection(0, 3);
+    PressKey(VK_DELETE, {VK_SHIFT});   // cut
+    for (WORD key : {VK_END, VK_HOME, VK_RIGHT, VK_LEFT, VK_END}) PressKey(key, {VK_CONTROL});
+    PressKey('V', {VK_CONTROL});
+    EXPECT_EQ(EditorText(), " two\rthreeone");
+    PressKey(VK_BACK, {VK_MENU});
+    EXPECT_EQ(EditorText(), " two\rthree");
+    PressKey(VK_BACK, {VK_MENU});
+    EXPECT_EQ(EditorText(), "one two\rthree");
+    EXPECT_FALSE(CanUndoEdit());
+    session.Stop();
+}
