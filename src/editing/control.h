@@ -104,6 +104,15 @@ LRESULT DeleteWordKey(bool back);
 // where the control's own move would end a line (1 when done here).
 LRESULT MoveWordRightKey(bool extend, long anchor, long active);
 
+// Under Wine a repaint of the frame lays out and draws every item of the menu
+// bar again, a sixth of a key's cost: the position item alone is drawn over
+// its strip of the bar instead. Ready: the strip is known and fresh; read it
+// before the item changes. PaintPositionItemAlone: false when the full repaint
+// is needed after all.
+bool QuickPositionRepaintReady(HMENU menu, const char* shownText);
+bool PaintPositionItemAlone(const char* text);
+void ForgetPositionStrip();
+
 // ---- what the control does on its own at a key (control_watch_win.cpp) ----
 // Around every message the message loop hands the control.
 void BeforeControlMessage(const MSG& m);
