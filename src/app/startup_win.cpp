@@ -6,6 +6,7 @@
 #include "macros/macros.h"
 #include "document/document.h"
 #include "editing/control.h"
+#include "editing/editing.h"
 #include <commctrl.h>
 #include <cstring>
 #include <string>
@@ -89,7 +90,10 @@ bool StartEditor(HINSTANCE instance, const char* commandLine) {
     DocumentArgument arg = ParseDocumentArgument(ArgumentStringOf(commandLine));
     if (arg.hasName) {
         if (ResolveDocumentName(arg.name)) {
-            if (!arg.print) SizeEditorForMaximizedWindow();
+            if (!arg.print) {
+                SettlePositionItem();
+                SizeEditorForMaximizedWindow();
+            }
             LoadDocument();
         } else {
             CurrentFilePath[0] = '\0';

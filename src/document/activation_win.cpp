@@ -49,9 +49,13 @@ void OnActivateApp(bool active) {
                                      MB_YESNO | MB_ICONWARNING);
             PostMessageA(MainWindow, WM_QUESTIONANSWERED, 0, 0);
             if (answer == IDYES) {
-                StreamFileIn(file);
-                LoadedFileTime = ActivationFileTime;
-                SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
+                LoadVerdict verdict = StreamFileIn(file);
+                if (verdict == LoadVerdict::GoOn) {
+                    LoadedFileTime = ActivationFileTime;
+                    SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
+                } else {
+                    ShowLoadRefused(verdict);
+                }
             }
         }
     }

@@ -23,4 +23,8 @@ void ApplyTabStops();
 void KeepTabStops();   // at every selection change while the editor waits for the user
 void ApplySelectionBar();
 LRESULT UpdatePosition(const SELCHANGE* change);
+// Gives the position item its first text, for the caret where it stands, if it
+// has none yet: the menu bar then has its final height before a document is
+// laid out.
+void SettlePositionItem();
 LRESULT ShowStatistics();

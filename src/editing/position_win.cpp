@@ -164,29 +164,29 @@ bool RunningOnWine() {
     return wine;
 }
 
-LRESULT UpdatePosition(const SELCHANGE* change) {
-    if (!UiActive()) return 0;
+// Writes "column,line" of the selection into the position item.
+static void ShowPosition(const CHARRANGE& selection) {
     long lineStart = 0;
     long line = 0;
-    if (change->chrg.cpMin == change->chrg.cpMax) {
+    if (selection.cpMin == selection.cpMax) {
         lineStart = static_cast<long>(SendMessageA(EditorControl, EM_LINEINDEX, static_cast<WPARAM>(-1), 0));
-        line = CaretLine(lineStart, change->chrg.cpMin);
+        line = CaretLine(lineStart, selection.cpMin);
     } else {
         // A selection shows where it starts, both figures from the line that
         // holds its start. The control's current line is that of the caret's
         // end for EM_LINEINDEX and that of the anchor for EM_LINEFROMCHAR, so
         // over several lines they would give a negative column, or a column of
         // one line with the number of another.
-        line = static_cast<long>(SendMessageA(EditorControl, EM_EXLINEFROMCHAR, 0, change->chrg.cpMin)) + 1;
+        line = static_cast<long>(SendMessageA(EditorControl, EM_EXLINEFROMCHAR, 0, selection.cpMin)) + 1;
         lineStart = static_cast<long>(SendMessageA(EditorControl, EM_LINEINDEX, static_cast<WPARAM>(line - 1), 0));
     }
-    long column = change->chrg.cpMin - lineStart + 1;
+    long column = selection.cpMin - lineStart + 1;
     std::snprintf(ScratchA, sizeof ScratchA, "%ld,%ld", column, line);
 
     HMENU menu = GetMenu(MainWindow);
     char shown[32] = "";
     GetMenuStringA(menu, IDM_POSITION, shown, sizeof shown, MF_BYCOMMAND);
-    if (std::strcmp(ScratchA, shown) == 0) return 0;
+    if (std::strcmp(ScratchA, shown) == 0) return;
     // The first text ends the item's menu break, which changes the bar's
     // height: the frame must be recalculated once. After that only the bar is
     // repainted, which lays it out again with the new text. DrawMenuBar every
@@ -203,5 +203,23 @@ LRESULT UpdatePosition(const SELCHANGE* change) {
         strip.valid = false;
         RedrawWindow(MainWindow, &bar, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN);
     }
+}
+
+LRESULT UpdatePosition(const SELCHANGE* change) {
+    if (UiActive()) ShowPosition(change->chrg);
     return 0;
+}
+
+// Until its first text the item stands on a row of its own, which that text
+// takes away: the client area grows, the control with it, and Wine's control
+// lays out its whole text again (minutes for a large document, as the first
+// key press after opening it). Given before a document goes in, the first
+// text leaves the text laid out once, at its final size.
+void SettlePositionItem() {
+    char shown[32] = "";
+    GetMenuStringA(GetMenu(MainWindow), IDM_POSITION, shown, sizeof shown, MF_BYCOMMAND);
+    if (shown[0] != '\0') return;
+    CHARRANGE selection{};
+    SendMessageA(EditorControl, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+    ShowPosition(selection);
 }
