@@ -42,6 +42,16 @@ std::string MakeText(const std::string& kind, double mb) {
     auto bytes = static_cast<size_t>(mb * 1024 * 1024);
     if (kind == "short") return sample_text::Prose(bytes, 60);
     if (kind == "para") return sample_text::Prose(bytes, 2000);
+    if (kind.rfind("words", 0) == 0) {
+        // Lines of 8,000 characters in words without punctuation: one piece each.
+        std::string text;
+        unsigned length = kind.size() > 5 ? static_cast<unsigned>(std::atoi(kind.c_str() + 5)) : 8000;
+        for (unsigned line = 0; text.size() < bytes; ++line) {
+            for (unsigned i = 0; i < length; ++i) text += static_cast<char>(i % 7 == 6 ? ' ' : 'a' + (line + i) % 26);
+            text += "\r\n";
+        }
+        return text;
+    }
     return sample_text::ServerLog(bytes);
 }
 
@@ -108,7 +118,8 @@ void BareControl(const std::string& kind, double mb, bool wrap) {
     std::string text = MakeText(kind, mb);
     StartEditor(GetModuleHandleA(nullptr), ("\"" + Folder() + "tolva.exe\"").c_str());
     Drain();
-    if (!wrap) SendMessageA(MainWindow, WM_COMMAND, IDM_WORDWRAP, 0);
+    // tolva.cfg of the last run may have either setting.
+    if (((OptionFlags & OPT_WORDWRAP) != 0) != wrap) SendMessageA(MainWindow, WM_COMMAND, IDM_WORDWRAP, 0);
     Drain();
     TextShape shape = ShapeOf(text, ControlCharsPerRow());
     AddressSpace before = CurrentAddressSpace();
@@ -131,6 +142,13 @@ void BareControl(const std::string& kind, double mb, bool wrap) {
 }
 
 // ---- child: the editor's load, and a user's journey -----------------------------------
+void CALLBACK CancelFileDialog(HWND, UINT, UINT_PTR id, DWORD) {
+    HWND dialog = FindWindowA("#32770", "Open");
+    if (!dialog) return;
+    KillTimer(nullptr, id);
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
 void CALLBACK AnswerMessageBox(HWND, UINT, UINT_PTR, DWORD) {
     HWND box = FindWindowA("#32770", "Tolvane Edit");
     if (box) PostMessageA(box, WM_COMMAND, IDOK, 0);
@@ -146,7 +164,8 @@ void Journey(const std::string& kind, double mb, bool wrap, bool loadOnly) {
 
     StartEditor(GetModuleHandleA(nullptr), ("\"" + folder + "tolva.exe\"").c_str());
     Drain();
-    if (!wrap) SendMessageA(MainWindow, WM_COMMAND, IDM_WORDWRAP, 0);
+    // tolva.cfg of the last run may have either setting.
+    if (((OptionFlags & OPT_WORDWRAP) != 0) != wrap) SendMessageA(MainWindow, WM_COMMAND, IDM_WORDWRAP, 0);
     Drain();
     AddressSpace start = CurrentAddressSpace();
     std::snprintf(CurrentFilePath, sizeof CurrentFilePath, "%s", path.c_str());
@@ -188,9 +207,23 @@ void Journey(const std::string& kind, double mb, bool wrap, bool loadOnly) {
     double save = Now() - t0;
     std::string expected = std::string(atStart) + original + atEnd;
     bool exact = saved == 0 && measure::ReadWholeFile(path) == expected;
-    std::fprintf(Out, "; Ctrl+End %.2f s, key at end %.0f ms, at start %.0f ms; Save %.2f s %s; peak %5.0f MB\n",
+    std::string().swap(expected);
+    AddressSpace typed = CurrentAddressSpace();
+    // What else a user does there: the Open dialog (cancelled), and a copy of everything.
+    SetTimer(nullptr, 0, 1500, CancelFileDialog);
+    SendMessageA(MainWindow, WM_COMMAND, IDM_OPEN, 0);
+    AddressSpace dialog = CurrentAddressSpace();
+    SendMessageA(EditorControl, EM_SETSEL, 0, -1);
+    SendMessageA(MainWindow, WM_COMMAND, IDM_COPY, 0);
+    SendMessageA(EditorControl, EM_SETSEL, 0, 0);
+    AddressSpace copied = CurrentAddressSpace();
+    std::fprintf(Out, "; Ctrl+End %.2f s, key at end %.0f ms, at start %.0f ms; Save %.2f s %s; "
+                 "the Open dialog took %.0f MB, a copy of all %.0f MB; peak %5.0f MB\n",
                  ctrlEnd, 1e3 * Median(endKeys), 1e3 * Median(startKeys), save,
-                 exact ? "byte-exact" : "NOT THE TEXT TYPED", measure::PeakWorkingSetMb());
+                 exact ? "byte-exact" : "NOT THE TEXT TYPED",
+                 Mb(static_cast<double>(dialog.committed) - static_cast<double>(typed.committed)),
+                 Mb(static_cast<double>(copied.committed) - static_cast<double>(dialog.committed)),
+                 measure::PeakWorkingSetMb());
     SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
     DestroyWindow(MainWindow);
     Drain();
@@ -273,8 +306,9 @@ int main(int argc, char** argv) {
     if (!only) {
         Print(Child("space"));
         std::printf("== the bare control, per MB of text (its own cost)\n");
-        for (const char* kind : {"log", "short", "para"})
-            for (int wrap : {1, 0}) Print(Child(std::string("bare ") + kind + " 1 " + std::to_string(wrap)));
+        for (const char* kind : {"log", "short", "para", "words"})
+            for (int wrap : {1, 0})
+                Print(Child(std::string("bare ") + kind + (kind[0] == 'w' ? " 0.5 " : " 1 ") + std::to_string(wrap)));
         std::printf("== the editor's load of the same texts\n");
         for (const char* kind : {"log", "short", "para"})
             for (int wrap : {1, 0}) Print(Child(std::string("load ") + kind + " 1 " + std::to_string(wrap)));

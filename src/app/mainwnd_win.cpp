@@ -5,8 +5,20 @@
 #include "settings/settings.h"
 #include "document/document.h"
 #include "editing/editing.h"
+#include "editing/control_memory.h"
 #include "macros/macros.h"
+#include <algorithm>
 #include "search/search.h"
+
+// Whether anything is selected. (EM_SELECTIONTYPE would say the same, but
+// Wine's control looks up every selected character from the start of the
+// text for it: hours for a large selection, on every opening of the Edit
+// menu and every key of its commands.)
+static bool HasSelection() {
+    CHARRANGE selection{};
+    SendMessageA(EditorControl, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+    return selection.cpMin != selection.cpMax;
+}
 
 static void UpdateEditMenuItems() {
     HMENU menu = GetMenu(MainWindow);
@@ -14,7 +26,7 @@ static void UpdateEditMenuItems() {
         EnableMenuItem(menu, id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
     };
     enable(IDM_PASTE, SendMessageA(EditorControl, EM_CANPASTE, 0, 0));
-    enable(IDM_CUT, SendMessageA(EditorControl, EM_SELECTIONTYPE, 0, 0));
+    enable(IDM_CUT, HasSelection());
     enable(IDM_UNDO, SendMessageA(EditorControl, EM_CANUNDO, 0, 0));
     enable(IDM_REDO, SendMessageA(EditorControl, EM_CANREDO, 0, 0));
 }
@@ -31,14 +43,30 @@ static void ShowContextMenu(LPARAM lp) {
                    at.x, at.y, 0, MainWindow, nullptr);
 }
 
+// A copy to the clipboard that the address space left cannot take is
+// refused: the control would end the program half-way through it.
+static bool SelectionFitsTheClipboard(const char* refusal) {
+    CHARRANGE selection{};
+    SendMessageA(EditorControl, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+    if (RoomForClipboard(static_cast<size_t>(std::max<LONG>(selection.cpMax - selection.cpMin, 0)))) return true;
+    ShowMessage(refusal, MB_ICONERROR);
+    return false;
+}
+
+static void Cut() {
+    if (SelectionFitsTheClipboard("Not enough memory to cut the selection."))
+        SendMessageA(EditorControl, WM_CUT, 0, 0);
+}
+
 static LRESULT CmdCopy() {
-    if (SendMessageA(EditorControl, EM_SELECTIONTYPE, 0, 0) == SEL_EMPTY) {
+    if (!HasSelection()) {
         // The whole text selected here ends the typing before it, so that text
         // typed over it is an Undo step of its own.
         SendMessageA(EditorControl, EM_STOPGROUPTYPING, 0, 0);
         SendMessageA(EditorControl, EM_SETSEL, 0, -1);
     }
-    SendMessageA(EditorControl, WM_COPY, 0, 0);
+    if (SelectionFitsTheClipboard("Not enough memory to copy the selection."))
+        SendMessageA(EditorControl, WM_COPY, 0, 0);
     return 0;
 }
 
@@ -70,8 +98,7 @@ static LRESULT EditKeys(const MSGFILTER* filter) {
                       (filter->wParam == 'X' && ctrl && !shift && !(GetKeyState(VK_MENU) & 0x8000));
         if (!cutKey) return 0;
         // Nothing selected, nothing cut: the clipboard keeps what it holds.
-        if (SendMessageA(EditorControl, EM_SELECTIONTYPE, 0, 0) != SEL_EMPTY)
-            SendMessageA(EditorControl, WM_CUT, 0, 0);
+        if (HasSelection()) Cut();
         return 1;
     }
     case WM_SYSKEYDOWN:
@@ -119,7 +146,7 @@ static LRESULT BuiltInCommand(HWND wnd, UINT id, WPARAM wp, LPARAM lp) {
     case IDM_EXIT: SendMessageA(MainWindow, WM_CLOSE, 0, 0); return 0;
     case IDM_COPY: return CmdCopy();
     case IDM_PASTE: return CmdPaste();
-    case IDM_CUT: SendMessageA(EditorControl, WM_CUT, 0, 0); return 0;
+    case IDM_CUT: Cut(); return 0;
     case IDM_UNDO: SendMessageA(EditorControl, EM_UNDO, 0, 0); return 0;
     case IDM_REDO: SendMessageA(EditorControl, EM_REDO, 0, 0); return 0;
     case IDM_HELP: WinHelpA(MainWindow, "tolva.hlp", HELP_CONTEXT, 1000); return 0;

@@ -37,27 +37,42 @@ uint64_t SaturatedProduct(uint64_t a, uint64_t b) {
     return a * b;
 }
 
-uint64_t WrapWeight(uint64_t length, uint64_t charsPerRow) {
+uint64_t ExtraRows(uint64_t length, uint64_t charsPerRow) {
     if (charsPerRow == 0 || length <= charsPerRow) return 0;
-    uint64_t rows = (length + charsPerRow - 1) / charsPerRow;
-    return SaturatedProduct(length, rows - 1);
+    return (length + charsPerRow - 1) / charsPerRow - 1;
+}
+
+uint64_t Saturated(double bytes);
+
+void EndItem(ShapeCounter& c) {
+    c.itemSquares += static_cast<double>(c.itemLength) * static_cast<double>(c.itemLength);
+    c.itemLength = 0;
 }
 
 void EndLine(ShapeCounter& c) {
+    EndItem(c);
+    uint64_t rows = ExtraRows(c.lineLength, c.charsPerRow);
     c.shape.lines += 1;
     c.shape.items += c.lineItems;
-    c.shape.wrapWeight += WrapWeight(c.lineLength, c.charsPerRow);
+    c.shape.wrapRows += rows;
+    // A row ends inside a piece, which is then analysed again: the piece a row
+    // ends in is on average sum(length^2) / line length long.
+    if (rows > 0)
+        c.shape.wrapWeight += Saturated(static_cast<double>(rows) * c.itemSquares / static_cast<double>(c.lineLength));
     c.shape.longestLine = std::max(c.shape.longestLine, c.lineLength);
     c.lineLength = 0;
     c.lineItems = 0;
+    c.itemSquares = 0;
     c.lastClass = -1;
 }
 
-// Measured on Wine 8's control (bytes of address space taken): a line
-// costs about 1.6 KB, a character 32 bytes, a piece of a line 720 bytes,
-// and each row of a wrapped line after its first about 17 bytes for every
-// character of the line (the line's analysis is kept again for each row).
-constexpr double PerLine = 1600, PerByte = 32, PerItem = 720, PerWrapWeight = 17;
+// Measured on Wine 8's control with the editor's default font (bytes of
+// address space taken): a line costs about 1.6 KB, a character 32 bytes, a
+// piece of a line 720 bytes, and each row of a wrapped line after its first
+// 2.6 KB and 29 bytes for each character of the piece it cuts (that piece is
+// analysed again for every row, so a long line in one piece costs the square
+// of its length: 0.18 bytes times the square at 157 characters a row).
+constexpr double PerLine = 1600, PerByte = 32, PerItem = 720, PerRow = 2600, PerWrapWeight = 29;
 
 uint64_t Saturated(double bytes) {
     constexpr double most = static_cast<double>(std::numeric_limits<uint64_t>::max() / 2);
@@ -91,12 +106,18 @@ void CountShape(ShapeCounter& c, std::string_view bytes) {
                 c.lastClass = Blank;
                 c.lineItems = 1;
             }
+            ++c.itemLength;
             continue;
         }
         // Blanks that open a line join the first piece; a control character
         // is a piece of its own however many stand together.
-        if (c.lastClass < 0) c.lineItems = 1;
-        else if (c.lastClass != Blank && (cls != c.lastClass || cls == Control)) ++c.lineItems;
+        if (c.lastClass < 0) {
+            c.lineItems = 1;
+        } else if (c.lastClass != Blank && (cls != c.lastClass || cls == Control)) {
+            ++c.lineItems;
+            EndItem(c);
+        }
+        ++c.itemLength;
         c.lastClass = cls;
     }
 }
@@ -119,6 +140,7 @@ TextShape ShapeBeyond(const TextShape& a, const TextShape& b) {
     rest.bytes = Minus(a.bytes, b.bytes);
     rest.lines = Minus(a.lines, b.lines);
     rest.items = Minus(a.items, b.items);
+    rest.wrapRows = Minus(a.wrapRows, b.wrapRows);
     rest.wrapWeight = Minus(a.wrapWeight, b.wrapWeight);
     rest.longestLine = a.longestLine;
     return rest;
@@ -126,15 +148,17 @@ TextShape ShapeBeyond(const TextShape& a, const TextShape& b) {
 
 uint64_t ControlBytesFor(const TextShape& s) {
     return Saturated(PerLine * static_cast<double>(s.lines) + PerByte * static_cast<double>(s.bytes) +
-                     PerItem * static_cast<double>(s.items) + PerWrapWeight * static_cast<double>(s.wrapWeight));
+                     PerItem * static_cast<double>(s.items) + PerRow * static_cast<double>(s.wrapRows) +
+                     PerWrapWeight * static_cast<double>(s.wrapWeight));
 }
 
-uint64_t ControlBytesForLine(uint64_t length, uint64_t items, uint64_t charsPerRow) {
+uint64_t ControlBytesForLine(uint64_t length, uint64_t charsPerRow) {
     TextShape line;
     line.bytes = length;
     line.lines = 1;
-    line.items = items;
-    line.wrapWeight = WrapWeight(length, charsPerRow);
+    line.items = 1;
+    line.wrapRows = ExtraRows(length, charsPerRow);
+    line.wrapWeight = SaturatedProduct(line.wrapRows, length);
     return ControlBytesFor(line);
 }
 
@@ -161,19 +185,19 @@ LoadVerdict Fits(const SliceLoad& load, uint64_t need, uint64_t headroom) {
 }  // namespace
 
 LoadVerdict JudgeBeforeLoad(const SliceLoad& load) {
-    // Every control keeps at least the text as two bytes a character, and
-    // takes a line in one piece, however long.
-    uint64_t need = std::max(SaturatedProduct(load.total.bytes, 2),
-                             Scaled(load, ControlBytesForLine(load.total.longestLine, 1, load.charsPerRow)));
-    // The whole is judged before any of it goes in only with a scale measured
-    // on this control: another control may take far less than Wine's.
-    if (load.scaleMeasured) need = std::max(need, Scaled(load, ControlBytesFor(load.total)));
-    return Fits(load, need, load.headroomAtStart);
+    return Fits(load, ExpectedCost(load, TextShape{}, 0), load.headroomAtStart);
 }
 
 uint64_t ExpectedCost(const SliceLoad& load, const TextShape& seen, uint64_t used) {
-    uint64_t rest = Scaled(load, ControlBytesFor(ShapeBeyond(load.total, seen)));
-    return used + rest;
+    TextShape rest = ShapeBeyond(load.total, seen);
+    // Every control keeps at least the text as two bytes a character, and
+    // takes a line in one piece, however long.
+    uint64_t least = std::max(SaturatedProduct(rest.bytes, 2),
+                              Scaled(load, ControlBytesForLine(rest.longestLine, load.charsPerRow)));
+    // The whole is judged only with a scale measured on this control: another
+    // control may take far less than Wine's.
+    uint64_t expected = load.scaleMeasured ? std::max(least, Scaled(load, ControlBytesFor(rest))) : least;
+    return used + expected;
 }
 
 LoadVerdict JudgeDuringLoad(SliceLoad& load, const TextShape& seen, const AddressSpace& now) {

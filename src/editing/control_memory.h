@@ -15,10 +15,11 @@
 
 // What in a text decides what the control takes to hold it.
 struct TextShape {
-    uint64_t bytes = 0;      // every byte, line breaks included
-    uint64_t lines = 0;      // lines the control makes (an empty last one is not counted)
-    uint64_t items = 0;      // pieces the control's script analysis cuts the lines into
-    uint64_t wrapWeight = 0; // sum over the lines of length x (rows - 1), for wrapped lines
+    uint64_t bytes = 0;       // every byte, line breaks included
+    uint64_t lines = 0;       // lines the control makes (an empty last one is not counted)
+    uint64_t items = 0;       // pieces the control's script analysis cuts the lines into
+    uint64_t wrapRows = 0;    // rows of wrapped lines after their first
+    uint64_t wrapWeight = 0;  // those rows, each weighed by the length of the piece it cuts
     uint64_t longestLine = 0;
 };
 
@@ -29,7 +30,9 @@ struct ShapeCounter {
     TextShape shape;            // the lines ended so far
     uint64_t lineLength = 0;    // the line still open
     uint64_t lineItems = 0;
-    int lastClass = -1;         // class of the open item; -1 before any
+    uint64_t itemLength = 0;    // the piece still open
+    double itemSquares = 0;     // sum of the squared lengths of the line's pieces
+    int lastClass = -1;         // class of the open piece; -1 before any
     bool afterCr = false;
 };
 void CountShape(ShapeCounter& counter, std::string_view bytes);
@@ -44,8 +47,8 @@ TextShape ShapeBeyond(const TextShape& a, const TextShape& b);
 // with its script analysis and wrapping: each line, each character, each piece
 // of a line, and a wrapped line again for every row after its first.
 uint64_t ControlBytesFor(const TextShape& shape);
-// What one line of `length` characters in `items` pieces takes.
-uint64_t ControlBytesForLine(uint64_t length, uint64_t items, uint64_t charsPerRow);
+// What one line of `length` characters in one piece takes.
+uint64_t ControlBytesForLine(uint64_t length, uint64_t charsPerRow);
 
 // Address space that must stay free beside a document of `bytes` bytes: what
 // showing it, typing, saving, the dialogs and a copy of its text need.
@@ -104,6 +107,10 @@ bool RoomForText(std::string_view text);
 bool RoomForText(size_t bytes);
 // True when a heap block of `bytes` bytes fits with the reserve left.
 bool RoomForCopy(size_t bytes);
+// True when the control can put `characters` characters on the clipboard: its
+// copy (rich text, Unicode and ANSI at once) takes Wine's control about 75
+// bytes a character while it is made.
+bool RoomForClipboard(size_t characters);
 // Puts the text that `source` streams (`shape` counted from the same bytes) in
 // a fresh control in place of the current one, as a load does: GoOn when it is
 // in, with nothing to undo and the caret at the start. When the room runs out

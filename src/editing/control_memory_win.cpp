@@ -101,6 +101,11 @@ bool RoomForCopy(size_t bytes) {
     return bytes <= now.largest && Room(bytes, ReserveFor(0));
 }
 
+bool RoomForClipboard(size_t characters) {
+    auto need = static_cast<uint64_t>(ControlScale * 75 * static_cast<double>(characters));
+    return Room(std::max<uint64_t>(need, 4 * static_cast<uint64_t>(characters)), ReserveFor(0));
+}
+
 namespace {
 
 // Hands the source's bytes to the control one slice at a time: a slice ends
