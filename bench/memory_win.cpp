@@ -11,6 +11,7 @@
 // Every case runs in a process of its own, so that each peak is its own.
 //   memory_win.exe             everything
 //   memory_win.exe logs MB...  only the journeys of those sizes
+//   memory_win.exe largest     only the largest log that opens
 #include "base/state.h"
 #include "app/startup.h"
 #include "document/document.h"
@@ -209,21 +210,31 @@ void Journey(const std::string& kind, double mb, bool wrap, bool loadOnly) {
     bool exact = saved == 0 && measure::ReadWholeFile(path) == expected;
     std::string().swap(expected);
     AddressSpace typed = CurrentAddressSpace();
-    // What else a user does there: the Open dialog (cancelled), and a copy of everything.
+    // What else a user does there: the Open dialog (cancelled).
     SetTimer(nullptr, 0, 1500, CancelFileDialog);
     SendMessageA(MainWindow, WM_COMMAND, IDM_OPEN, 0);
     AddressSpace dialog = CurrentAddressSpace();
-    SendMessageA(EditorControl, EM_SETSEL, 0, -1);
-    SendMessageA(MainWindow, WM_COMMAND, IDM_COPY, 0);
-    SendMessageA(EditorControl, EM_SETSEL, 0, 0);
-    AddressSpace copied = CurrentAddressSpace();
     std::fprintf(Out, "; Ctrl+End %.2f s, key at end %.0f ms, at start %.0f ms; Save %.2f s %s; "
-                 "the Open dialog took %.0f MB, a copy of all %.0f MB; peak %5.0f MB\n",
+                 "the Open dialog took %.0f MB; peak %5.0f MB",
                  ctrlEnd, 1e3 * Median(endKeys), 1e3 * Median(startKeys), save,
                  exact ? "byte-exact" : "NOT THE TEXT TYPED",
                  Mb(static_cast<double>(dialog.committed) - static_cast<double>(typed.committed)),
-                 Mb(static_cast<double>(copied.committed) - static_cast<double>(dialog.committed)),
                  measure::PeakWorkingSetMb());
+    // The control's copy writes rich text into a block that it makes larger
+    // for every 4 KB: time that grows with the square of the selection.
+    if (mb <= 2) {
+        double peak = measure::PeakWorkingSetMb();
+        SendMessageA(EditorControl, EM_SETSEL, 0, -1);
+        t0 = Now();
+        SendMessageA(MainWindow, WM_COMMAND, IDM_COPY, 0);
+        double copy = Now() - t0;
+        SendMessageA(EditorControl, EM_SETSEL, 0, 0);
+        AddressSpace copied = CurrentAddressSpace();
+        std::fprintf(Out, "; a copy of all %.1f s, kept %.0f MB, peak +%.0f MB",
+                     copy, Mb(static_cast<double>(copied.committed) - static_cast<double>(dialog.committed)),
+                     measure::PeakWorkingSetMb() - peak);
+    }
+    std::fprintf(Out, "\n");
     SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
     DestroyWindow(MainWindow);
     Drain();
@@ -302,8 +313,9 @@ int main(int argc, char** argv) {
     }
     std::vector<double> sizes;
     bool only = argc > 1 && !std::strcmp(argv[1], "logs");
+    bool largest = argc > 1 && !std::strcmp(argv[1], "largest");
     for (int i = 2; only && i < argc; ++i) sizes.push_back(std::atof(argv[i]));
-    if (!only) {
+    if (!only && !largest) {
         Print(Child("space"));
         std::printf("== the bare control, per MB of text (its own cost)\n");
         for (const char* kind : {"log", "short", "para", "words"})
@@ -314,7 +326,7 @@ int main(int argc, char** argv) {
             for (int wrap : {1, 0}) Print(Child(std::string("load ") + kind + " 1 " + std::to_string(wrap)));
         sizes = {1, 5, 8, 20};
     }
-    std::printf("== server logs: open, Ctrl+End, typing, Save\n");
+    if (!largest) std::printf("== server logs: open, Ctrl+End, typing, Save\n");
     for (double mb : sizes) {
         Print(Child("journey log " + std::to_string(mb) + " 1"));
         Notepad(mb);

@@ -107,6 +107,9 @@ bool RoomForText(std::string_view text);
 bool RoomForText(size_t bytes);
 // True when a heap block of `bytes` bytes fits with the reserve left.
 bool RoomForCopy(size_t bytes);
+// True when the control can take its text wrapped at the window's edge: Wine's
+// analyses a long line again for each of its rows.
+bool RoomForWrapping();
 // True when the control can put `characters` characters on the clipboard: its
 // copy (rich text, Unicode and ANSI at once) takes Wine's control about 75
 // bytes a character while it is made.

@@ -53,8 +53,8 @@ AddressSpace CurrentAddressSpace() {
     return space;
 }
 
-uint64_t ControlCharsPerRow() {
-    if (!(OptionFlags & OPT_WORDWRAP)) return 0;
+// The row width in characters of the editor control were its text wrapped.
+static uint64_t RowWidth() {
     RECT client{};
     GetClientRect(EditorControl, &client);
     // A control not laid out yet is taken at the width of the screen.
@@ -74,6 +74,8 @@ uint64_t ControlCharsPerRow() {
     LONG average = std::max<LONG>(metrics.tmAveCharWidth, 1);
     return static_cast<uint64_t>(std::max<LONG>(width / average, 1));
 }
+
+uint64_t ControlCharsPerRow() { return (OptionFlags & OPT_WORDWRAP) ? RowWidth() : 0; }
 
 static bool Room(uint64_t need, uint64_t reserve) {
     AddressSpace now = CurrentAddressSpace();
@@ -99,6 +101,23 @@ bool RoomForText(size_t bytes) {
 bool RoomForCopy(size_t bytes) {
     AddressSpace now = CurrentAddressSpace();
     return bytes <= now.largest && Room(bytes, ReserveFor(0));
+}
+
+bool RoomForWrapping() {
+    GETTEXTLENGTHEX how{GTL_NUMCHARS, CP_ACP};
+    auto length = static_cast<uint64_t>(std::max<LRESULT>(
+        SendMessageA(EditorControl, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&how), 0), 0));
+    uint64_t width = RowWidth();
+    // Were the whole text one line it would still fit: no need to look at it.
+    auto worst = static_cast<uint64_t>(ControlScale * static_cast<double>(ControlBytesForLine(length, width)));
+    if (Room(worst, ReserveFor(length))) return true;
+    if (!RoomForCopy(3 * length)) return false;
+    std::string text = WholeText();
+    uint64_t wrapped = ControlBytesFor(ShapeOf(text, width));
+    uint64_t unwrapped = ControlBytesFor(ShapeOf(text, 0));
+    auto more = static_cast<uint64_t>(ControlScale * static_cast<double>(wrapped > unwrapped ? wrapped - unwrapped : 0));
+    std::string().swap(text);
+    return Room(more, ReserveFor(length));
 }
 
 bool RoomForClipboard(size_t characters) {

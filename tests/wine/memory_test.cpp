@@ -262,3 +262,37 @@ TEST_F(Memory, TheLargestDocumentTakenTakesTypingAndSaves) {
     }
     session.Stop();
 }
+
+// Lines of 8,000 characters in one piece take Wine's control 30 MB a megabyte,
+// and 1.5 GB wrapped: word wrap that the room left cannot take is refused.
+TEST_F(Memory, WrappingThatDoesNotFitIsRefused) {
+    std::string text;
+    for (int line = 0; line < 20; ++line) {
+        for (int i = 0; i < 8000; ++i) text += static_cast<char>(i % 7 == 6 ? ' ' : 'a' + (line + i) % 26);
+        text += "\r\n";
+    }
+    std::string path = session.Path("long lines.txt");
+    WriteFileBytes(path, text);
+    ASSERT_TRUE(session.Start());
+    Command(IDM_WORDWRAP);   // off
+    ASSERT_FALSE(OptionFlags & OPT_WORDWRAP);
+    std::snprintf(CurrentFilePath, sizeof CurrentFilePath, "%s", path.c_str());
+    LoadDocument();
+    ASSERT_EQ(WindowText(MainWindow), path + " \x97 Tolvane Edit");
+    {
+        Squeeze squeeze(300);
+        AnswerNext(IDOK);
+        Command(IDM_WORDWRAP);
+        ASSERT_EQ(DialogsSeen().size(), 1u);
+        ExpectRefusal(DialogsSeen()[0], "Not enough memory to wrap the lines.");
+        EXPECT_FALSE(OptionFlags & OPT_WORDWRAP);
+        EXPECT_FALSE(GetMenuState(GetMenu(MainWindow), IDM_WORDWRAP, MF_BYCOMMAND) & MF_CHECKED);
+    }
+    // With the room back, it wraps.
+    ClearDialogs();
+    Command(IDM_WORDWRAP);
+    EXPECT_TRUE(DialogsSeen().empty());
+    EXPECT_TRUE(OptionFlags & OPT_WORDWRAP);
+    EXPECT_TRUE(EditorText() == WithSingleCr(text));
+    session.Stop();
+}
