@@ -5,18 +5,11 @@
 #include "app/startup.h"
 #include "document/document.h"
 #include "res/resource.h"
-#include <psapi.h>
+#include "measure_win.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
-
-static double Now() {
-    LARGE_INTEGER f, c;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&c);
-    return static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
-}
 
 struct Memory { const std::string* text; size_t pos; std::string* out; };
 static DWORD CALLBACK RawRead(DWORD_PTR cookie, LPBYTE buf, LONG cb, LONG* done) {
@@ -39,41 +32,8 @@ static void Pump() {
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) { TranslateMessage(&msg); DispatchMessageA(&msg); }
 }
 
-// Starts a program on the file and waits until a window of `cls` shows all of
-// the text (its control reports the whole length); returns seconds, and the peak
-// working set in MB through `peakMb`.
-static double TimeToShown(const std::string& commandLine, const char* cls, const char* childCls,
-                          long expectedLength, double* peakMb) {
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    std::string cmd = commandLine;
-    double start = Now();
-    if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return -1;
-    double shown = -1;
-    while (Now() - start < 900) {
-        HWND top = FindWindowA(cls, nullptr);
-        HWND child = top ? FindWindowExA(top, nullptr, childCls, nullptr) : nullptr;
-        if (child && IsWindowVisible(top)) {
-            DWORD_PTR length = 0;
-            if (SendMessageTimeoutA(child, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length) &&
-                static_cast<long>(length) >= expectedLength) {
-                shown = Now() - start;
-                break;
-            }
-        }
-        Sleep(50);
-    }
-    PROCESS_MEMORY_COUNTERS pmc{};
-    pmc.cb = sizeof pmc;
-    GetProcessMemoryInfo(pi.hProcess, &pmc, sizeof pmc);
-    *peakMb = static_cast<double>(pmc.PeakWorkingSetSize) / (1024.0 * 1024.0);
-    TerminateProcess(pi.hProcess, 0);
-    WaitForSingleObject(pi.hProcess, 10000);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-    return shown;
-}
+using measure::Now;
+using measure::TimeToShown;
 
 int main(int argc, char** argv) {
     int mb = argc > 1 ? std::atoi(argv[1]) : 20;

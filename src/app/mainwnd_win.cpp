@@ -6,8 +6,20 @@
 #include "settings/settings.h"
 #include "document/document.h"
 #include "editing/editing.h"
+#include "editing/control_memory.h"
 #include "macros/macros.h"
+#include <algorithm>
 #include "search/search.h"
+
+// Whether anything is selected. (EM_SELECTIONTYPE would say the same, but
+// Wine's control looks up every selected character from the start of the
+// text for it: hours for a large selection, on every opening of the Edit
+// menu and every key of its commands.)
+static bool HasSelection() {
+    CHARRANGE selection{};
+    SendMessageA(EditorControl, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+    return selection.cpMin != selection.cpMax;
+}
 
 static void UpdateEditMenuItems() {
     HMENU menu = GetMenu(MainWindow);
@@ -15,7 +27,7 @@ static void UpdateEditMenuItems() {
         EnableMenuItem(menu, id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
     };
     enable(IDM_PASTE, SendMessageA(EditorControl, EM_CANPASTE, 0, 0));
-    enable(IDM_CUT, SendMessageA(EditorControl, EM_SELECTIONTYPE, 0, 0));
+    enable(IDM_CUT, HasSelection());
     enable(IDM_UNDO, CanUndoEdit());
     enable(IDM_REDO, CanRedoEdit());
 }
@@ -32,14 +44,25 @@ static void ShowContextMenu(LPARAM lp) {
                    at.x, at.y, 0, MainWindow, nullptr);
 }
 
+// A copy to the clipboard that the address space left cannot take is
+// refused: the control would end the program half-way through it.
+static bool SelectionFitsTheClipboard(const char* refusal) {
+    CHARRANGE selection{};
+    SendMessageA(EditorControl, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+    if (RoomForClipboard(static_cast<size_t>(std::max<LONG>(selection.cpMax - selection.cpMin, 0)))) return true;
+    ShowMessage(refusal, MB_ICONERROR);
+    return false;
+}
+
 static LRESULT CmdCopy() {
-    if (SendMessageA(EditorControl, EM_SELECTIONTYPE, 0, 0) == SEL_EMPTY) {
+    if (!HasSelection()) {
         // The whole text selected here ends the typing before it, so that text
         // typed over it is an Undo step of its own.
         EndTypingRun();
         SendMessageA(EditorControl, EM_SETSEL, 0, -1);
     }
-    SendMessageA(EditorControl, WM_COPY, 0, 0);
+    if (SelectionFitsTheClipboard("Not enough memory to copy the selection."))
+        SendMessageA(EditorControl, WM_COPY, 0, 0);
     return 0;
 }
 
@@ -58,7 +81,7 @@ static LRESULT CmdPaste() {
 // Nothing selected, nothing cut: the clipboard keeps what it holds. The
 // selection goes as one Undo step, however many lines it has.
 static LRESULT CmdCut() {
-    if (SendMessageA(EditorControl, EM_SELECTIONTYPE, 0, 0) == SEL_EMPTY) return 0;
+    if (!HasSelection() || !SelectionFitsTheClipboard("Not enough memory to cut the selection.")) return 0;
     SendMessageA(EditorControl, WM_COPY, 0, 0);
     ReplaceSelectionText("");
     return 0;

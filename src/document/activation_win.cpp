@@ -50,10 +50,14 @@ void OnActivateApp(bool active) {
                                      MB_YESNO | MB_ICONWARNING);
             PostMessageA(MainWindow, WM_QUESTIONANSWERED, 0, 0);
             if (answer == IDYES) {
-                StreamFileIn(file);
-                LoadedFileTime = ActivationFileTime;
-                SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
-                ShowCaretPosition();
+                LoadVerdict verdict = StreamFileIn(file);
+                if (verdict == LoadVerdict::GoOn) {
+                    LoadedFileTime = ActivationFileTime;
+                    SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
+                    ShowCaretPosition();
+                } else {
+                    ShowLoadRefused(verdict);
+                }
             }
         }
     }

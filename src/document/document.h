@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 #include <string_view>
+#include "editing/control_memory.h"
 
 // open and save (document_win.cpp)
 bool QuerySave(HWND owner);
@@ -12,8 +13,11 @@ LRESULT CmdNew();
 LRESULT CmdOpen();
 LRESULT CmdSave();     // 0 saved, 1 not saved
 LRESULT CmdSaveAs();   // 0 saved, 1 not saved
-// Streams the whole file behind `file` into the control as plain text.
-void StreamFileIn(HANDLE file);
+// Streams the whole file behind `file` into a fresh control as plain text, in
+// place of the current one; GoOn when it is in. A file the control cannot
+// hold leaves the current text as it was (tell the user with ShowLoadRefused).
+LoadVerdict StreamFileIn(HANDLE file);
+void ShowLoadRefused(LoadVerdict verdict);
 
 // recent files and folders (recent_win.cpp, filedialog_win.cpp)
 void PushRecentFile();

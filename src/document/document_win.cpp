@@ -7,6 +7,7 @@
 #include "editing/control.h"
 #include "editing/stream_chunk.h"
 #include "base/tempfile.h"
+#include "editing/control_memory.h"
 #include "res/resource.h"
 #include <algorithm>
 #include <cstring>
@@ -47,15 +48,35 @@ static DWORD CALLBACK WriteCallback(DWORD_PTR, LPBYTE buffer, LONG count, LONG* 
     return 0;
 }
 
-void StreamFileIn(HANDLE file) {
-    ClearEditorText();
+// Counts the file's text the way the control will take it (one quick read),
+// and goes back to its start.
+static TextShape ShapeOfFile(HANDLE file) {
+    ShapeCounter counter;
+    counter.charsPerRow = ControlCharsPerRow();
+    std::string block(64 * 1024, '\0');
+    DWORD got = 0;
+    while (ReadFile(file, block.data(), static_cast<DWORD>(block.size()), &got, nullptr) && got > 0)
+        CountShape(counter, std::string_view(block.data(), got));
+    SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+    return ShapeSoFar(counter);
+}
+
+LoadVerdict StreamFileIn(HANDLE file) {
+    TextShape shape = ShapeOfFile(file);
     StreamTarget = {file, false};
     DocumentStream.dwCookie = 0;
     DocumentStream.dwError = 0;
     DocumentStream.pfnCallback = ReadCallback;
-    StreamInWholeText(DocumentStream);
+    LoadVerdict verdict = StreamIntoFreshControl(DocumentStream, shape);
     // A new document: nothing to undo or redo.
-    ForgetEditHistory();
+    if (verdict == LoadVerdict::GoOn) ForgetEditHistory();
+    return verdict;
+}
+
+void ShowLoadRefused(LoadVerdict verdict) {
+    ShowMessage(verdict == LoadVerdict::NotBeside ? "File is too large to open beside this text. Choose New first."
+                                                  : "File is too large to open.",
+                MB_ICONERROR);
 }
 
 // Streams the control's text out into the file; false when any write failed.
@@ -103,9 +124,15 @@ void LoadDocument() {
         return;
     }
     SetWaitCursor(true);
-    StreamFileIn(file);
+    LoadVerdict verdict = StreamFileIn(file);
     SetWaitCursor(false);
     CloseHandle(file);
+    if (verdict != LoadVerdict::GoOn) {
+        // The document shown stays, under its own name.
+        std::memcpy(CurrentFilePath, DocumentPathShown, sizeof CurrentFilePath);
+        ShowLoadRefused(verdict);
+        return;
+    }
     SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
     NamingStep();
 }

@@ -3,6 +3,7 @@
 #include "editing/editing.h"
 #include "base/state.h"
 #include "editing/control.h"
+#include "editing/control_memory.h"
 #include "res/resource.h"
 #include "settings/settings.h"
 #include <cstring>
@@ -97,6 +98,11 @@ LRESULT CmdAutoindent() {
 }
 
 LRESULT CmdWordWrap() {
+    // Long lines wrapped can take the control more than the room left.
+    if (!(OptionFlags & OPT_WORDWRAP) && !RoomForWrapping()) {
+        ShowMessage("Not enough memory to wrap the lines.", MB_ICONERROR);
+        return 0;
+    }
     // 256 (wrapping was on) switches wrapping off; 0 wraps at the window edge.
     Send(EM_SETTARGETDEVICE, 0, static_cast<LPARAM>(OptionFlags & OPT_WORDWRAP));
     OptionFlags ^= OPT_WORDWRAP;

@@ -7,10 +7,13 @@
 #include "editing/control.h"
 #include "editing/control_text.h"
 #include "editing/history.h"
+#include "editing/control_memory.h"
 #include "base/state.h"
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,7 +51,19 @@ void CheckHistory() {
 // whole new text into a fresh control, which costs what a load costs, where
 // changing Wine's control in place would cost time that grows with the square
 // of the line count; the view keeps its first line.
-std::string PutText(long start, long end, std::string_view text) {
+// Whether the change fits the address space left: the copies of the text it
+// makes, and a control that holds more text than the current one. (The
+// fresh control takes the place of the current one, whose room it reuses.)
+bool RoomForChange(size_t wholeBytes, size_t removedBytes, size_t insertedBytes, bool fresh) {
+    size_t copies = removedBytes + insertedBytes + (fresh ? 2 * wholeBytes + insertedBytes : 0);
+    size_t growth = insertedBytes > removedBytes ? insertedBytes - removedBytes : 0;
+    return RoomForCopy(copies) && (growth == 0 || RoomForText(growth));
+}
+
+// Said when a change does not fit: the text stays as it was.
+void ChangeRefused() { ShowMessage("Not enough memory for this change.", MB_ICONERROR); }
+
+std::optional<std::string> PutText(long start, long end, std::string_view text) {
     size_t breaksNew = static_cast<size_t>(std::count(text.begin(), text.end(), '\r'));
     long firstLine = LineOf(start);
     size_t breaksOld = static_cast<size_t>(std::max(0L, LineOf(end) - firstLine));
@@ -56,6 +71,9 @@ std::string PutText(long start, long end, std::string_view text) {
     long length = TextLength();
     if (FreshControlIsCheaper(breaksOld + breaksNew, static_cast<size_t>(std::max(0L, lines - firstLine)),
                               static_cast<size_t>(length) + text.size())) {
+        if (!RoomForChange(static_cast<size_t>(length) * BytesPerCharacter(),
+                           static_cast<size_t>(end - start) * BytesPerCharacter(), text.size(), true))
+            return std::nullopt;
         std::string whole = WholeText();
         size_t from = ByteOffsetOf(whole, start);
         size_t to = from + ByteOffsetOf(std::string_view(whole).substr(from), end - start);
@@ -72,6 +90,8 @@ std::string PutText(long start, long end, std::string_view text) {
         Send(EM_SETSEL, static_cast<WPARAM>(caret), caret);
         return removed;
     }
+    if (!RoomForChange(0, static_cast<size_t>(end - start) * BytesPerCharacter(), text.size(), false))
+        return std::nullopt;
     Send(EM_SETSEL, static_cast<WPARAM>(start), end);
     std::string removed(BytesPerCharacter() * static_cast<size_t>(end - start) + 1, '\0');
     removed.resize(CopySelectedText(removed.data(), removed.size()));
@@ -89,6 +109,7 @@ template <class Step> void HistoryMove(Step step) {
     bool active = UiActive();
     SetUiActive(false);
     long anchor = 0, caret = 0;
+    GetEditorSelection(anchor, caret);   // kept when the step cannot be made
     step(anchor, caret);
     SetUiActive(active);
     SetSelection(anchor, caret);
@@ -133,7 +154,16 @@ void ReplaceRangeText(long start, long end, std::string_view given, StepKind kin
     EditStep step;
     step.start = start;
     step.removedLength = end - start;
-    step.removed = PutText(start, end, text);
+    std::optional<std::string> removed;
+    try {
+        removed = PutText(start, end, text);
+    } catch (const std::bad_alloc&) {
+    }
+    if (!removed) {
+        ChangeRefused();
+        return;
+    }
+    step.removed = std::move(*removed);
     ExpectedLength = TextLength();
     step.insertedLength = ExpectedLength - (length - step.removedLength);
     step.anchorBefore = s;
@@ -206,17 +236,27 @@ bool CanRedoEdit() { return CanRedo(History); }
 static void MoveInHistory(bool undo) {
     CheckHistory();
     if (undo ? !CanUndo(History) : !CanRedo(History)) return;
-    HistoryMove([undo](long& anchor, long& caret) {
+    bool refused = false;
+    HistoryMove([undo, &refused](long& anchor, long& caret) {
         const EditStep& step = undo ? StepToUndo(History) : StepToRedo(History);
         long length = undo ? step.insertedLength : step.removedLength;
-        std::string went = PutText(step.start, step.start + length, step.removed);
+        std::optional<std::string> went;
+        try {
+            went = PutText(step.start, step.start + length, step.removed);
+        } catch (const std::bad_alloc&) {
+        }
+        if (!went) {
+            refused = true;
+            return;
+        }
         ExpectedLength = TextLength();
         anchor = undo ? step.anchorBefore : step.anchorAfter;
         caret = undo ? step.caretBefore : step.caretAfter;
-        if (undo) UndoDone(History, std::move(went));
-        else RedoDone(History, std::move(went));
+        if (undo) UndoDone(History, std::move(*went));
+        else RedoDone(History, std::move(*went));
     });
     NoteEditorChange();
+    if (refused) ChangeRefused();
 }
 
 void UndoEdit() { MoveInHistory(true); }

@@ -7,6 +7,7 @@
 #   bb_winpath FILE       its Windows path (for the command line)
 #   bb_start [ARGS...]    start the editor (Windows paths as separate arguments), wait for its window
 #   bb_start_another [ARGS...]   start a second editor in the same folder beside the running one
+#                         (BB_WAIT_MS milliseconds at most, 30000 by default)
 #   bb_keys KEY...        xdotool key names (ctrl+s, Return, shift+Home ...)
 #   bb_type TEXT          type text with real key presses
 #   bb_caption            the caption, as hex bytes
@@ -60,7 +61,7 @@ bb_start_nth() {
   local n=$1; shift
   (cd "$BB_DIR" && exec wine "$BB_DIR/tolva.exe" "$@" >/dev/null 2>&1) &
   BB_PID=$!
-  wine "$PROBE" wait 30000 "$n" >/dev/null 2>&1 || bb_fail "the editor window did not appear"
+  wine "$PROBE" wait "${BB_WAIT_MS:-30000}" "$n" >/dev/null 2>&1 || bb_fail "the editor window did not appear"
   local desk; desk=$(bb_desktop)
   [ -n "$desk" ] && xdotool windowfocus --sync "$desk" 2>/dev/null
   sleep 0.5

@@ -22,11 +22,14 @@
 //                       Close item of each one's system menu does
 //   probe foreground    print "class|caption|enabled" of the active window, then the
 //                       active, focus and capture windows of its thread (by class)
+//   probe log BYTES FILE    write a server log of at least BYTES bytes (CR LF
+//                       lines of about 120 characters) into FILE
 #include <windows.h>
 #include <commctrl.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include "../sample_text.h"
 
 static HWND Editor() {
     HWND w = FindWindowA("TL_EDIT", nullptr);
@@ -143,6 +146,13 @@ static int ShowOtherProgram(DWORD ms) {
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
     DWORD ms = argc > 2 ? static_cast<DWORD>(std::atoi(argv[2])) : 20000;
+    if (!std::strcmp(argv[1], "log") && argc > 3) {
+        std::string text = sample_text::ServerLog(static_cast<size_t>(std::atoll(argv[2])));
+        FILE* f = std::fopen(argv[3], "wb");
+        if (!f) return 1;
+        bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+        return std::fclose(f) == 0 && written ? 0 : 1;
+    }
     if (!std::strcmp(argv[1], "wait")) return WaitFor(true, ms, argc > 3 ? std::atoi(argv[3]) : 1) ? 0 : 1;
     if (!std::strcmp(argv[1], "gone")) return WaitFor(false, ms) ? 0 : 1;
     if (!std::strcmp(argv[1], "caption")) {

@@ -1,0 +1,78 @@
+// What the Windows benchmarks measure with: the clock, the program's own
+// message loop, another program's time until it shows a text, and memory.
+#pragma once
+#include <windows.h>
+#include <psapi.h>
+#include <string>
+
+namespace measure {
+
+inline double Now() {
+    LARGE_INTEGER f, c;
+    QueryPerformanceFrequency(&f);
+    QueryPerformanceCounter(&c);
+    return static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
+}
+
+inline double Mb(double bytes) { return bytes / (1024.0 * 1024.0); }
+
+inline double PeakWorkingSetMb(HANDLE process = GetCurrentProcess()) {
+    PROCESS_MEMORY_COUNTERS pmc{};
+    pmc.cb = sizeof pmc;
+    GetProcessMemoryInfo(process, &pmc, sizeof pmc);
+    return Mb(static_cast<double>(pmc.PeakWorkingSetSize));
+}
+
+// Starts a program on a file and waits until a window of `cls` shows all of
+// the text (its child `childCls` reports at least that length); returns
+// seconds (-1 when it never did), and the peak working set in MB.
+inline double TimeToShown(const std::string& commandLine, const char* cls, const char* childCls,
+                          long expectedLength, double* peakMb, double patience = 900) {
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    std::string cmd = commandLine;
+    double start = Now();
+    *peakMb = 0;
+    if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return -1;
+    double shown = -1;
+    while (Now() - start < patience && WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT) {
+        HWND top = FindWindowA(cls, nullptr);
+        HWND child = top ? FindWindowExA(top, nullptr, childCls, nullptr) : nullptr;
+        if (child && IsWindowVisible(top)) {
+            DWORD_PTR length = 0;
+            if (SendMessageTimeoutA(child, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length) &&
+                static_cast<long>(length) >= expectedLength) {
+                shown = Now() - start;
+                break;
+            }
+        }
+        Sleep(50);
+    }
+    *peakMb = PeakWorkingSetMb(pi.hProcess);
+    TerminateProcess(pi.hProcess, 0);
+    WaitForSingleObject(pi.hProcess, 10000);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    return shown;
+}
+
+inline void WriteWholeFile(const std::string& path, const std::string& bytes) {
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(f);
+}
+
+inline std::string ReadWholeFile(const std::string& path) {
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return {};
+    std::string bytes(GetFileSize(f, nullptr), '\0');
+    DWORD got = 0;
+    ReadFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
+    CloseHandle(f);
+    bytes.resize(got);
+    return bytes;
+}
+
+}  // namespace measure

@@ -1,0 +1,298 @@
+// Documents near the end of the address space: a file the control cannot hold
+// is refused and the document shown stays; the largest that is taken can be
+// typed in, saved and copied from without ending the program. The tests take
+// address space away from this process first, as a larger document would, so
+// that small files show what large ones do.
+#include "harness.h"
+#include "base/state.h"
+#include "document/document.h"
+#include "editing/control_memory.h"
+#include "res/resource.h"
+#include "../sample_text.h"
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint64_t MB = 1024 * 1024;
+
+LRESULT Command(UINT id) { return SendMessageA(MainWindow, WM_COMMAND, id, 0); }
+
+// Commits address space (never touched, so it costs no memory) until about
+// `leaveMb` MB of room are left; gives it back when it goes.
+class Squeeze {
+public:
+    explicit Squeeze(uint64_t leaveMb) {
+        for (SIZE_T block : {SIZE_T{256 * MB}, SIZE_T{64 * MB}, SIZE_T{16 * MB}, SIZE_T{4 * MB}}) {
+            while (CurrentAddressSpace().headroom > leaveMb * MB + block) {
+                void* p = VirtualAlloc(nullptr, block, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+                if (!p) break;
+                blocks_.push_back(p);
+            }
+        }
+    }
+    ~Squeeze() {
+        for (void* p : blocks_) VirtualFree(p, 0, MEM_RELEASE);
+    }
+    Squeeze(const Squeeze&) = delete;
+    Squeeze& operator=(const Squeeze&) = delete;
+
+private:
+    std::vector<void*> blocks_;
+};
+
+std::string WithSingleCr(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            out += '\r';
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+int EditorControls() {
+    int n = 0;
+    for (HWND w = FindWindowExA(MainWindow, nullptr, "RichEdit20A", nullptr); w;
+         w = FindWindowExA(MainWindow, w, "RichEdit20A", nullptr))
+        ++n;
+    return n;
+}
+
+void ExpectRefusal(const DialogSeen& box, const std::string& text) {
+    EXPECT_EQ(box.caption, "Tolvane Edit");
+    EXPECT_EQ(box.text, text);
+    EXPECT_EQ(box.icon, static_cast<UINT>(MB_ICONERROR));
+}
+
+const char kTooLarge[] = "File is too large to open.";
+const char kNotBeside[] = "File is too large to open beside this text. Choose New first.";
+
+class Memory : public testing::Test {
+protected:
+    EditorSession session;
+    void TearDown() override {
+        EXPECT_EQ(PendingResponses(), 0u);
+        EXPECT_EQ(UnansweredDialogs(), 0);
+    }
+};
+
+}  // namespace
+
+TEST_F(Memory, FileTooLargeIsRefusedAndTheDocumentShownStays) {
+    std::string small = session.Path("small.txt");
+    WriteFileBytes(small, "small text");
+    std::string big = session.Path("big.log");
+    WriteFileBytes(big, sample_text::ServerLog(3 * MB));   // Wine's control would take some 800 MB
+    ASSERT_TRUE(session.Start(small));
+    TypeText("more ");
+    std::string caption = WindowText(MainWindow);
+    {
+        Squeeze squeeze(500);
+        AnswerNext(IDNO);   // do not save the changes to small.txt
+        Respond(ChooseFile(big));
+        AnswerNext(IDOK);   // the refusal
+        Command(IDM_OPEN);
+        ASSERT_EQ(DialogsSeen().size(), 3u);
+        ExpectRefusal(DialogsSeen()[2], kTooLarge);
+    }
+    EXPECT_EQ(std::string(CurrentFilePath), small);
+    EXPECT_EQ(WindowText(MainWindow), caption);
+    EXPECT_EQ(EditorText(), "more small text");
+    EXPECT_TRUE(EditorModified());
+    EXPECT_EQ(EditorControls(), 1);   // the half-filled control is gone
+    // The text still takes keys and saves under its own name.
+    TypeText("and ");
+    EXPECT_EQ(Command(IDM_SAVE), 0);
+    EXPECT_EQ(ReadFileBytes(small), "more and small text");
+    session.Stop();
+}
+
+TEST_F(Memory, FileThatFitsOnlyAloneAsksForNewFirst) {
+    std::string first = session.Path("first.log");
+    std::string second = session.Path("second.log");
+    WriteFileBytes(first, sample_text::ServerLog(MB, 1));
+    std::string secondText = sample_text::ServerLog(MB, 2);
+    WriteFileBytes(second, secondText);
+    ASSERT_TRUE(session.Start(first));
+    std::string firstShown = EditorText();
+    {
+        // Room for one such log with the reserve, not for two.
+        Squeeze squeeze(380);
+        Respond(ChooseFile(second));
+        AnswerNext(IDOK);
+        Command(IDM_OPEN);
+        ASSERT_EQ(DialogsSeen().size(), 2u);
+        ExpectRefusal(DialogsSeen()[1], kNotBeside);
+        EXPECT_EQ(std::string(CurrentFilePath), first);
+        EXPECT_TRUE(EditorText() == firstShown);
+        // New gives the room back, and then it opens.
+        ClearDialogs();
+        Command(IDM_NEW);
+        Respond(ChooseFile(second));
+        Command(IDM_OPEN);
+        EXPECT_TRUE(DialogsSeen().size() == 1u);
+        EXPECT_EQ(std::string(CurrentFilePath), second);
+        EXPECT_TRUE(EditorText() == WithSingleCr(secondText));
+    }
+    session.Stop();
+}
+
+// A document goes in by slices: whatever falls on their edges arrives as it
+// is, a CR LF pair whole and three bytes that look like a UTF-8 mark too.
+TEST_F(Memory, SlicesKeepEveryByte) {
+    std::string text;
+    for (int line = 0; text.size() < 3 * MB / 2; ++line) {
+        text += "\xEF\xBB\xBF";
+        for (int i = 0; i < line % 97; ++i) text += static_cast<char>(i % 10 == 9 ? '\t' : 'a' + (line + i) % 26);
+        text += "\r\n";
+    }
+    std::string path = session.Path("marks.txt");
+    WriteFileBytes(path, text);
+    ASSERT_TRUE(session.Start(path));
+    ASSERT_TRUE(EditorText() == WithSingleCr(text));
+    EXPECT_FALSE(EditorModified());
+    EXPECT_FALSE(SendMessageA(EditorControl, EM_CANUNDO, 0, 0));
+    EXPECT_EQ(GetSelection(), std::make_pair(0L, 0L));
+    // The last paragraph has the document's tab stops like the first.
+    long length = static_cast<long>(SendMessageA(EditorControl, WM_GETTEXTLENGTH, 0, 0));
+    SetSelection(length, length);
+    PARAFORMAT para{};
+    para.cbSize = sizeof para;
+    SendMessageA(EditorControl, EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&para));
+    EXPECT_EQ(para.cTabCount, TabStopsFormat.cTabCount);
+    EXPECT_EQ(para.rgxTabs[0], TabStopsFormat.rgxTabs[0]);
+    EXPECT_EQ(Command(IDM_SAVE), 0);
+    EXPECT_TRUE(ReadFileBytes(path) == text);
+    EXPECT_TRUE(DialogsSeen().empty());
+    session.Stop();
+}
+
+TEST_F(Memory, ReloadThatDoesNotFitKeepsTheText) {
+    std::string doc = session.Path("grows.log");
+    WriteFileBytes(doc, "first lines\r\n");
+    ASSERT_TRUE(session.Start(doc));
+    SendMessageA(MainWindow, WM_ACTIVATEAPP, FALSE, 0);
+    Pump();
+    WriteFileBytes(doc, sample_text::ServerLog(3 * MB));
+    // The write time moves on visibly.
+    HANDLE f = CreateFileA(doc.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    FILETIME t{};
+    GetFileTime(f, nullptr, nullptr, &t);
+    t.dwHighDateTime += 1;
+    SetFileTime(f, nullptr, nullptr, &t);
+    CloseHandle(f);
+    {
+        Squeeze squeeze(500);
+        AnswerNext(IDYES);   // reload it
+        AnswerNext(IDOK);    // the refusal
+        SendMessageA(MainWindow, WM_ACTIVATEAPP, TRUE, 0);
+        Pump();
+    }
+    ASSERT_EQ(DialogsSeen().size(), 2u);
+    ExpectRefusal(DialogsSeen()[1], kTooLarge);
+    EXPECT_EQ(EditorText(), "first lines\r");
+    EXPECT_FALSE(EditorModified());
+    EXPECT_EQ(EditorControls(), 1);
+    session.Stop();
+}
+
+// With room for a log of about 2.8 MB: one of 3.2 MB is refused, one of 2.7 MB
+// is taken, and the end of the text, typing, a copy of everything and Save
+// all leave the program running with every byte typed in the file.
+TEST_F(Memory, TheLargestDocumentTakenTakesTypingAndSaves) {
+    std::string larger = session.Path("larger.log");
+    std::string largest = session.Path("largest.log");
+    WriteFileBytes(larger, sample_text::ServerLog(32 * MB / 10, 3));
+    std::string text = sample_text::ServerLog(27 * MB / 10, 4);
+    WriteFileBytes(largest, text);
+    ASSERT_TRUE(session.Start());
+    {
+        Squeeze squeeze(950);
+        std::snprintf(CurrentFilePath, sizeof CurrentFilePath, "%s", larger.c_str());
+        AnswerNext(IDOK);
+        LoadDocument();
+        ASSERT_EQ(DialogsSeen().size(), 1u);
+        ExpectRefusal(DialogsSeen()[0], kTooLarge);
+        ClearDialogs();
+
+        std::snprintf(CurrentFilePath, sizeof CurrentFilePath, "%s", largest.c_str());
+        LoadDocument();
+        ASSERT_TRUE(DialogsSeen().empty());
+        ASSERT_EQ(WindowText(MainWindow), largest + " \x97 Tolvane Edit");
+        SetFocus(EditorControl);
+        PressKey(VK_END, {VK_CONTROL});
+        TypeText("typed at the end");
+        PressKey(VK_HOME, {VK_CONTROL});
+        TypeText("first ");
+        // A copy of everything would need more than is left: refused, and the
+        // clipboard keeps what it had.
+        if (OpenClipboard(MainWindow)) {
+            EmptyClipboard();
+            HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 4);
+            std::memcpy(GlobalLock(block), "old", 4);
+            GlobalUnlock(block);
+            SetClipboardData(CF_TEXT, block);
+            CloseClipboard();
+        }
+        AnswerNext(IDOK);
+        PressKey('A', {VK_CONTROL});
+        PressKey('C', {VK_CONTROL});
+        ASSERT_EQ(DialogsSeen().size(), 1u);
+        ExpectRefusal(DialogsSeen()[0], "Not enough memory to copy the selection.");
+        std::string clipboard;
+        if (OpenClipboard(MainWindow)) {
+            if (HANDLE data = GetClipboardData(CF_TEXT)) clipboard = static_cast<const char*>(GlobalLock(data));
+            CloseClipboard();
+        }
+        EXPECT_EQ(clipboard, "old");
+        // A line is copied.
+        SetSelection(0, 6);
+        PressKey('C', {VK_CONTROL});
+        EXPECT_EQ(DialogsSeen().size(), 1u);
+        SetSelection(0, 0);
+        EXPECT_EQ(Command(IDM_SAVE), 0);
+        EXPECT_TRUE(ReadFileBytes(largest) == "first " + text + "typed at the end");
+    }
+    session.Stop();
+}
+
+// Lines of 8,000 characters in one piece take Wine's control 30 MB a megabyte,
+// and 1.5 GB wrapped: word wrap that the room left cannot take is refused.
+TEST_F(Memory, WrappingThatDoesNotFitIsRefused) {
+    std::string text;
+    for (int line = 0; line < 20; ++line) {
+        for (int i = 0; i < 8000; ++i) text += static_cast<char>(i % 7 == 6 ? ' ' : 'a' + (line + i) % 26);
+        text += "\r\n";
+    }
+    std::string path = session.Path("long lines.txt");
+    WriteFileBytes(path, text);
+    ASSERT_TRUE(session.Start());
+    Command(IDM_WORDWRAP);   // off
+    ASSERT_FALSE(OptionFlags & OPT_WORDWRAP);
+    std::snprintf(CurrentFilePath, sizeof CurrentFilePath, "%s", path.c_str());
+    LoadDocument();
+    ASSERT_EQ(WindowText(MainWindow), path + " \x97 Tolvane Edit");
+    {
+        Squeeze squeeze(300);
+        AnswerNext(IDOK);
+        Command(IDM_WORDWRAP);
+        ASSERT_EQ(DialogsSeen().size(), 1u);
+        ExpectRefusal(DialogsSeen()[0], "Not enough memory to wrap the lines.");
+        EXPECT_FALSE(OptionFlags & OPT_WORDWRAP);
+        EXPECT_FALSE(GetMenuState(GetMenu(MainWindow), IDM_WORDWRAP, MF_BYCOMMAND) & MF_CHECKED);
+    }
+    // With the room back, it wraps.
+    ClearDialogs();
+    Command(IDM_WORDWRAP);
+    EXPECT_TRUE(DialogsSeen().empty());
+    EXPECT_TRUE(OptionFlags & OPT_WORDWRAP);
+    EXPECT_TRUE(EditorText() == WithSingleCr(text));
+    session.Stop();
+}
