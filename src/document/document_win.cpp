@@ -67,7 +67,19 @@ LoadVerdict StreamFileIn(HANDLE file) {
     DocumentStream.dwCookie = 0;
     DocumentStream.dwError = 0;
     DocumentStream.pfnCallback = ReadCallback;
-    LoadVerdict verdict = StreamIntoFreshControl(DocumentStream, shape);
+    // A small document goes into the control that holds the current one, as
+    // long as that one empties quickly: the control stays the window that a
+    // click already on its way (the one that brought the program back before a
+    // reload) reaches. Anything larger goes into a fresh control, which is
+    // refused whole when it cannot hold the text.
+    constexpr uint64_t SmallDocument = 256 * 1024;
+    LoadVerdict verdict = LoadVerdict::GoOn;
+    if (shape.bytes <= SmallDocument && TextLength() <= 32768 && RoomForText(static_cast<size_t>(shape.bytes))) {
+        ClearEditorText();
+        StreamInWholeText(DocumentStream);
+    } else {
+        verdict = StreamIntoFreshControl(DocumentStream, shape);
+    }
     // A new document: nothing to undo or redo.
     if (verdict == LoadVerdict::GoOn) ForgetEditHistory();
     return verdict;
