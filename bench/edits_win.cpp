@@ -9,6 +9,7 @@
 #include "editing/control.h"
 #include "res/resource.h"
 #include "search/search.h"
+#include "measure_win.h"
 #include <psapi.h>
 #include <cstdio>
 #include <cstdlib>
@@ -17,19 +18,11 @@
 #include <string>
 #include <vector>
 
-static double Now() {
-    LARGE_INTEGER f, c;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&c);
-    return static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
-}
+using measure::Now;
+using measure::Memory;
+using measure::ReadMemory;
 
-static double PeakMb(HANDLE process = GetCurrentProcess()) {
-    PROCESS_MEMORY_COUNTERS pmc{};
-    pmc.cb = sizeof pmc;
-    GetProcessMemoryInfo(process, &pmc, sizeof pmc);
-    return static_cast<double>(pmc.PeakWorkingSetSize) / (1024.0 * 1024.0);
-}
+static double PeakMb(HANDLE process = GetCurrentProcess()) { return measure::PeakWorkingSetMb(process); }
 
 static void Pump() {
     MSG msg;
@@ -62,17 +55,6 @@ static std::string LogText(double mb, bool prose) {
         text.append(line, static_cast<size_t>(n));
     }
     return text;
-}
-
-struct Memory { const std::string* text; size_t pos; };
-static DWORD CALLBACK ReadMemory(DWORD_PTR cookie, LPBYTE buf, LONG cb, LONG* done) {
-    auto* m = reinterpret_cast<Memory*>(cookie);
-    size_t n = std::min(static_cast<size_t>(cb), m->text->size() - m->pos);
-    if (n > 1 && m->pos + n < m->text->size() && (*m->text)[m->pos + n - 1] == '\r') --n;
-    std::memcpy(buf, m->text->data() + m->pos, n);
-    m->pos += n;
-    *done = static_cast<LONG>(n);
-    return 0;
 }
 
 // The bare control's cost of taking `text` in: a fresh control of the editor's

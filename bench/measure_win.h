@@ -3,6 +3,8 @@
 #pragma once
 #include <windows.h>
 #include <psapi.h>
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace measure {
@@ -73,6 +75,22 @@ inline std::string ReadWholeFile(const std::string& path) {
     CloseHandle(f);
     bytes.resize(got);
     return bytes;
+}
+
+// A text fed to EM_STREAMIN from memory; a chunk never ends with a CR while more
+// follows, so a CR LF pair arrives whole.
+struct Memory {
+    const std::string* text;
+    size_t pos;
+};
+inline DWORD CALLBACK ReadMemory(DWORD_PTR cookie, LPBYTE buf, LONG cb, LONG* done) {
+    auto* m = reinterpret_cast<Memory*>(cookie);
+    size_t n = std::min(static_cast<size_t>(cb), m->text->size() - m->pos);
+    if (n > 1 && m->pos + n < m->text->size() && (*m->text)[m->pos + n - 1] == '\r') --n;
+    std::memcpy(buf, m->text->data() + m->pos, n);
+    m->pos += n;
+    *done = static_cast<LONG>(n);
+    return 0;
 }
 
 }  // namespace measure

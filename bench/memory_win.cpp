@@ -98,21 +98,10 @@ double Median(std::vector<double> v) {
 }
 
 FILE* Out = stdout;
+using measure::Memory;
+using measure::ReadMemory;
 
 // ---- child: the bare control ------------------------------------------------------
-struct Memory {
-    const std::string* text;
-    size_t pos;
-};
-DWORD CALLBACK ReadMemory(DWORD_PTR cookie, LPBYTE buf, LONG cb, LONG* done) {
-    auto* m = reinterpret_cast<Memory*>(cookie);
-    size_t n = std::min(static_cast<size_t>(cb), m->text->size() - m->pos);
-    if (n > 1 && m->pos + n < m->text->size() && (*m->text)[m->pos + n - 1] == '\r') --n;
-    std::memcpy(buf, m->text->data() + m->pos, n);
-    m->pos += n;
-    *done = static_cast<LONG>(n);
-    return 0;
-}
 
 // The control alone, in a window of the editor's size, configured as the editor does.
 void BareControl(const std::string& kind, double mb, bool wrap) {
