@@ -39,7 +39,13 @@ inline double TimeToShown(const std::string& commandLine, const char* cls, const
     if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return -1;
     double shown = -1;
     while (Now() - start < patience && WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT) {
-        HWND top = FindWindowA(cls, nullptr);
+        // That process's own window, not one another run left behind.
+        HWND top = nullptr;
+        while ((top = FindWindowExA(nullptr, top, cls, nullptr)) != nullptr) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(top, &owner);
+            if (owner == pi.dwProcessId) break;
+        }
         HWND child = top ? FindWindowExA(top, nullptr, childCls, nullptr) : nullptr;
         if (child && IsWindowVisible(top)) {
             DWORD_PTR length = 0;

@@ -12,6 +12,8 @@
 //   memory_win.exe             everything
 //   memory_win.exe logs MB...  only the journeys of those sizes
 //   memory_win.exe largest     only the largest log that opens
+//   memory_win.exe shown PROGRAM MB...   PROGRAM (notepad.exe, or a tolva.exe to
+//                              compare with) on logs of those sizes
 #include "base/state.h"
 #include "app/startup.h"
 #include "document/document.h"
@@ -101,6 +103,33 @@ FILE* Out = stdout;
 using measure::Memory;
 using measure::ReadMemory;
 
+// Whether the file holds `before`, then the bytes of `original`, then `after`,
+// read a megabyte at a time (the process has little room left).
+bool SavedAsTyped(const std::string& path, const std::string& original, const std::string& before,
+                  const std::string& after) {
+    HANDLE saved = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE kept = CreateFileA(original.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    bool same = saved != INVALID_HANDLE_VALUE && kept != INVALID_HANDLE_VALUE &&
+                GetFileSize(saved, nullptr) == GetFileSize(kept, nullptr) + before.size() + after.size();
+    auto read = [](HANDLE f, size_t n) {
+        std::string bytes(n, '\0');
+        DWORD got = 0;
+        ReadFile(f, bytes.data(), static_cast<DWORD>(n), &got, nullptr);
+        bytes.resize(got);
+        return bytes;
+    };
+    if (same) same = read(saved, before.size()) == before;
+    for (DWORD left = same ? GetFileSize(kept, nullptr) : 0; same && left > 0;) {
+        size_t n = std::min<DWORD>(left, 1 << 20);
+        same = read(saved, n) == read(kept, n);
+        left -= static_cast<DWORD>(n);
+    }
+    if (same) same = read(saved, after.size() + 1) == after;
+    if (saved != INVALID_HANDLE_VALUE) CloseHandle(saved);
+    if (kept != INVALID_HANDLE_VALUE) CloseHandle(kept);
+    return same;
+}
+
 // ---- child: the bare control ------------------------------------------------------
 
 // The control alone, in a window of the editor's size, configured as the editor does.
@@ -147,10 +176,15 @@ void CALLBACK AnswerMessageBox(HWND, UINT, UINT_PTR, DWORD) {
 void Journey(const std::string& kind, double mb, bool wrap, bool loadOnly) {
     std::string folder = Folder();
     std::string path = folder + kind + "-" + std::to_string(static_cast<int>(mb * 10)) + ".txt";
-    std::string original = MakeText(kind, mb);
-    measure::WriteWholeFile(path, original);
-    size_t bytes = original.size();
-    if (loadOnly) std::string().swap(original);   // the editor needs the room
+    size_t bytes = 0;
+    std::string kept = path + ".orig";
+    {
+        // Kept on disk only: the editor needs the room.
+        std::string original = MakeText(kind, mb);
+        measure::WriteWholeFile(path, original);
+        measure::WriteWholeFile(kept, original);
+        bytes = original.size();
+    }
 
     StartEditor(GetModuleHandleA(nullptr), ("\"" + folder + "tolva.exe\"").c_str());
     Drain();
@@ -173,14 +207,17 @@ void Journey(const std::string& kind, double mb, bool wrap, bool loadOnly) {
     UpdateWindow(EditorControl);
     double shown = Now() - t0;
     std::fprintf(Out, "%-6s %5.1f MB wrap %-3s %s in %6.1f s (+%.1f s shown), control took %5.0f MB, "
-                 "room left %5.0f MB, peak %5.0f MB",
+                 "room left %5.0f MB (largest block %4.0f MB), peak %5.0f MB",
                  kind.c_str(), Mb(static_cast<double>(bytes)), wrap ? "on" : "off", accepted ? "opened " : "REFUSED",
                  load, shown, Mb(static_cast<double>(loaded.committed) - static_cast<double>(start.committed)),
-                 Mb(static_cast<double>(loaded.headroom)), measure::PeakWorkingSetMb());
+                 Mb(static_cast<double>(loaded.headroom)), Mb(static_cast<double>(loaded.largest)),
+                 measure::PeakWorkingSetMb());
     if (!accepted || loadOnly) {
         std::fprintf(Out, "\n");
         SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
         DestroyWindow(MainWindow);
+        DeleteFileA(path.c_str());
+        DeleteFileA(kept.c_str());
         return;
     }
     t0 = Now();
@@ -195,9 +232,7 @@ void Journey(const std::string& kind, double mb, bool wrap, bool loadOnly) {
     t0 = Now();
     LRESULT saved = SendMessageA(MainWindow, WM_COMMAND, IDM_SAVE, 0);
     double save = Now() - t0;
-    std::string expected = std::string(atStart) + original + atEnd;
-    bool exact = saved == 0 && measure::ReadWholeFile(path) == expected;
-    std::string().swap(expected);
+    bool exact = saved == 0 && SavedAsTyped(path, kept, atStart, atEnd);
     AddressSpace typed = CurrentAddressSpace();
     // What else a user does there: the Open dialog (cancelled).
     SetTimer(nullptr, 0, 1500, CancelFileDialog);
@@ -228,6 +263,7 @@ void Journey(const std::string& kind, double mb, bool wrap, bool loadOnly) {
     DestroyWindow(MainWindow);
     Drain();
     DeleteFileA(path.c_str());
+    DeleteFileA(kept.c_str());
 }
 
 // ---- child: what the heap hands out ----------------------------------------------------
@@ -274,17 +310,27 @@ void Print(const std::string& s) {
     std::fflush(stdout);
 }
 
-void Notepad(double mb) {
+// Another program started on a log: its time until the whole text shows, and its peak.
+void Shown(const std::string& program, double mb) {
     std::string text = MakeText("log", mb);
-    std::string path = Folder() + "notepad.txt";
+    std::string path = Folder() + "shown.txt";
     measure::WriteWholeFile(path, text);
+    long lines = 0;
+    for (char c : text) lines += c == '\n';
+    bool notepad = program == "notepad.exe";
+    long expected = notepad ? static_cast<long>(text.size()) - 1 : static_cast<long>(text.size()) - lines;
+    std::string().swap(text);
     double peak = 0;
-    double t = measure::TimeToShown("notepad.exe " + path, "Notepad", "Edit", static_cast<long>(text.size()) - 1, &peak);
-    std::printf("notepad %5.1f MB log: shown in %6.1f s, peak %5.0f MB\n", Mb(static_cast<double>(text.size())), t,
-                peak);
+    double t = measure::TimeToShown(program + " " + path, notepad ? "Notepad" : "TL_EDIT",
+                                    notepad ? "Edit" : "RichEdit20A", expected, &peak, 300);
+    std::printf("%-12s %5.1f MB log: ", notepad ? "notepad" : "the program", mb);
+    if (t < 0) std::printf("never showed it (peak %5.0f MB)\n", peak);
+    else std::printf("shown in %6.1f s, peak %5.0f MB\n", t, peak);
     std::fflush(stdout);
     DeleteFileA(path.c_str());
 }
+
+void Notepad(double mb) { Shown("notepad.exe", mb); }
 
 bool Opens(double mb) { return Child("load log " + std::to_string(mb) + " 1").find("opened") != std::string::npos; }
 
@@ -303,6 +349,10 @@ int main(int argc, char** argv) {
     std::vector<double> sizes;
     bool only = argc > 1 && !std::strcmp(argv[1], "logs");
     bool largest = argc > 1 && !std::strcmp(argv[1], "largest");
+    if (argc > 3 && !std::strcmp(argv[1], "shown")) {
+        for (int i = 3; i < argc; ++i) Shown(argv[2], std::atof(argv[i]));
+        return 0;
+    }
     for (int i = 2; only && i < argc; ++i) sizes.push_back(std::atof(argv[i]));
     if (!only && !largest) {
         Print(Child("space"));

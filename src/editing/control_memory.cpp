@@ -21,9 +21,8 @@ constexpr std::array<int8_t, 256> MakeClasses() {
     for (int b = '0'; b <= '9'; ++b) c[b] = Digit;
     for (unsigned char b : std::string_view("!\"%()*+-./:=[]")) c[b] = Punctuation;
     for (unsigned char b : std::string_view("#$&',;<>?@\\^_`{|}~")) c[b] = Symbol;
-    for (int b : {0x7F, 0x81, 0x8D, 0x8F, 0x90, 0x9D, 0xAD}) c[b] = Control;
     for (int b = 0xA1; b <= 0xBF; ++b) c[b] = Punctuation;
-    c[0xAD] = Control;
+    for (int b : {0x7F, 0x81, 0x8D, 0x8F, 0x90, 0x9D, 0xAD}) c[b] = Control;
     c[0xA0] = Symbol;
     for (int b : {0xB2, 0xB3, 0xB9}) c[b] = Superscript;
     c[0xD7] = Punctuation;
@@ -37,12 +36,15 @@ uint64_t SaturatedProduct(uint64_t a, uint64_t b) {
     return a * b;
 }
 
+uint64_t Saturated(double bytes) {
+    constexpr double most = static_cast<double>(std::numeric_limits<uint64_t>::max() / 2);
+    return bytes >= most ? static_cast<uint64_t>(most) : static_cast<uint64_t>(bytes);
+}
+
 uint64_t ExtraRows(uint64_t length, uint64_t charsPerRow) {
     if (charsPerRow == 0 || length <= charsPerRow) return 0;
     return (length + charsPerRow - 1) / charsPerRow - 1;
 }
-
-uint64_t Saturated(double bytes);
 
 void EndItem(ShapeCounter& c) {
     c.itemSquares += static_cast<double>(c.itemLength) * static_cast<double>(c.itemLength);
@@ -73,11 +75,6 @@ void EndLine(ShapeCounter& c) {
 // analysed again for every row, so a long line in one piece costs the square
 // of its length: 0.18 bytes times the square at 157 characters a row).
 constexpr double PerLine = 1600, PerByte = 32, PerItem = 720, PerRow = 2600, PerWrapWeight = 29;
-
-uint64_t Saturated(double bytes) {
-    constexpr double most = static_cast<double>(std::numeric_limits<uint64_t>::max() / 2);
-    return bytes >= most ? static_cast<uint64_t>(most) : static_cast<uint64_t>(bytes);
-}
 
 uint64_t Minus(uint64_t a, uint64_t b) { return a > b ? a - b : 0; }
 
@@ -167,6 +164,11 @@ uint64_t ReserveFor(uint64_t bytes) {
     return 128 * MB + SaturatedProduct(bytes, 6);
 }
 
+uint64_t ContiguousReserveFor(uint64_t bytes) {
+    constexpr uint64_t MB = 1024 * 1024;
+    return 16 * MB + SaturatedProduct(bytes, 2);
+}
+
 namespace {
 
 uint64_t Scaled(const SliceLoad& load, uint64_t modelBytes) {
@@ -185,6 +187,7 @@ LoadVerdict Fits(const SliceLoad& load, uint64_t need, uint64_t headroom) {
 }  // namespace
 
 LoadVerdict JudgeBeforeLoad(const SliceLoad& load) {
+    if (load.largestAtStart < ContiguousReserveFor(load.total.bytes)) return LoadVerdict::TooLarge;
     return Fits(load, ExpectedCost(load, TextShape{}, 0), load.headroomAtStart);
 }
 
@@ -209,10 +212,10 @@ LoadVerdict JudgeDuringLoad(SliceLoad& load, const TextShape& seen, const Addres
     }
     LoadVerdict whole = Fits(load, ExpectedCost(load, seen, used), load.headroomAtStart);
     if (whole != LoadVerdict::GoOn) return whole;
-    // Whatever the figures say, the room left must not fall below the reserve;
-    // the text then takes more than expected, at least as much again as it has
-    // so far for each byte.
-    if (now.headroom < ReserveFor(load.total.bytes)) {
+    // Whatever the figures say, the room left must not fall below the reserve,
+    // nor its largest block below a copy of the text; the text then takes more
+    // than expected, at least as much again as it has so far for each byte.
+    if (now.headroom < ReserveFor(load.total.bytes) || now.largest < ContiguousReserveFor(load.total.bytes)) {
         uint64_t byBytes = seen.bytes == 0 ? used
                                            : Saturated(static_cast<double>(used) * static_cast<double>(load.total.bytes) /
                                                        static_cast<double>(seen.bytes));

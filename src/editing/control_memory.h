@@ -53,6 +53,9 @@ uint64_t ControlBytesForLine(uint64_t length, uint64_t charsPerRow);
 // Address space that must stay free beside a document of `bytes` bytes: what
 // showing it, typing, saving, the dialogs and a copy of its text need.
 uint64_t ReserveFor(uint64_t bytes);
+// The largest single block that must stay free beside it: room for a copy of
+// its whole text, which the control makes as two bytes a character.
+uint64_t ContiguousReserveFor(uint64_t bytes);
 
 // Below this much, what a text takes says little about the control (the heap
 // grows in steps).
@@ -70,6 +73,7 @@ struct SliceLoad {
     TextShape total;               // the text to come
     uint64_t charsPerRow = 0;      // the row width it was counted with
     uint64_t headroomAtStart = 0;
+    uint64_t largestAtStart = 0;
     uint64_t committedAtStart = 0;
     uint64_t currentCost = 0;      // what the control now shown takes (freed once the new one is in)
     double scale = 1.0;            // what this control takes against ControlBytesFor, as known so far
@@ -95,11 +99,13 @@ uint64_t ExpectedCost(const SliceLoad& load, const TextShape& seen, uint64_t use
 // ---- the glue (control_memory_win.cpp) -----------------------------------------
 struct _editstream;   // EDITSTREAM of <richedit.h>
 
-
 // The address space of this process now.
 AddressSpace CurrentAddressSpace();
 // The row width in characters of the editor control when word wrap is on, 0 otherwise.
 uint64_t ControlCharsPerRow();
+// What this process's control takes against ControlBytesFor, as measured on
+// the last text large enough to tell; 1 (Wine's figures) until then.
+double ControlCostScale();
 // True when a fresh control holding `text` (line breaks as single CR) fits
 // beside the current one with the reserve left: ask before building a second
 // copy of the document. The size alone is taken as text like the current document's.

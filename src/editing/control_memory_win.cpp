@@ -77,6 +77,8 @@ static uint64_t RowWidth() {
 
 uint64_t ControlCharsPerRow() { return (OptionFlags & OPT_WORDWRAP) ? RowWidth() : 0; }
 
+double ControlCostScale() { return ControlScale; }
+
 static bool Room(uint64_t need, uint64_t reserve) {
     AddressSpace now = CurrentAddressSpace();
     return need <= now.headroom && now.headroom - need >= reserve;
@@ -122,7 +124,9 @@ bool RoomForWrapping() {
 
 bool RoomForClipboard(size_t characters) {
     auto need = static_cast<uint64_t>(ControlScale * 75 * static_cast<double>(characters));
-    return Room(std::max<uint64_t>(need, 4 * static_cast<uint64_t>(characters)), ReserveFor(0));
+    // The rich text grows in one block, to some three bytes a character.
+    return Room(std::max<uint64_t>(need, 4 * static_cast<uint64_t>(characters)), ReserveFor(0)) &&
+           CurrentAddressSpace().largest >= 3 * static_cast<uint64_t>(characters);
 }
 
 namespace {
@@ -216,6 +220,7 @@ LoadVerdict StreamIntoFreshControl(EDITSTREAM& source, const TextShape& shape) {
     load.total = shape;
     load.charsPerRow = ControlCharsPerRow();
     load.headroomAtStart = start.headroom;
+    load.largestAtStart = start.largest;
     load.committedAtStart = start.committed;
     load.currentCost = CurrentDocumentCost();
     load.scale = ControlScale;

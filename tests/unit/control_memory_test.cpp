@@ -161,6 +161,7 @@ SliceLoad Load(const TextShape& total, uint64_t headroom, double scale, bool mea
     load.charsPerRow = 157;
     load.total = total;
     load.headroomAtStart = headroom;
+    load.largestAtStart = headroom;
     load.committedAtStart = 100 * MB;
     load.currentCost = currentCost;
     load.scale = scale;
@@ -241,6 +242,15 @@ TEST(ControlMemory, TheRoomLeftNeverFallsBelowTheReserve) {
     load.currentCost = 4000 * MB;
     EXPECT_EQ(JudgeDuringLoad(load, seen, Space(reserve - 1, committed)), LoadVerdict::NotBeside);
     EXPECT_EQ(JudgeDuringLoad(load, seen, Space(reserve + 10 * MB, committed)), LoadVerdict::GoOn);
+    // Nor may the largest block left fall below a copy of the text.
+    AddressSpace scattered = Space(reserve + 10 * MB, committed);
+    scattered.largest = ContiguousReserveFor(log.bytes) - 1;
+    EXPECT_EQ(JudgeDuringLoad(load, seen, scattered), LoadVerdict::NotBeside);
+    scattered.largest += 1;
+    EXPECT_EQ(JudgeDuringLoad(load, seen, scattered), LoadVerdict::GoOn);
+    SliceLoad before = Load(log, 4000 * MB, 0.05, true);
+    before.largestAtStart = ContiguousReserveFor(log.bytes) - 1;
+    EXPECT_EQ(JudgeBeforeLoad(before), LoadVerdict::TooLarge);
 }
 
 TEST(ControlMemory, SlicesStaySmallAgainstTheRoomLeft) {

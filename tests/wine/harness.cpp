@@ -227,6 +227,9 @@ bool QuitSeen() { return quitSeen; }
 
 // ---- the editor ----------------------------------------------------------------
 EditorSession::EditorSession() : folder_(NewTestFolder()) {
+    // Answers an earlier test queued and never used (it failed part-way) would
+    // stand before this one's and leave its dialogs waiting.
+    actions.clear();
     seen.clear();
     unanswered = 0;
 }

@@ -21,27 +21,46 @@ constexpr uint64_t MB = 1024 * 1024;
 
 LRESULT Command(UINT id) { return SendMessageA(MainWindow, WM_COMMAND, id, 0); }
 
-// Commits address space (never touched, so it costs no memory) until about
-// `leaveMb` MB of room are left; gives it back when it goes.
+// Takes address space (never touched, so it costs no memory) until about
+// `leaveMb` MB of room are left; gives it back when it goes. Room the heap
+// has set aside for its own growth cannot be had from VirtualAlloc: heap
+// blocks take that.
 class Squeeze {
 public:
-    explicit Squeeze(uint64_t leaveMb) {
+    explicit Squeeze(uint64_t leaveMb) : leave_(leaveMb * MB) {
         for (SIZE_T block : {SIZE_T{256 * MB}, SIZE_T{64 * MB}, SIZE_T{16 * MB}, SIZE_T{4 * MB}}) {
-            while (CurrentAddressSpace().headroom > leaveMb * MB + block) {
+            while (CurrentAddressSpace().headroom > leave_ + block) {
                 void* p = VirtualAlloc(nullptr, block, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
                 if (!p) break;
                 blocks_.push_back(p);
             }
         }
+        while (CurrentAddressSpace().headroom > leave_ + 4 * MB) {
+            size_t before = heapBlocks_.size();
+            for (int i = 0; i < 64; ++i) {
+                void* p = HeapAlloc(GetProcessHeap(), 0, 60 * 1024);
+                if (!p) break;
+                heapBlocks_.push_back(p);
+            }
+            if (heapBlocks_.size() < before + 64) break;
+        }
+        left_ = CurrentAddressSpace().headroom;
     }
     ~Squeeze() {
+        for (void* p : heapBlocks_) HeapFree(GetProcessHeap(), 0, p);
         for (void* p : blocks_) VirtualFree(p, 0, MEM_RELEASE);
     }
     Squeeze(const Squeeze&) = delete;
     Squeeze& operator=(const Squeeze&) = delete;
+    // Whether the room left came down to what was asked (give or take 8 MB).
+    bool Reached() const { return left_ <= leave_ + 8 * MB; }
+    uint64_t LeftMb() const { return left_ / MB; }
 
 private:
+    uint64_t leave_;
+    uint64_t left_ = 0;
     std::vector<void*> blocks_;
+    std::vector<void*> heapBlocks_;
 };
 
 std::string WithSingleCr(const std::string& text) {
@@ -95,6 +114,7 @@ TEST_F(Memory, FileTooLargeIsRefusedAndTheDocumentShownStays) {
     std::string caption = WindowText(MainWindow);
     {
         Squeeze squeeze(500);
+        ASSERT_TRUE(squeeze.Reached()) << squeeze.LeftMb() << " MB left";
         AnswerNext(IDNO);   // do not save the changes to small.txt
         Respond(ChooseFile(big));
         AnswerNext(IDOK);   // the refusal
@@ -125,6 +145,7 @@ TEST_F(Memory, FileThatFitsOnlyAloneAsksForNewFirst) {
     {
         // Room for one such log with the reserve, not for two.
         Squeeze squeeze(380);
+        ASSERT_TRUE(squeeze.Reached()) << squeeze.LeftMb() << " MB left";
         Respond(ChooseFile(second));
         AnswerNext(IDOK);
         Command(IDM_OPEN);
@@ -190,6 +211,7 @@ TEST_F(Memory, ReloadThatDoesNotFitKeepsTheText) {
     CloseHandle(f);
     {
         Squeeze squeeze(500);
+        ASSERT_TRUE(squeeze.Reached()) << squeeze.LeftMb() << " MB left";
         AnswerNext(IDYES);   // reload it
         AnswerNext(IDOK);    // the refusal
         SendMessageA(MainWindow, WM_ACTIVATEAPP, TRUE, 0);
@@ -203,18 +225,39 @@ TEST_F(Memory, ReloadThatDoesNotFitKeepsTheText) {
     session.Stop();
 }
 
-// With room for a log of about 2.8 MB: one of 3.2 MB is refused, one of 2.7 MB
-// is taken, and the end of the text, typing, a copy of everything and Save
-// all leave the program running with every byte typed in the file.
+// What the control takes for a text of that shape, as this process's control
+// has been measured to take.
+uint64_t ExpectedCost(const std::string& text, uint64_t charsPerRow) {
+    return static_cast<uint64_t>(ControlCostScale() * static_cast<double>(ControlBytesFor(ShapeOf(text, charsPerRow))));
+}
+
+// With room for a log between 2 and 3 MB (as this control takes them,
+// measured on the smaller first): the larger is refused, the smaller taken,
+// and the end of the text, typing, a copy of everything and Save all leave
+// the program running with every byte typed in the file.
 TEST_F(Memory, TheLargestDocumentTakenTakesTypingAndSaves) {
     std::string larger = session.Path("larger.log");
     std::string largest = session.Path("largest.log");
-    WriteFileBytes(larger, sample_text::ServerLog(32 * MB / 10, 3));
-    std::string text = sample_text::ServerLog(27 * MB / 10, 4);
+    std::string largerText = sample_text::ServerLog(3 * MB, 3);
+    WriteFileBytes(larger, largerText);
+    std::string text = sample_text::ServerLog(2 * MB, 4);
     WriteFileBytes(largest, text);
     ASSERT_TRUE(session.Start());
+    std::snprintf(CurrentFilePath, sizeof CurrentFilePath, "%s", largest.c_str());
+    LoadDocument();
+    ASSERT_EQ(WindowText(MainWindow), largest + " \x97 Tolvane Edit");
+    Command(IDM_NEW);
+    uint64_t rows = ControlCharsPerRow();
+    uint64_t needLargest = ExpectedCost(text, rows) + ReserveFor(text.size());
+    uint64_t needLarger = ExpectedCost(largerText, rows) + ReserveFor(largerText.size());
+    std::string().swap(largerText);
+    std::printf("control scale %.2f, %llu characters a row: the smaller log needs %llu MB, the larger %llu MB\n",
+                ControlCostScale(), static_cast<unsigned long long>(rows),
+                static_cast<unsigned long long>(needLargest / MB), static_cast<unsigned long long>(needLarger / MB));
+    ASSERT_LT(needLargest + 32 * MB, needLarger);
     {
-        Squeeze squeeze(950);
+        Squeeze squeeze((needLargest + needLarger) / 2 / MB);
+        ASSERT_TRUE(squeeze.Reached()) << squeeze.LeftMb() << " MB left";
         std::snprintf(CurrentFilePath, sizeof CurrentFilePath, "%s", larger.c_str());
         AnswerNext(IDOK);
         LoadDocument();
@@ -241,6 +284,12 @@ TEST_F(Memory, TheLargestDocumentTakenTakesTypingAndSaves) {
             SetClipboardData(CF_TEXT, block);
             CloseClipboard();
         }
+        // The control's copy takes some 75 bytes a character while it is made:
+        // room for half of that beside what the program keeps free.
+        auto characters = static_cast<uint64_t>(SendMessageA(EditorControl, WM_GETTEXTLENGTH, 0, 0));
+        auto copyNeed = static_cast<uint64_t>(ControlCostScale() * 75 * static_cast<double>(characters));
+        Squeeze tighter((ReserveFor(0) + copyNeed / 2) / MB);
+        ASSERT_TRUE(tighter.Reached()) << tighter.LeftMb() << " MB left";
         AnswerNext(IDOK);
         PressKey('A', {VK_CONTROL});
         PressKey('C', {VK_CONTROL});
@@ -279,8 +328,19 @@ TEST_F(Memory, WrappingThatDoesNotFitIsRefused) {
     std::snprintf(CurrentFilePath, sizeof CurrentFilePath, "%s", path.c_str());
     LoadDocument();
     ASSERT_EQ(WindowText(MainWindow), path + " \x97 Tolvane Edit");
+    // What wrapping adds, as this control takes it at the window's width.
+    OptionFlags |= OPT_WORDWRAP;
+    uint64_t rows = ControlCharsPerRow();
+    OptionFlags &= ~OPT_WORDWRAP;
+    std::string shown = EditorText();
+    uint64_t more = ExpectedCost(shown, rows) - ExpectedCost(shown, 0);
+    std::printf("control scale %.2f, %llu characters a row: wrapping adds %llu MB\n", ControlCostScale(),
+                static_cast<unsigned long long>(rows), static_cast<unsigned long long>(more / MB));
+    ASSERT_GT(more, 32 * MB);
     {
-        Squeeze squeeze(300);
+        // Room for half of it beside what the program keeps free.
+        Squeeze squeeze((ReserveFor(shown.size()) + more / 2) / MB);
+        ASSERT_TRUE(squeeze.Reached()) << squeeze.LeftMb() << " MB left";
         AnswerNext(IDOK);
         Command(IDM_WORDWRAP);
         ASSERT_EQ(DialogsSeen().size(), 1u);
