@@ -63,6 +63,12 @@ private:
     std::vector<void*> heapBlocks_;
 };
 
+// What the control takes for a text of that shape, as this process's control
+// has been measured to take.
+uint64_t ExpectedCost(const std::string& text, uint64_t charsPerRow) {
+    return static_cast<uint64_t>(ControlCostScale() * static_cast<double>(ControlBytesFor(ShapeOf(text, charsPerRow))));
+}
+
 std::string WithSingleCr(const std::string& text) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -142,9 +148,13 @@ TEST_F(Memory, FileThatFitsOnlyAloneAsksForNewFirst) {
     WriteFileBytes(second, secondText);
     ASSERT_TRUE(session.Start(first));
     std::string firstShown = EditorText();
+    uint64_t rows = ControlCharsPerRow();
+    uint64_t firstCost = ExpectedCost(firstShown, rows);
+    uint64_t needSecond = ExpectedCost(secondText, rows) + ReserveFor(secondText.size());
     {
-        // Room for one such log with the reserve, not for two.
-        Squeeze squeeze(380);
+        // Room for the second log with the reserve once a quarter of what the
+        // first takes is given back: not beside it.
+        Squeeze squeeze((needSecond - firstCost / 4) / MB);
         ASSERT_TRUE(squeeze.Reached()) << squeeze.LeftMb() << " MB left";
         Respond(ChooseFile(second));
         AnswerNext(IDOK);
@@ -223,12 +233,6 @@ TEST_F(Memory, ReloadThatDoesNotFitKeepsTheText) {
     EXPECT_FALSE(EditorModified());
     EXPECT_EQ(EditorControls(), 1);
     session.Stop();
-}
-
-// What the control takes for a text of that shape, as this process's control
-// has been measured to take.
-uint64_t ExpectedCost(const std::string& text, uint64_t charsPerRow) {
-    return static_cast<uint64_t>(ControlCostScale() * static_cast<double>(ControlBytesFor(ShapeOf(text, charsPerRow))));
 }
 
 // With room for a log between 2 and 3 MB (as this control takes them,
