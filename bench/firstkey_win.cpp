@@ -8,6 +8,7 @@
 #include "app/startup.h"
 #include "document/document.h"
 #include "res/resource.h"
+#include "measure_win.h"
 #include <richedit.h>
 #include <algorithm>
 #include <cstdio>
@@ -20,35 +21,9 @@ namespace {
 
 constexpr int KEYS = 10;
 
-double Now() {
-    LARGE_INTEGER f, c;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&c);
-    return static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
-}
-
-// Everything waiting, painting included, through the program's own loop.
-void Drain() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) continue;
-        ProcessMessage(msg);
-    }
-}
-
-// One typed character as the keyboard makes it (key-down, character, key-up),
-// until everything it caused is painted.
-double TypeOne(HWND target, char c) {
-    double start = Now();
-    SHORT vk = VkKeyScanA(c);
-    UINT scan = MapVirtualKeyA(LOBYTE(vk), 0);
-    LPARAM lp = 1 | (static_cast<LPARAM>(scan) << 16);
-    PostMessageA(target, WM_KEYDOWN, LOBYTE(vk), lp);
-    Drain();
-    PostMessageA(target, WM_KEYUP, LOBYTE(vk), lp | static_cast<LPARAM>(0xC0000000));
-    Drain();
-    return Now() - start;
-}
+using measure::Drain;
+using measure::Now;
+using measure::TypeOne;
 
 struct Keys {
     double first = 0, tenth = 0;
@@ -92,11 +67,9 @@ void Report(const char* how, const Keys& k, const std::string& shown, const Keys
     std::fflush(stdout);
 }
 
-// The editor started with the document on its command line.
-Keys FromCommandLine(const std::string& folder, const std::string& path, std::string& shown) {
-    ResetEditorState();
-    std::string commandLine = "\"" + folder + "tolva.exe\" " + path;
-    StartEditor(GetModuleHandleA(nullptr), commandLine.c_str());
+// The keys typed into the editor once its document is in, with the position
+// item as it was before them; the editor then closes.
+Keys TypeAndClose(std::string& shown) {
     Drain();
     SetFocus(EditorControl);
     Drain();
@@ -106,6 +79,14 @@ Keys FromCommandLine(const std::string& folder, const std::string& path, std::st
     DestroyWindow(MainWindow);
     Drain();
     return k;
+}
+
+// The editor started with the document on its command line.
+Keys FromCommandLine(const std::string& folder, const std::string& path, std::string& shown) {
+    ResetEditorState();
+    std::string commandLine = "\"" + folder + "tolva.exe\" " + path;
+    StartEditor(GetModuleHandleA(nullptr), commandLine.c_str());
+    return TypeAndClose(shown);
 }
 
 // The editor started empty, then the document loaded as the Open command does.
@@ -118,28 +99,7 @@ Keys WithOpen(const std::string& folder, const std::string& path, std::string& s
     SetUiActive(false);
     LoadDocument();
     SetUiActive(true);
-    Drain();
-    SetFocus(EditorControl);
-    Drain();
-    shown = Position();
-    Keys k = TypeKeys(EditorControl, EditorControl);
-    SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
-    DestroyWindow(MainWindow);
-    Drain();
-    return k;
-}
-
-struct Memory {
-    const std::string* text;
-    size_t pos;
-};
-DWORD CALLBACK RawRead(DWORD_PTR cookie, LPBYTE buf, LONG cb, LONG* done) {
-    auto* m = reinterpret_cast<Memory*>(cookie);
-    size_t n = std::min(static_cast<size_t>(cb), m->text->size() - m->pos);
-    std::memcpy(buf, m->text->data() + m->pos, n);
-    m->pos += n;
-    *done = static_cast<LONG>(n);
-    return 0;
+    return TypeAndClose(shown);
 }
 
 LRESULT CALLBACK PlainFrame(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
@@ -171,8 +131,8 @@ Keys ControlAlone(const std::string& text) {
                                    nullptr, cls.hInstance, nullptr);
     SendMessageA(control, EM_SETTARGETDEVICE, 0, 0);
     SendMessageA(control, EM_EXLIMITTEXT, 0, 0x7FFFFFFD);
-    Memory m{&text, 0};
-    EDITSTREAM es{reinterpret_cast<DWORD_PTR>(&m), 0, RawRead};
+    measure::Memory m{&text, 0};
+    EDITSTREAM es{reinterpret_cast<DWORD_PTR>(&m), 0, measure::ReadMemory};
     SendMessageA(control, EM_STREAMIN, SF_TEXT, reinterpret_cast<LPARAM>(&es));
     SendMessageA(control, EM_SETSEL, 0, 0);
     Drain();

@@ -1,11 +1,13 @@
 // What the Windows benchmarks measure with: the clock, the program's own
 // message loop, another program's time until it shows a text, and memory.
 #pragma once
+#include "app/startup.h"
 #include <windows.h>
 #include <psapi.h>
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace measure {
 
@@ -14,6 +16,34 @@ inline double Now() {
     QueryPerformanceFrequency(&f);
     QueryPerformanceCounter(&c);
     return static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
+}
+
+// Everything waiting, painting included, through the program's own loop.
+inline void Drain() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) continue;
+        ProcessMessage(msg);
+    }
+}
+
+// One typed character as the keyboard makes it (key-down, character, key-up),
+// until everything it caused is painted; seconds.
+inline double TypeOne(HWND target, char c) {
+    double start = Now();
+    SHORT vk = VkKeyScanA(c);
+    UINT scan = MapVirtualKeyA(LOBYTE(vk), 0);
+    LPARAM lp = 1 | (static_cast<LPARAM>(scan) << 16);
+    PostMessageA(target, WM_KEYDOWN, LOBYTE(vk), lp);
+    Drain();
+    PostMessageA(target, WM_KEYUP, LOBYTE(vk), lp | static_cast<LPARAM>(0xC0000000));
+    Drain();
+    return Now() - start;
+}
+
+inline double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 inline double Mb(double bytes) { return bytes / (1024.0 * 1024.0); }

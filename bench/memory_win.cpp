@@ -28,7 +28,9 @@
 #include <string>
 #include <vector>
 
+using measure::Drain;
 using measure::Mb;
+using measure::Median;
 using measure::Now;
 
 namespace {
@@ -58,14 +60,6 @@ std::string MakeText(const std::string& kind, double mb) {
     return sample_text::ServerLog(bytes);
 }
 
-void Drain() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) continue;
-        ProcessMessage(msg);
-    }
-}
-
 void Key(WORD vk, bool ctrl) {
     BYTE saved[256], state[256];
     GetKeyboardState(saved);
@@ -79,24 +73,6 @@ void Key(WORD vk, bool ctrl) {
     PostMessageA(EditorControl, WM_KEYUP, vk, lp | static_cast<LPARAM>(0xC0000000));
     Drain();
     SetKeyboardState(saved);
-}
-
-// One typed character as the keyboard makes it; seconds.
-double TypeOne(char c) {
-    double start = Now();
-    SHORT vk = VkKeyScanA(c);
-    UINT scan = MapVirtualKeyA(LOBYTE(vk), 0);
-    LPARAM lp = 1 | (static_cast<LPARAM>(scan) << 16);
-    PostMessageA(EditorControl, WM_KEYDOWN, LOBYTE(vk), lp);
-    Drain();
-    PostMessageA(EditorControl, WM_KEYUP, LOBYTE(vk), lp | static_cast<LPARAM>(0xC0000000));
-    Drain();
-    return Now() - start;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 FILE* Out = stdout;
@@ -225,10 +201,10 @@ void Journey(const std::string& kind, double mb, bool wrap, bool loadOnly) {
     double ctrlEnd = Now() - t0;
     const char* atEnd = "typed at the end";
     std::vector<double> endKeys, startKeys;
-    for (const char* c = atEnd; *c; ++c) endKeys.push_back(TypeOne(*c));
+    for (const char* c = atEnd; *c; ++c) endKeys.push_back(measure::TypeOne(EditorControl, *c));
     Key(VK_HOME, true);
     const char* atStart = "first ";
-    for (const char* c = atStart; *c; ++c) startKeys.push_back(TypeOne(*c));
+    for (const char* c = atStart; *c; ++c) startKeys.push_back(measure::TypeOne(EditorControl, *c));
     t0 = Now();
     LRESULT saved = SendMessageA(MainWindow, WM_COMMAND, IDM_SAVE, 0);
     double save = Now() - t0;

@@ -7,29 +7,15 @@
 #include "app/startup.h"
 #include "res/resource.h"
 #include "search/search.h"
+#include "measure_win.h"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-static double Now() {
-    LARGE_INTEGER f, c;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&c);
-    return static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
-}
-
-struct Memory { const std::string* text; size_t pos; };
-static DWORD CALLBACK ReadMemory(DWORD_PTR cookie, LPBYTE buf, LONG cb, LONG* done) {
-    auto* m = reinterpret_cast<Memory*>(cookie);
-    size_t n = std::min(static_cast<size_t>(cb), m->text->size() - m->pos);
-    // Never split a CR LF pair between two chunks (the control would make two breaks of it).
-    if (n > 1 && m->pos + n < m->text->size() && (*m->text)[m->pos + n - 1] == '\r') --n;
-    std::memcpy(buf, m->text->data() + m->pos, n);
-    m->pos += n;
-    *done = static_cast<LONG>(n);
-    return 0;
-}
+using measure::Memory;
+using measure::Now;
+using measure::ReadMemory;
 
 static double StreamIn(const std::string& text) {
     Memory m{&text, 0};

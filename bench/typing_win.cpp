@@ -6,45 +6,18 @@
 #include "document/document.h"
 #include "editing/editing.h"
 #include "res/resource.h"
+#include "measure_win.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-static double Now() {
-    LARGE_INTEGER f, c;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&c);
-    return static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
-}
+using measure::Drain;
+using measure::Median;
+using measure::Now;
 
-// Everything waiting, painting included, through the program's own loop.
-static void Drain() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) continue;
-        ProcessMessage(msg);
-    }
-}
-
-// One typed character as the keyboard makes it: key-down, character, key-up.
-static double TypeOne(char c) {
-    double start = Now();
-    SHORT vk = VkKeyScanA(c);
-    UINT scan = MapVirtualKeyA(LOBYTE(vk), 0);
-    LPARAM lp = 1 | (static_cast<LPARAM>(scan) << 16);
-    PostMessageA(EditorControl, WM_KEYDOWN, LOBYTE(vk), lp);
-    Drain();
-    PostMessageA(EditorControl, WM_KEYUP, LOBYTE(vk), lp | static_cast<LPARAM>(0xC0000000));
-    Drain();
-    return Now() - start;
-}
-
-static double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+static double TypeOne(char c) { return measure::TypeOne(EditorControl, c); }
 
 static double MessageCost(UINT msg, WPARAM wp, LPARAM lp) {
     const int n = 20;
