@@ -50,12 +50,7 @@ int main(int argc, char** argv) {
     std::string folder = std::string(tempDir) + "tolva-bench\\";
     CreateDirectoryA(folder.c_str(), nullptr);
     std::string path = folder + "big.txt";
-    {
-        HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        DWORD w = 0;
-        WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &w, nullptr);
-        CloseHandle(f);
-    }
+    measure::WriteWholeFile(path, text);
     long lines = 0;
     for (char c : text) lines += c == '\n';
     long expectedChars = static_cast<long>(text.size()) - lines;   // CR LF becomes one CR in the control

@@ -65,10 +65,7 @@ static double BareStreamIn(const std::string& text) {
     GetTempPathA(sizeof tempDir, tempDir);
     const std::string textPath = std::string(tempDir) + "tolva-bench-edits\\bare.txt";
     const std::string timePath = std::string(tempDir) + "tolva-bench-edits\\bare-time.txt";
-    HANDLE f = CreateFileA(textPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD w = 0;
-    WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &w, nullptr);
-    CloseHandle(f);
+    measure::WriteWholeFile(textPath, text);
     RECT client{};
     GetClientRect(EditorControl, &client);
     char self[MAX_PATH];
@@ -82,20 +79,12 @@ static double BareStreamIn(const std::string& text) {
     WaitForSingleObject(pi.hProcess, INFINITE);
     CloseHandle(pi.hProcess);
     CloseHandle(pi.hThread);
-    char buffer[64] = {};
-    f = CreateFileA(timePath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ReadFile(f, buffer, sizeof buffer - 1, &w, nullptr);
-    CloseHandle(f);
-    return std::atof(buffer);
+    return std::atof(measure::ReadWholeFile(timePath).c_str());
 }
 
 static int RunBare(int width, int height, const char* textPath, const char* timePath) {
     LoadLibraryA("riched20.dll");
-    HANDLE f = CreateFileA(textPath, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    std::string text(GetFileSize(f, nullptr), '\0');
-    DWORD got = 0;
-    ReadFile(f, text.data(), static_cast<DWORD>(text.size()), &got, nullptr);
-    CloseHandle(f);
+    const std::string text = measure::ReadWholeFile(textPath);
     HWND top = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, width, height, nullptr, nullptr, nullptr, nullptr);
     HWND bare = CreateWindowExA(0, "RichEdit20A", "", 0x5030D1C4 & ~WS_VISIBLE, 0, 0, width, height, top, nullptr,
                                 nullptr, nullptr);
@@ -112,11 +101,8 @@ static int RunBare(int width, int height, const char* textPath, const char* time
     SendMessageA(bare, EM_STREAMIN, SF_TEXT, reinterpret_cast<LPARAM>(&es));
     t = Now() - t;
     char line[64];
-    int n = std::snprintf(line, sizeof line, "%.3f", t);
-    f = CreateFileA(timePath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD w = 0;
-    WriteFile(f, line, static_cast<DWORD>(n), &w, nullptr);
-    CloseHandle(f);
+    std::snprintf(line, sizeof line, "%.3f", t);
+    measure::WriteWholeFile(timePath, line);
     return 0;
 }
 
@@ -185,10 +171,7 @@ static int RunSize(double mb, bool prose) {
     const std::string folder = std::string(tempDir) + "tolva-bench-edits\\";
     CreateDirectoryA(folder.c_str(), nullptr);
     const std::string path = folder + "log.txt";
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD w = 0;
-    WriteFile(f, file.data(), static_cast<DWORD>(file.size()), &w, nullptr);
-    CloseHandle(f);
+    measure::WriteWholeFile(path, file);
     long lines = 0;
     for (char c : file) lines += c == '\n';
 
