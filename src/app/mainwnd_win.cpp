@@ -8,8 +8,9 @@
 #include "editing/editing.h"
 #include "editing/control_memory.h"
 #include "macros/macros.h"
-#include <algorithm>
 #include "search/search.h"
+#include <algorithm>
+#include <new>
 
 // Whether anything is selected. (EM_SELECTIONTYPE would say the same, but
 // Wine's control looks up every selected character from the start of the
@@ -246,7 +247,15 @@ LRESULT CALLBACK MainWindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     }
     case WM_COMMAND:
-        return RouteCommand(wnd, wp, lp);
+        // A command's own copies of a large text may not fit the memory left;
+        // the text changes only through ReplaceRangeText, which refuses whole.
+        try {
+            return RouteCommand(wnd, wp, lp);
+        } catch (const std::bad_alloc&) {
+            SetUiActive(true);
+            ChangeRefused();
+            return 0;
+        }
     case WM_QUESTIONANSWERED:
         EndStaleEditorClick();
         return 0;

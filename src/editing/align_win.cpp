@@ -33,7 +33,10 @@ LRESULT CmdAlign(UINT id) {
     if (start == end) return 0;   // an empty line re-flows to itself
     const size_t bytes = 2 * static_cast<size_t>(end - start) + 1;   // room for double-byte text
     char* selected = static_cast<char*>(std::malloc(bytes));
-    if (!selected) return 0;
+    if (!selected) {
+        ChangeRefused();
+        return 0;
+    }
     const size_t length = CopySelectedText(selected, bytes);
     const AlignKind kind = id == IDM_ALIGNLEFT ? AlignKind::Left
                            : id == IDM_ALIGNRIGHT ? AlignKind::Right : AlignKind::Center;

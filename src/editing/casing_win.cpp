@@ -51,7 +51,9 @@ CaseKind KindOf(UINT id) {
 LRESULT CmdChangeCase(UINT id) {
     Captured c = CaptureSelection();
     // An empty selection changes nothing, so it records no undo step either.
-    if (c.text && c.end > c.start) {
+    if (c.end > c.start && !c.text) {
+        ChangeRefused();
+    } else if (c.end > c.start) {
         ConvertCase(KindOf(id), c.text, c.length, AnsiCaseOps);
         ReplaceRangeText(static_cast<long>(c.start), static_cast<long>(c.end), std::string_view(c.text, c.length));
         SendMessageA(EditorControl, EM_SETSEL, c.start, c.end);

@@ -57,6 +57,10 @@ void InsertAtSelection(std::string_view text);
 void ReplaceRangeText(long start, long end, std::string_view text, StepKind kind = StepKind::Other);
 // The same for the selection.
 void ReplaceSelectionText(std::string_view text);
+// Says that a change does not fit the memory left: the text stays as it was.
+// (ReplaceRangeText says it itself; a command whose own copy of the text
+// fails says it with this.)
+void ChangeRefused();
 // Whether replacing the selection by `text` is a change of so many lines that
 // the control would take long to make it in place (a typed key over such a
 // selection is then made through ReplaceSelectionText).

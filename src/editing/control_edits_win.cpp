@@ -54,14 +54,16 @@ void CheckHistory() {
 // Whether the change fits the address space left: the copies of the text it
 // makes, and a control that holds more text than the current one. (The
 // fresh control takes the place of the current one, whose room it reuses.)
+// A change the size of a few typed lines is covered by the reserve kept for
+// typing, as a typed key is, and is not worth a walk of the address space.
 bool RoomForChange(size_t wholeBytes, size_t removedBytes, size_t insertedBytes, bool fresh) {
     size_t copies = removedBytes + insertedBytes + (fresh ? 2 * wholeBytes + insertedBytes : 0);
     size_t growth = insertedBytes > removedBytes ? insertedBytes - removedBytes : 0;
+    constexpr size_t SmallCopies = 64 * 1024, SmallGrowth = 4 * 1024;
+    if (copies <= SmallCopies && growth <= SmallGrowth) return true;
     return RoomForCopy(copies) && (growth == 0 || RoomForText(growth));
 }
 
-// Said when a change does not fit: the text stays as it was.
-void ChangeRefused() { ShowMessage("Not enough memory for this change.", MB_ICONERROR); }
 
 std::optional<std::string> PutText(long start, long end, std::string_view text) {
     size_t breaksNew = static_cast<size_t>(std::count(text.begin(), text.end(), '\r'));
@@ -175,6 +177,8 @@ void ReplaceRangeText(long start, long end, std::string_view given, StepKind kin
     RecordStep(History, std::move(step));
     NoteEditorChange();
 }
+
+void ChangeRefused() { ShowMessage("Not enough memory for this change.", MB_ICONERROR); }
 
 void ReplaceSelectionText(std::string_view text) {
     long s = 0, e = 0;

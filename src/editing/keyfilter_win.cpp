@@ -266,6 +266,7 @@ void RewriteBlock(bool unindent) {
         SetSelection(edit.selStart, std::min(edit.selEnd - extraBytes, TextLength()));
     } catch (const std::bad_alloc&) {
         // Without memory for the copy the text stays as it was, lines selected.
+        ChangeRefused();
     }
 }
 

@@ -69,6 +69,21 @@ uint64_t ExpectedCost(const std::string& text, uint64_t charsPerRow) {
     return static_cast<uint64_t>(ControlCostScale() * static_cast<double>(ControlBytesFor(ShapeOf(text, charsPerRow))));
 }
 
+// The first `n` characters of the text, without a copy of the rest.
+std::string TextStart(long n) {
+    std::string text(static_cast<size_t>(2 * n + 1), '\0');
+    TEXTRANGEA range{{0, n}, text.data()};
+    text.resize(static_cast<size_t>(SendMessageA(EditorControl, EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range))));
+    return text;
+}
+
+long TextLength() { return static_cast<long>(SendMessageA(EditorControl, WM_GETTEXTLENGTH, 0, 0)); }
+
+std::string CharUpperCopy(std::string text) {
+    CharUpperBuffA(text.data(), static_cast<DWORD>(text.size()));
+    return text;
+}
+
 std::string WithSingleCr(const std::string& text) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -313,6 +328,48 @@ TEST_F(Memory, TheLargestDocumentTakenTakesTypingAndSaves) {
         EXPECT_EQ(Command(IDM_SAVE), 0);
         EXPECT_TRUE(ReadFileBytes(largest) == "first " + text + "typed at the end");
     }
+    session.Stop();
+}
+
+// A change of the whole text needs copies of it: with less room left than
+// that, it is refused whole and the text and its history stay; a change of a
+// line still goes through, and with the room back the whole one does too.
+TEST_F(Memory, ChangeThatDoesNotFitIsRefusedWhole) {
+    std::string text = sample_text::ServerLog(3 * MB, 5);
+    std::string path = session.Path("change.log");
+    WriteFileBytes(path, text);
+    ASSERT_TRUE(session.Start(path));
+    std::string shown = WithSingleCr(text);
+    std::string().swap(text);
+    SetFocus(EditorControl);
+    TypeText("typed ");
+    {
+        // Less room beside the reserve than the copies of a 3 MB text.
+        Squeeze squeeze(ReserveFor(0) / MB + 2);
+        ASSERT_TRUE(squeeze.Reached()) << squeeze.LeftMb() << " MB left";
+        long length = TextLength();
+        AnswerNext(IDOK);
+        SetSelection(0, -1);
+        Command(IDM_UPPERCASE);
+        ASSERT_EQ(DialogsSeen().size(), 1u);
+        ExpectRefusal(DialogsSeen()[0], "Not enough memory for this change.");
+        EXPECT_EQ(TextLength(), length);
+        EXPECT_EQ(TextStart(12), "typed " + shown.substr(0, 6));
+        SetSelection(0, 5);
+        Command(IDM_UPPERCASE);
+        EXPECT_EQ(DialogsSeen().size(), 1u);
+        EXPECT_EQ(TextStart(12), "TYPED " + shown.substr(0, 6));
+    }
+    // Only the line changed, and the history kept both steps.
+    EXPECT_TRUE(EditorText() == "TYPED " + shown);
+    ClearDialogs();
+    Command(IDM_UNDO);
+    Command(IDM_UNDO);
+    EXPECT_TRUE(EditorText() == shown);
+    SetSelection(0, -1);
+    Command(IDM_UPPERCASE);
+    EXPECT_TRUE(DialogsSeen().empty());
+    EXPECT_EQ(EditorText().substr(0, 64), CharUpperCopy(shown.substr(0, 64)));
     session.Stop();
 }
 
