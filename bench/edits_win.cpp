@@ -6,7 +6,7 @@
 #include "base/state.h"
 #include "app/startup.h"
 #include "document/document.h"
-#include "editing/control.h"
+#include "control/control.h"
 #include "res/resource.h"
 #include "search/search.h"
 #include "measure_win.h"

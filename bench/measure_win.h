@@ -11,6 +11,17 @@
 
 namespace measure {
 
+// Starts the editor in this process as if run from a folder of its own under
+// the temporary folder (where its settings file goes).
+inline bool StartEditorInTemp(const char* folderName) {
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    const std::string folder = std::string(temp) + folderName;
+    CreateDirectoryA(folder.c_str(), nullptr);
+    const std::string commandLine = "\"" + folder + "\\tolva.exe\"";
+    return StartEditor(GetModuleHandleA(nullptr), commandLine.c_str());
+}
+
 inline double Now() {
     LARGE_INTEGER f, c;
     QueryPerformanceFrequency(&f);

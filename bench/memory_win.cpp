@@ -17,7 +17,7 @@
 #include "base/state.h"
 #include "app/startup.h"
 #include "document/document.h"
-#include "editing/control_memory.h"
+#include "control/control_memory.h"
 #include "res/resource.h"
 #include "measure_win.h"
 #include "../tests/sample_text.h"

@@ -97,11 +97,7 @@ static std::string Replaced(std::string text, const std::string& from, const std
 int main(int argc, char** argv) {
     setvbuf(stdout, nullptr, _IONBF, 0);
     int lines = argc > 1 ? std::atoi(argv[1]) : 200000;
-    char folder[MAX_PATH];
-    GetTempPathA(sizeof folder, folder);
-    std::string commandLine = std::string("\"") + folder + "tolva-bench\\tolva.exe\"";
-    CreateDirectoryA((std::string(folder) + "tolva-bench").c_str(), nullptr);
-    if (!StartEditor(GetModuleHandleA(nullptr), commandLine.c_str())) return 1;
+    if (!measure::StartEditorInTemp("tolva-bench")) return 1;
     SetTimer(nullptr, 0, 20, AnswerBoxes);
     Pump();
 

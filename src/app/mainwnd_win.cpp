@@ -1,14 +1,15 @@
 // The main window procedure: sizing, focus, closing, the Edit menu's states,
 // the context menu and the routing of every command.
 #include "base/state.h"
-#include "editing/control.h"
+#include "control/control.h"
 #include "res/resource.h"
 #include "settings/settings.h"
 #include "document/document.h"
 #include "editing/editing.h"
-#include "editing/control_memory.h"
+#include "control/control_memory.h"
 #include "macros/macros.h"
 #include "search/search.h"
+#include "base/busy.h"
 #include <algorithm>
 #include <new>
 
@@ -67,9 +68,25 @@ static LRESULT CmdCopy() {
     return 0;
 }
 
+// The clipboard's Unicode text comes in whole: an ANSI document whose code
+// page lacks some of its characters takes Unicode for them. Text that the code
+// page holds comes as the clipboard's ANSI text, as it always has.
 static LRESULT CmdPaste() {
     if (!OpenClipboard(MainWindow)) return 0;
-    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+    std::wstring wide;
+    bool haveWide = false;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* text = static_cast<const wchar_t*>(GlobalLock(data))) {
+            size_t most = GlobalSize(data) / sizeof(wchar_t);
+            wide.assign(text, std::find(text, text + most, L'\0'));
+            haveWide = true;
+            GlobalUnlock(data);
+        }
+    }
+    if (haveWide && (TextIsUtf8() || !WideFitsAnsi(wide))) {
+        TextTakesUnicode();
+        ReplaceSelectionText(TextFromWide(wide));
+    } else if (HANDLE data = GetClipboardData(CF_TEXT)) {
         if (const char* text = static_cast<const char*>(GlobalLock(data))) {
             ReplaceSelectionText(text);
             GlobalUnlock(data);
@@ -206,6 +223,8 @@ static LRESULT RouteCommand(HWND wnd, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT CALLBACK MainWindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+    // During long work, what would run the editor's handlers waits for its end.
+    if (LRESULT result = 0; BusyWindowMessage(wnd, msg, wp, lp, result)) return result;
     switch (msg) {
     case WM_SIZE:
         if (EditorControl) MoveWindow(EditorControl, 0, 0, LOWORD(lp), HIWORD(lp), TRUE);
@@ -261,6 +280,9 @@ LRESULT CALLBACK MainWindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_AFTERKEY:
         RunAfterKey();
+        return 0;
+    case WM_AFTERBUSY:
+        AfterBusy();
         return 0;
     default:
         if (msg == FindReplaceMessage && msg != 0)

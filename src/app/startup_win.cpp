@@ -5,7 +5,7 @@
 #include "settings/settings.h"
 #include "macros/macros.h"
 #include "document/document.h"
-#include "editing/control.h"
+#include "control/control.h"
 #include "editing/editing.h"
 #include <commctrl.h>
 #include <cstring>

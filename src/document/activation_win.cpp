@@ -4,6 +4,7 @@
 #include "editing/editing.h"
 #include "base/state.h"
 #include "res/resource.h"
+#include "base/busy.h"
 
 // The last-write time read at the latest activation.
 static FILETIME ActivationFileTime;
@@ -26,7 +27,9 @@ void OnActivateApp(bool active) {
     if ((OptionFlags & OPT_SAVEONSWITCH) && !active && CurrentFilePath[0] != '\0') {
         // Cleared so that a failed save stays silent and nested activations are ignored.
         SetUiActive(false);
+        SaveOnSwitchRunning = true;
         SendMessageA(MainWindow, WM_COMMAND, IDM_SAVE, 0);
+        SaveOnSwitchRunning = false;
         SetUiActive(true);
     }
     if (!(OptionFlags & OPT_ASKRELOAD)) return;
@@ -50,7 +53,7 @@ void OnActivateApp(bool active) {
                                      MB_YESNO | MB_ICONWARNING);
             PostMessageA(MainWindow, WM_QUESTIONANSWERED, 0, 0);
             if (answer == IDYES) {
-                LoadVerdict verdict = StreamFileIn(file);
+                LoadVerdict verdict = WhileBusy(BusyKind::Opening, GetFileSize(file, nullptr), [file] { return StreamFileIn(file); });
                 if (verdict == LoadVerdict::GoOn) {
                     LoadedFileTime = ActivationFileTime;
                     SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);

@@ -3,7 +3,8 @@
 #pragma once
 #include <windows.h>
 #include <string_view>
-#include "editing/control_memory.h"
+#include "control/control_memory.h"
+#include "control/textcodec.h"
 
 // open and save (document_win.cpp)
 bool QuerySave(HWND owner);
@@ -24,8 +25,13 @@ void PushRecentFile();
 void BuildRecentFilesMenu();
 LRESULT CmdRecentFile(int slot);
 UINT_PTR CALLBACK FileDialogHook(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
+// The encoding chosen in the last Save As dialog confirmed (it starts at the
+// document's own).
+extern TextEncoding SaveAsEncoding;
 
 // outside changes and save on switch (activation_win.cpp)
+// True while the save on switching programs runs: nobody is there to answer a question.
+inline bool SaveOnSwitchRunning = false;
 void OnActivateApp(bool active);
 // Posted to the main window after the reload question: the click that brought
 // the program back may have left the editor waiting for a button release that

@@ -4,12 +4,14 @@
 #include "document/caption.h"
 #include "editing/editing.h"
 #include "base/state.h"
-#include "editing/control.h"
-#include "editing/stream_chunk.h"
+#include "control/control.h"
+#include "control/stream_chunk.h"
 #include "base/tempfile.h"
-#include "editing/control_memory.h"
+#include "control/control_memory.h"
 #include "res/resource.h"
+#include "base/busy.h"
 #include <algorithm>
+#include <new>
 #include <cstring>
 #include <string>
 
@@ -33,7 +35,7 @@ static DWORD CALLBACK ReadCallback(DWORD_PTR, LPBYTE buffer, LONG wanted, LONG* 
     size_t handed = PrepareStreamChunk(reinterpret_cast<char*>(buffer), got, got == static_cast<DWORD>(wanted));
     if (handed < got) SetFilePointer(StreamTarget.file, -static_cast<LONG>(got - handed), nullptr, FILE_CURRENT);
     *done = static_cast<LONG>(handed);
-    return 0;
+    return BusyTick(handed) ? 1 : 0;
 }
 
 static DWORD CALLBACK WriteCallback(DWORD_PTR, LPBYTE buffer, LONG count, LONG* done) {
@@ -45,59 +47,136 @@ static DWORD CALLBACK WriteCallback(DWORD_PTR, LPBYTE buffer, LONG count, LONG* 
         return static_cast<DWORD>(-1);
     }
     *done = count;
+    // A Unicode text counts the characters the control hands out instead.
+    if (!IsUnicodeEncoding(DocumentEncoding())) BusyTick(static_cast<uint64_t>(count));
     return 0;
 }
 
-// Counts the file's text the way the control will take it (one quick read),
-// and goes back to its start.
-static TextShape ShapeOfFile(HANDLE file) {
+// What one quick read of a file tells: its text counted the way the control
+// will take it, and whether it is Unicode text.
+struct FileLook {
+    TextShape shape;
+    bool counted = false;                         // a marked file's text is counted once it is decoded
+    TextEncoding encoding = TextEncoding::Ansi;   // a marked file is a candidate until it decodes whole
+    uint64_t size = 0;
+};
+
+// Reads the file once, and goes back to its start.
+static FileLook LookAtFile(HANDLE file, bool countMarked) {
+    FileLook look;
     ShapeCounter counter;
     counter.charsPerRow = ControlCharsPerRow();
+    Utf8Check utf8;
     std::string block(64 * 1024, '\0');
     DWORD got = 0;
-    while (ReadFile(file, block.data(), static_cast<DWORD>(block.size()), &got, nullptr) && got > 0)
-        CountShape(counter, std::string_view(block.data(), got));
+    bool first = true;
+    while (ReadFile(file, block.data(), static_cast<DWORD>(block.size()), &got, nullptr) && got > 0) {
+        std::string_view bytes(block.data(), got);
+        if (first) {
+            look.encoding = MarkedEncoding(bytes);
+            look.counted = countMarked || look.encoding == TextEncoding::Ansi;
+        }
+        first = false;
+        if (look.counted) CountShape(counter, bytes);
+        if (look.encoding == TextEncoding::Ansi) CheckUtf8(utf8, bytes);
+        look.size += got;
+    }
     SetFilePointer(file, 0, nullptr, FILE_BEGIN);
-    return ShapeSoFar(counter);
+    look.shape = ShapeSoFar(counter);
+    if (look.size == 0) look.counted = true;
+    if (look.encoding == TextEncoding::Ansi && Utf8Whole(utf8) && utf8.sawHigh) look.encoding = TextEncoding::Utf8;
+    return look;
 }
 
-LoadVerdict StreamFileIn(HANDLE file) {
-    TextShape shape = ShapeOfFile(file);
-    StreamTarget = {file, false};
-    DocumentStream.dwCookie = 0;
-    DocumentStream.dwError = 0;
-    DocumentStream.pfnCallback = ReadCallback;
+// The text of a Unicode file in the commands' form (UTF-8); false when the
+// file is not a clean text of that encoding after all, or does not fit.
+static bool ReadUnicodeFile(HANDLE file, const FileLook& look, std::string& text) {
+    if (look.size > 0x7FFFFFFF || !RoomForCopy(static_cast<size_t>(2 * look.size))) return false;
+    try {
+        std::string bytes(static_cast<size_t>(look.size), '\0');
+        DWORD got = 0;
+        size_t at = 0;
+        while (at < bytes.size() &&
+               ReadFile(file, bytes.data() + at, static_cast<DWORD>(std::min<size_t>(bytes.size() - at, 1u << 20)),
+                        &got, nullptr) &&
+               got > 0)
+            at += got;
+        SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+        if (at != bytes.size()) return false;
+        // UTF-8 without a mark is the text itself (checked again: the file
+        // may have changed since it was looked at).
+        if (look.encoding == TextEncoding::Utf8) {
+            text = std::move(bytes);
+            return IsValidUtf8(text);
+        }
+        return DecodeText(bytes, look.encoding, text);
+    } catch (const std::bad_alloc&) {
+        SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+        return false;
+    }
+}
+
+// Puts the text that `stream` gives in place of the current one.
+static LoadVerdict StreamDocument(EDITSTREAM& stream, const TextShape& shape) {
     // A small document goes into the control that holds the current one, as
     // long as that one empties quickly: the control stays the window that a
     // click already on its way (the one that brought the program back before a
     // reload) reaches. Anything larger goes into a fresh control, which is
     // refused whole when it cannot hold the text.
     constexpr uint64_t SmallDocument = 256 * 1024;
-    LoadVerdict verdict = LoadVerdict::GoOn;
     if (shape.bytes <= SmallDocument && TextLength() <= 32768 && RoomForText(static_cast<size_t>(shape.bytes))) {
         ClearEditorText();
-        StreamInWholeText(DocumentStream);
+        StreamInWholeText(stream);
+        return LoadVerdict::GoOn;
+    }
+    return StreamIntoFreshControl(stream, shape);
+}
+
+LoadVerdict StreamFileIn(HANDLE file) {
+    FileLook look = LookAtFile(file, false);
+    const TextForm before = CurrentTextForm();
+    std::string text;
+    LoadVerdict verdict = LoadVerdict::GoOn;
+    if (IsUnicodeEncoding(look.encoding) && ReadUnicodeFile(file, look, text)) {
+        // The text goes in as the characters it holds, and is saved as it came.
+        StartTextForm(FormFor(look.encoding));
+        BusyTotal(text.size());   // what streams in is the decoded text
+        TextFeed feed{text, 0};
+        EDITSTREAM stream = FeedStream(feed);
+        verdict = StreamDocument(stream, look.counted ? look.shape : ShapeOf(text, ControlCharsPerRow()));
     } else {
-        verdict = StreamIntoFreshControl(DocumentStream, shape);
+        // Anything else is ANSI: its bytes go in as they are.
+        std::string().swap(text);
+        if (!look.counted) look = LookAtFile(file, true);
+        StartTextForm(FormFor(TextEncoding::Ansi));
+        StreamTarget = {file, false};
+        DocumentStream.dwCookie = 0;
+        DocumentStream.dwError = 0;
+        DocumentStream.pfnCallback = ReadCallback;
+        verdict = StreamDocument(DocumentStream, look.shape);
     }
     // A new document: nothing to undo or redo.
     if (verdict == LoadVerdict::GoOn) ForgetEditHistory();
+    else StartTextForm(before);
     return verdict;
 }
 
 void ShowLoadRefused(LoadVerdict verdict) {
+    if (verdict == LoadVerdict::Cancelled) return;   // Escape: the document shown stays, nothing to say
     ShowMessage(verdict == LoadVerdict::NotBeside ? "File is too large to open beside this text. Choose New first."
                                                   : "File is too large to open.",
                 MB_ICONERROR);
 }
 
-// Streams the control's text out into the file; false when any write failed.
+// Streams the control's text out into the file in the document's encoding;
+// false when any write failed.
 static bool StreamFileOut(HANDLE file) {
+    BusyScope busy(BusyKind::Saving, static_cast<uint64_t>(TextLength()));
     StreamTarget = {file, false};
     DocumentStream.dwCookie = 0;
     DocumentStream.dwError = 0;
     DocumentStream.pfnCallback = WriteCallback;
-    SendMessageA(EditorControl, EM_STREAMOUT, SF_TEXT, reinterpret_cast<LPARAM>(&DocumentStream));
+    StreamTextOut(DocumentStream, DocumentEncoding());
     return !StreamTarget.failed && DocumentStream.dwError == 0;
 }
 
@@ -136,7 +215,7 @@ void LoadDocument() {
         return;
     }
     SetWaitCursor(true);
-    LoadVerdict verdict = StreamFileIn(file);
+    LoadVerdict verdict = WhileBusy(BusyKind::Opening, GetFileSize(file, nullptr), [file] { return StreamFileIn(file); });
     SetWaitCursor(false);
     CloseHandle(file);
     if (verdict != LoadVerdict::GoOn) {
@@ -157,6 +236,7 @@ LRESULT CmdNew() {
     ClearEditorText();
     // The empty text keeps the document's tab stops (Wine's control drops them).
     ApplyTabStops();
+    StartTextForm(FormFor(TextEncoding::Ansi));
     ForgetEditHistory();
     SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
     ShowCaretPosition();
@@ -300,7 +380,23 @@ static void DiscardTempFile(const char* temp) {
 // The new file has the rules of a new file in that folder; where the old one
 // had rules of its own (a private file, a script that may run) the file is
 // rewritten itself instead, so that it keeps them.
+// An ANSI document that took characters its code page lacks would lose them
+// as "?": the save asks to store it as UTF-8 instead, and No writes nothing.
+// A save nobody watches (the one on switching programs) writes nothing either
+// and leaves the document modified.
+static bool EncodingSettled() {
+    if (IsUnicodeEncoding(DocumentEncoding()) || TextFitsAnsi()) return true;
+    if (SaveOnSwitchRunning) return false;
+    int answer = ShowMessage("The text holds characters that ANSI cannot store.\n\n"
+                             "Do you wish to save it as UTF-8 instead?",
+                             MB_YESNO | MB_ICONWARNING);
+    if (answer != IDYES) return false;
+    SetDocumentEncoding(TextEncoding::Utf8);
+    return true;
+}
+
 static LRESULT SaveToCurrentPath() {
+    if (!EncodingSettled()) return 1;
     SaveTarget target = FindSaveTarget();
     const char* path = target.path.c_str();
     DWORD attributes = GetFileAttributesA(path);
@@ -361,10 +457,12 @@ LRESULT CmdSaveAs() {
         char before[PATH_BYTES];
         std::memcpy(before, CurrentFilePath, sizeof before);
         OpenFileParams.Flags = 0x80866;
+        SaveAsEncoding = DocumentEncoding();
         if (!GetSaveFileNameA(&OpenFileParams)) {
             std::memcpy(CurrentFilePath, before, sizeof before);
             return 1;
         }
+        SetDocumentEncoding(SaveAsEncoding);
         NamingStep();
         if (CurrentFilePath[0] != '\0') return SaveToCurrentPath();
     }

@@ -1,13 +1,46 @@
 // The Folder box and the "Open in a new window" check box that every file
-// dialog carries below its own controls.
+// dialog carries below its own controls, and the Encoding box of Save As.
 #include "document/document.h"
 #include "base/state.h"
 #include "settings/settings.h"
 #include "res/resource.h"
+#include "control/control.h"
 #include <shellapi.h>
 #include <cstring>
+#include <iterator>
 
 constexpr int FILE_NAME_FIELD = 1152;   // edt1 of the dialog that owns the template
+
+TextEncoding SaveAsEncoding = TextEncoding::Ansi;
+
+namespace {
+constexpr TextEncoding EncodingChoices[] = {TextEncoding::Ansi, TextEncoding::Utf8, TextEncoding::Utf8Bom,
+                                            TextEncoding::Utf16Le, TextEncoding::Utf16Be};
+
+// Only Save As writes a file: the other dialogs show no Encoding box.
+bool IsSaveDialog() { return (OpenFileParams.Flags & OFN_OVERWRITEPROMPT) != 0; }
+
+void FillEncodingBox(HWND dlg) {
+    HWND box = GetDlgItem(dlg, IDC_ENCODING);
+    if (!IsSaveDialog()) {
+        ShowWindow(box, SW_HIDE);
+        ShowWindow(GetDlgItem(dlg, IDC_ENCODINGLABEL), SW_HIDE);
+        return;
+    }
+    SaveAsEncoding = DocumentEncoding();
+    for (TextEncoding e : EncodingChoices) {
+        LRESULT at = SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(EncodingName(e)));
+        if (e == SaveAsEncoding) SendMessageA(box, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+    }
+}
+
+void TakeEncoding(HWND dlg) {
+    if (!IsSaveDialog()) return;
+    LRESULT item = SendDlgItemMessageA(dlg, IDC_ENCODING, CB_GETCURSEL, 0, 0);
+    if (item >= 0 && item < static_cast<LRESULT>(std::size(EncodingChoices)))
+        SaveAsEncoding = EncodingChoices[item];
+}
+}  // namespace
 
 static void FillFolderBox(HWND dlg) {
     for (int i = 0; i < RECENT_SLOTS && RecentFolders[i][0]; ++i)
@@ -93,11 +126,13 @@ UINT_PTR CALLBACK FileDialogHook(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_INITDIALOG:
         FillFolderBox(dlg);
+        FillEncodingBox(dlg);
         return 0;
     case WM_COMMAND:
         if (LOWORD(wp) == IDC_FOLDER && HIWORD(wp) == CBN_SELENDOK) ShowPickedFolder(dlg);
         return 0;
     case WM_NOTIFY:
+        if (reinterpret_cast<NMHDR*>(lp)->code == CDN_FILEOK) TakeEncoding(dlg);
         if (reinterpret_cast<NMHDR*>(lp)->code == CDN_FILEOK &&
             ConfirmFile(dlg, reinterpret_cast<const OFNOTIFYA*>(lp))) {
             SetWindowLongPtrA(dlg, DWLP_MSGRESULT, 1);

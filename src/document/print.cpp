@@ -40,21 +40,34 @@ bool MorePages(int32_t start, int32_t next, int32_t end) {
     return next > start && next > 0 && next < end;
 }
 
-static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+namespace {
+// The layout runs on the bytes of an ANSI text and on the UTF-16 units of a
+// Unicode one; only the width table differs.
+template <class Ch> bool IsBlank(Ch c) { return c == ' ' || c == '\t'; }
+
+bool SecondHalf(char) { return false; }
+bool SecondHalf(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+int WidthOf(char c, const PageMetrics& m) {
+    return m.charWidths ? m.charWidths[static_cast<unsigned char>(c)] : 0;
+}
+int WidthOf(char16_t c, const PageMetrics& m) { return m.wideCharWidths ? m.wideCharWidths[c] : 0; }
 
 // Where the character at `at` ends when it starts at `x`; a tab jumps to the next stop.
-static int AdvanceX(std::string_view text, int x, int32_t at, const PageMetrics& m) {
-    unsigned char c = static_cast<unsigned char>(text[static_cast<size_t>(at)]);
+template <class Ch>
+int AdvanceX(std::basic_string_view<Ch> text, int x, int32_t at, const PageMetrics& m) {
+    const Ch c = text[static_cast<size_t>(at)];
     if (c == '\t') {
         int stop = m.tabWidth > 0 ? m.tabWidth : 1;
         return (x / stop + 1) * stop;
     }
-    return x + (m.charWidths ? m.charWidths[c] : 0);
+    return x + WidthOf(c, m);
 }
 
 // Splits the line [from, to) into runs without tabs and adds them to the page.
-static void AddPieces(std::string_view text, int32_t from, int32_t to, int line, const PageMetrics& m,
-                      LaidOutPage& page) {
+template <class Ch>
+void AddPieces(std::basic_string_view<Ch> text, int32_t from, int32_t to, int line, const PageMetrics& m,
+               LaidOutPage& page) {
     int x = 0;
     int32_t runStart = from;
     int runX = 0;
@@ -71,7 +84,8 @@ static void AddPieces(std::string_view text, int32_t from, int32_t to, int line,
     if (to > runStart) page.pieces.push_back({runStart, to - runStart, runX, line});
 }
 
-LaidOutPage LayoutTextPage(std::string_view text, int32_t start, int32_t end, const PageMetrics& m) {
+template <class Ch>
+LaidOutPage Layout(std::basic_string_view<Ch> text, int32_t start, int32_t end, const PageMetrics& m) {
     LaidOutPage page;
     if (end > static_cast<int32_t>(text.size())) end = static_cast<int32_t>(text.size());
     if (start < 0) start = 0;
@@ -86,7 +100,7 @@ LaidOutPage LayoutTextPage(std::string_view text, int32_t start, int32_t end, co
         int32_t breakAfterBlank = -1;   // the line may end after this position
         int32_t lineEnd = end, resume = end;
         for (; i < end; ++i) {
-            char c = text[static_cast<size_t>(i)];
+            const Ch c = text[static_cast<size_t>(i)];
             if (c == '\r' || c == '\n') {
                 lineEnd = i;
                 resume = i + 1;
@@ -96,6 +110,8 @@ LaidOutPage LayoutTextPage(std::string_view text, int32_t start, int32_t end, co
             int nx = AdvanceX(text, x, i, m);
             if (nx > m.width && !IsBlank(c) && i > pos) {
                 // Blanks may hang past the edge; a word that does not fit goes down.
+                // Half a character of two units stays with its first half.
+                if (breakAfterBlank < 0 && SecondHalf(c) && i - 1 > pos) --i;
                 lineEnd = resume = breakAfterBlank >= 0 ? breakAfterBlank + 1 : i;
                 break;
             }
@@ -108,4 +124,13 @@ LaidOutPage LayoutTextPage(std::string_view text, int32_t start, int32_t end, co
     }
     page.next = pos;
     return page;
+}
+}  // namespace
+
+LaidOutPage LayoutTextPage(std::string_view text, int32_t start, int32_t end, const PageMetrics& m) {
+    return Layout(text, start, end, m);
+}
+
+LaidOutPage LayoutTextPage(std::u16string_view text, int32_t start, int32_t end, const PageMetrics& m) {
+    return Layout(text, start, end, m);
 }

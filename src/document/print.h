@@ -3,6 +3,7 @@
 // stopping rule.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -61,8 +62,12 @@ struct PageMetrics {
     int lineHeight = 0;
     int tabWidth = 0;                // distance between tab stops
     const int* charWidths = nullptr; // 256 entries
+    const int* wideCharWidths = nullptr; // 65536 entries, one for each UTF-16 unit
 };
 // Lays out the text from `start` to `end` into one page: lines wrap after the
 // last blank that fits, or inside a word longer than the line (never less than
 // one character per line, so a page that has room for a line always advances).
 LaidOutPage LayoutTextPage(std::string_view text, int32_t start, int32_t end, const PageMetrics& m);
+// The same for the UTF-16 text of a Unicode document (its positions are the
+// control's), with the wide width table.
+LaidOutPage LayoutTextPage(std::u16string_view text, int32_t start, int32_t end, const PageMetrics& m);

@@ -3,9 +3,11 @@
 #include "document/document.h"
 #include "document/print.h"
 #include "base/state.h"
-#include "editing/control.h"
+#include "control/control.h"
 #include <algorithm>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 static void SetArrowOrWait(bool wait) {
     SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(wait ? 32514 : 32512)));  // IDC_WAIT, IDC_ARROW
@@ -40,16 +42,34 @@ static RECT ToRect(const TwipsRect& r) { return RECT{r.left, r.top, r.right, r.b
 
 // The text from 0 to end with single-CR line breaks, as the character positions
 // count it; a NUL byte inside the text (a loaded file may hold one) and what
-// follows it are printed too.
-static std::string TextUpTo(int32_t end) {
-    std::string text = WholeText();
-    text.resize(std::min(text.size(), BytesPerCharacter() * static_cast<size_t>(std::max<int32_t>(end, 0))));
+// follows it are printed too. A Unicode document's is taken in UTF-16, whose
+// units are the control's positions.
+struct PrintText {
+    bool wide = false;
+    std::string bytes;
+    std::u16string units;
+    std::vector<int> unitWidths;   // of the printer's font, filled at the first page
+};
+
+static PrintText TextUpTo(int32_t end) {
+    PrintText text;
+    const size_t upTo = static_cast<size_t>(std::max<int32_t>(end, 0));
+    text.bytes = WholeText();
+    if (!TextIsUtf8()) {
+        text.bytes.resize(std::min(text.bytes.size(), BytesPerCharacter() * upTo));
+        return text;
+    }
+    text.wide = true;
+    const std::wstring wide = WideFromText(text.bytes);
+    text.bytes.clear();
+    text.bytes.shrink_to_fit();
+    text.units.assign(wide.begin(), wide.begin() + static_cast<std::ptrdiff_t>(std::min(wide.size(), upTo)));
     return text;
 }
 
 // Draws one page of the text with the document's font, laid out by us; returns
 // the first character that did not fit.
-static int32_t DrawPageOurselves(HDC dc, const PrintLayout& layout, const std::string& text, int32_t start,
+static int32_t DrawPageOurselves(HDC dc, const PrintLayout& layout, PrintText& text, int32_t start,
                                  int32_t end) {
     int dpiX = GetDeviceCaps(dc, LOGPIXELSX);
     int dpiY = GetDeviceCaps(dc, LOGPIXELSY);
@@ -64,14 +84,22 @@ static int32_t DrawPageOurselves(HDC dc, const PrintLayout& layout, const std::s
     TEXTMETRICA metrics{};
     GetTextMetricsA(dc, &metrics);
     int widths[256] = {};
-    GetCharWidth32A(dc, 0, 255, widths);
+    if (!text.wide) GetCharWidth32A(dc, 0, 255, widths);
+    if (text.wide && text.unitWidths.empty()) {
+        text.unitWidths.assign(65536, 0);
+        GetCharWidth32W(dc, 0, 0xFFFF, text.unitWidths.data());
+    }
 
     PageMetrics m{r.right - r.left, r.bottom - r.top, metrics.tmHeight, MulDiv(TabInterval, dpiX, 1440), widths};
-    LaidOutPage page = LayoutTextPage(text, start, end, m);
+    if (text.wide) m.wideCharWidths = text.unitWidths.data();
+    LaidOutPage page = text.wide ? LayoutTextPage(text.units, start, end, m) : LayoutTextPage(text.bytes, start, end, m);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, cf.crTextColor);
-    for (const TextPiece& p : page.pieces)
-        TextOutA(dc, r.left + p.x, r.top + p.line * metrics.tmHeight, text.data() + p.start, p.length);
+    for (const TextPiece& p : page.pieces) {
+        const int x = r.left + p.x, y = r.top + p.line * metrics.tmHeight;
+        if (text.wide) TextOutW(dc, x, y, reinterpret_cast<const wchar_t*>(text.units.data()) + p.start, p.length);
+        else TextOutA(dc, x, y, text.bytes.data() + p.start, p.length);
+    }
     SelectObject(dc, previous);
     DeleteObject(font);
     return page.next;
@@ -80,7 +108,7 @@ static int32_t DrawPageOurselves(HDC dc, const PrintLayout& layout, const std::s
 // Sends the pages; false when starting or ending a page failed.
 static bool PrintPages(HDC dc) {
     PrintLayout layout = LayoutFor(dc);
-    std::string text;   // taken only when the control cannot lay out a page
+    PrintText text;   // taken only when the control cannot lay out a page
     bool haveText = false;
     FORMATRANGE range{};
     range.hdc = dc;

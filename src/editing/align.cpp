@@ -1,31 +1,39 @@
 #include "editing/align.h"
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
+// The re-flow runs on bytes for an ANSI text and on code points for a Unicode
+// one; the steps are the same, only what counts as one character differs.
+template <class Ch> using Text = std::basic_string<Ch>;
+template <class Ch> using View = std::basic_string_view<Ch>;
 constexpr char CR = '\r';
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsSentenceEnd(char c) { return c == '.' || c == '!' || c == '?'; }
+template <class Ch> bool IsBlank(Ch c) { return c == ' ' || c == '\t'; }
+template <class Ch> bool IsSentenceEnd(Ch c) { return c == '.' || c == '!' || c == '?'; }
 
 // Blanks after a line break go; other runs of two or more become one space; a
 // lone blank (a tab between two words too) stays as it is.
-std::string CollapseBlanks(std::string_view selection) {
-    std::string work;
+template <class Ch>
+Text<Ch> CollapseBlanks(View<Ch> selection) {
+    Text<Ch> work;
     work.reserve(selection.size() + 1);
     work.push_back(CR);
     for (size_t i = 0; i < selection.size();) {
         if (!IsBlank(selection[i])) { work.push_back(selection[i++]); continue; }
         size_t run = i;
         while (run < selection.size() && IsBlank(selection[run])) ++run;
-        if (work.back() != CR) work.push_back(run - i >= 2 ? ' ' : selection[i]);
+        if (work.back() != Ch(CR)) work.push_back(run - i >= 2 ? Ch(' ') : selection[i]);
         i = run;
     }
     return work;
 }
 
 // An empty line anywhere but as the last two characters of the text.
-bool HasEmptyLine(const std::string& work) {
+template <class Ch>
+bool HasEmptyLine(const Text<Ch>& work) {
     for (size_t i = 0; i + 2 < work.size(); ++i)
         if (work[i] == CR && work[i + 1] == CR) return true;
     return false;
@@ -33,12 +41,13 @@ bool HasEmptyLine(const std::string& work) {
 
 // Text without empty lines: a line that ends a sentence closes its paragraph
 // when lines are long on average, or when it is short against the average.
-std::string MarkSentenceParagraphs(const std::string& work) {
+template <class Ch>
+Text<Ch> MarkSentenceParagraphs(const Text<Ch>& work) {
     const int64_t n = static_cast<int64_t>(work.size()) - 1;
-    const int64_t breaks = std::count(work.begin(), work.end(), CR);
+    const int64_t breaks = std::count(work.begin(), work.end(), Ch(CR));
     const int64_t average = (n + 1) / breaks;
     const int64_t threshold = average * 4 / 5;
-    std::string out;
+    Text<Ch> out;
     out.reserve(work.size() + work.size() / 2);
     out.push_back(CR);
     int64_t previous = 0;   // the last original line break, as placed in `out`
@@ -52,27 +61,22 @@ std::string MarkSentenceParagraphs(const std::string& work) {
     }
     return out;
 }
-}  // namespace
 
-std::string PrepareAlignText(std::string_view selection) {
-    std::string work = CollapseBlanks(selection);
+template <class Ch>
+Text<Ch> Prepare(View<Ch> selection) {
+    Text<Ch> work = CollapseBlanks(selection);
     if (HasEmptyLine(work)) return work;
     return MarkSentenceParagraphs(work);
-}
-
-int64_t AlignMargin(int32_t width, int64_t length, bool right) {
-    int64_t margin = static_cast<int64_t>(width) - 1 - length;
-    if (!right) margin /= 2;
-    return std::max<int64_t>(margin, 0);
 }
 
 // Every position that has been examined once holds no lone line break any more
 // (it became a space, or a pair moved the marker past it), so examining it again
 // would change nothing: `examined` lets each fill skip that work and stay linear.
-void FillLeft(std::string& work, int32_t width) {
+template <class Ch>
+void Left(Text<Ch>& work, int32_t width) {
     const int64_t n = static_cast<int64_t>(work.size()) - 1;
     const int64_t aw = width;
-    auto at = [&](int64_t k) { return k <= n ? work[static_cast<size_t>(k)] : '\0'; };
+    auto at = [&](int64_t k) { return k <= n ? work[static_cast<size_t>(k)] : Ch{}; };
     int64_t marker = 0;
     int64_t examined = 0;
     for (;;) {
@@ -99,11 +103,12 @@ void FillLeft(std::string& work, int32_t width) {
     }
 }
 
-std::optional<std::string> FillCentreRight(std::string& work, int32_t width, bool right, size_t maxResult) {
+template <class Ch>
+std::optional<Text<Ch>> CentreRight(Text<Ch>& work, int32_t width, bool right, size_t maxResult) {
     work.append(2, CR);   // a closing pair so the last line ends a paragraph too
     const int64_t size = static_cast<int64_t>(work.size());
     const int64_t aw = width;
-    auto at = [&](int64_t k) { return k < size ? work[static_cast<size_t>(k)] : '\0'; };
+    auto at = [&](int64_t k) { return k < size ? work[static_cast<size_t>(k)] : Ch{}; };
 
     // Margins are recorded, not inserted: nothing ever looks back before the
     // current line, so the text can be put together once at the end.
@@ -144,7 +149,7 @@ std::optional<std::string> FillCentreRight(std::string& work, int32_t width, boo
     uint64_t total = static_cast<uint64_t>(size - 1);
     for (const Margin& m : margins) total += static_cast<uint64_t>(m.spaces);
     if (total - 2 > maxResult) return std::nullopt;
-    std::string out;
+    Text<Ch> out;
     out.reserve(static_cast<size_t>(total));
     int64_t copied = 1;
     for (const Margin& m : margins) {
@@ -157,11 +162,36 @@ std::optional<std::string> FillCentreRight(std::string& work, int32_t width, boo
     return out;
 }
 
-std::optional<std::string> AlignText(std::string_view selection, int32_t width, AlignKind kind,
-                                     size_t maxResult) {
-    std::string work = PrepareAlignText(selection);
-    if (kind != AlignKind::Left) return FillCentreRight(work, width, kind == AlignKind::Right, maxResult);
-    FillLeft(work, width);
+template <class Ch>
+std::optional<Text<Ch>> Align(View<Ch> selection, int32_t width, AlignKind kind, size_t maxResult) {
+    Text<Ch> work = Prepare(selection);
+    if (kind != AlignKind::Left) return CentreRight(work, width, kind == AlignKind::Right, maxResult);
+    Left(work, width);
     if (work.size() - 1 > maxResult) return std::nullopt;
     return work.substr(1);
+}
+}  // namespace
+
+int64_t AlignMargin(int32_t width, int64_t length, bool right) {
+    int64_t margin = static_cast<int64_t>(width) - 1 - length;
+    if (!right) margin /= 2;
+    return std::max<int64_t>(margin, 0);
+}
+
+std::string PrepareAlignText(std::string_view selection) { return Prepare(selection); }
+
+void FillLeft(std::string& work, int32_t width) { Left(work, width); }
+
+std::optional<std::string> FillCentreRight(std::string& work, int32_t width, bool right, size_t maxResult) {
+    return CentreRight(work, width, right, maxResult);
+}
+
+std::optional<std::string> AlignText(std::string_view selection, int32_t width, AlignKind kind,
+                                     size_t maxResult) {
+    return Align(selection, width, kind, maxResult);
+}
+
+std::optional<std::u32string> AlignText(std::u32string_view selection, int32_t width, AlignKind kind,
+                                        size_t maxResult) {
+    return Align(selection, width, kind, maxResult);
 }

@@ -27,6 +27,9 @@ std::optional<std::string> FillCentreRight(std::string& work, int32_t width, boo
 int64_t AlignMargin(int32_t width, int64_t length, bool right);
 
 // The whole re-flow: the text that replaces the selection, or nothing when the
-// result would pass maxResult bytes.
+// result would pass maxResult characters. An ANSI text is re-flowed byte by
+// byte; a Unicode one as code points, each of them one character wide.
 std::optional<std::string> AlignText(std::string_view selection, int32_t width, AlignKind kind,
                                      size_t maxResult = SIZE_MAX);
+std::optional<std::u32string> AlignText(std::u32string_view selection, int32_t width, AlignKind kind,
+                                        size_t maxResult = SIZE_MAX);

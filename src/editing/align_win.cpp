@@ -3,11 +3,14 @@
 #include "editing/editing.h"
 #include "editing/align.h"
 #include "base/state.h"
-#include "editing/control.h"
+#include "control/control.h"
 #include "document/document.h"
 #include "res/resource.h"
 #include <algorithm>
 #include <cstdlib>
+#include <new>
+#include <optional>
+#include <string>
 
 namespace {
 // A result beyond this would not fit the control's memory in a 32-bit process;
@@ -25,22 +28,38 @@ void SelectAlignRange(DWORD& start, DWORD& end) {
     end = start + static_cast<DWORD>(SendMessageA(EditorControl, EM_LINELENGTH, start, 0));
     SendMessageA(EditorControl, EM_SETSEL, start, end);
 }
+// A Unicode document's lines are measured in characters: the re-flow runs on
+// its code points, so a letter that takes several bytes is one column wide.
+std::optional<std::string> AlignSelected(std::string_view selected, AlignKind kind) {
+    if (!TextIsUtf8()) return AlignText(selected, AlignWidth, kind, MaxAlignResult);
+    std::optional<std::u32string> wide =
+        AlignText(Utf8ToUtf32(selected), AlignWidth, kind, MaxAlignResult / sizeof(char32_t));
+    if (!wide) return std::nullopt;
+    return Utf32ToUtf8(*wide);
+}
 }  // namespace
 
 LRESULT CmdAlign(UINT id) {
     DWORD start = 0, end = 0;
     SelectAlignRange(start, end);
     if (start == end) return 0;   // an empty line re-flows to itself
-    const size_t bytes = 2 * static_cast<size_t>(end - start) + 1;   // room for double-byte text
+    const size_t bytes = CopyBytesPerCharacter() * static_cast<size_t>(end - start) + 1;
     char* selected = static_cast<char*>(std::malloc(bytes));
     if (!selected) {
         ChangeRefused();
         return 0;
     }
-    const size_t length = CopySelectedText(selected, bytes);
     const AlignKind kind = id == IDM_ALIGNLEFT ? AlignKind::Left
                            : id == IDM_ALIGNRIGHT ? AlignKind::Right : AlignKind::Center;
-    std::optional<std::string> result = AlignText(std::string_view(selected, length), AlignWidth, kind, MaxAlignResult);
+    std::optional<std::string> result;
+    try {
+        const size_t length = CopySelectedText(selected, bytes);
+        result = AlignSelected(std::string_view(selected, length), kind);
+    } catch (const std::bad_alloc&) {
+        std::free(selected);
+        ChangeRefused();
+        return 0;
+    }
     std::free(selected);
     if (!result) {
         ShowMessage("The aligned text would be too long. Choose a smaller width.", MB_ICONERROR);

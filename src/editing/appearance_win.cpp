@@ -2,8 +2,8 @@
 // that the Preferences dialog re-applies.
 #include "editing/editing.h"
 #include "base/state.h"
-#include "editing/control.h"
-#include "editing/control_memory.h"
+#include "control/control.h"
+#include "control/control_memory.h"
 #include "res/resource.h"
 #include "settings/settings.h"
 #include <cstring>

@@ -1,38 +1,36 @@
 #include "editing/casing.h"
 #include <algorithm>
 
-bool IsCaseBlank(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
+namespace {
 
-size_t FirstSignificant(const char* text, size_t length) {
-    size_t p = 0;
-    while (p < length && IsCaseBlank(text[p])) ++p;
-    return p;
-}
+template <class Ch>
+bool IsSentenceEnd(Ch c) { return c == '.' || c == '!' || c == '?'; }
 
-static bool IsSentenceEnd(char c) { return c == '.' || c == '!' || c == '?'; }
-
-// The whole-text functions stop at a NUL: each piece between NUL bytes goes
-// to them on its own, so a NUL inside the text does not end the conversion.
-static void EachPiece(char* text, const char* end, void (*convert)(char*)) {
+// The whole-text functions stop at a NUL: each piece between NULs goes to
+// them on its own, so a NUL inside the text does not end the conversion.
+template <class Ch>
+void EachPiece(Ch* text, const Ch* end, void (*convert)(Ch*)) {
     while (text < end) {
         convert(text);
-        while (*text != '\0') ++text;
+        while (*text != Ch{}) ++text;
         ++text;   // past the NUL that ended the piece
     }
 }
 
-static void UpperAt(char* q, const CaseOps& ops) {
-    if (*q != '\0') *q = ops.upperChar(*q);   // a NUL has no case
+template <class Ch>
+void UpperAt(Ch* q, const BasicCaseOps<Ch>& ops) {
+    if (*q != Ch{}) *q = ops.upperChar(*q);   // a NUL has no case
 }
 
 // Upper-cases the start of each sentence: the first significant character and
 // the first non-blank after each sentence end. The search for the next end
 // starts after the sentence start, so "..." counts as one end.
-static void SentenceCase(char* q, const char* end, const CaseOps& ops) {
+template <class Ch>
+void SentenceCase(Ch* q, const Ch* end, const BasicCaseOps<Ch>& ops) {
     EachPiece(q, end, ops.lowerText);
     while (q < end) {
         UpperAt(q, ops);
-        char* r = q + 1;
+        Ch* r = q + 1;
         while (r < end && !IsSentenceEnd(*r)) ++r;
         if (r >= end) return;
         ++r;
@@ -43,24 +41,28 @@ static void SentenceCase(char* q, const char* end, const CaseOps& ops) {
 
 // Upper-cases the first character of every word; only case blanks separate
 // words, so "well-known" keeps its second part lower-case.
-static void Capitalize(char* q, const char* end, const CaseOps& ops) {
+template <class Ch>
+void Capitalize(Ch* q, const Ch* end, const BasicCaseOps<Ch>& ops) {
     EachPiece(q, end, ops.lowerText);
     while (q < end) {
         UpperAt(q, ops);
-        char* r = q + 1;
+        Ch* r = q + 1;
         while (r < end && !IsCaseBlank(*r)) ++r;
         while (r < end && IsCaseBlank(*r)) ++r;
         q = r;
     }
 }
 
-void ConvertCase(CaseKind kind, char* text, size_t length, const CaseOps& ops) {
-    char* p = text + FirstSignificant(text, length);
-    const char* end = text + length;
+}  // namespace
+
+template <class Ch>
+void ConvertCase(CaseKind kind, Ch* text, size_t length, const BasicCaseOps<Ch>& ops) {
+    Ch* p = text + FirstSignificant(text, length);
+    const Ch* end = text + length;
     if (kind == CaseKind::Switch) {
         // lower -> UPPER -> Capitalized -> lower, judged by the first two characters.
-        if (p < end && *p != '\0' && ops.isLower(*p)) kind = CaseKind::Upper;
-        else if (p + 1 < end && p[1] != '\0' && ops.isUpper(p[1])) kind = CaseKind::Capitalize;
+        if (p < end && *p != Ch{} && ops.isLower(*p)) kind = CaseKind::Upper;
+        else if (p + 1 < end && p[1] != Ch{} && ops.isUpper(p[1])) kind = CaseKind::Capitalize;
         else kind = CaseKind::Lower;
     }
     switch (kind) {
@@ -72,8 +74,18 @@ void ConvertCase(CaseKind kind, char* text, size_t length, const CaseOps& ops) {
     }
 }
 
+template void ConvertCase<char>(CaseKind, char*, size_t, const BasicCaseOps<char>&);
+template void ConvertCase<char16_t>(CaseKind, char16_t*, size_t, const BasicCaseOps<char16_t>&);
+template void ConvertCase<wchar_t>(CaseKind, wchar_t*, size_t, const BasicCaseOps<wchar_t>&);
+
 std::string ConvertedCase(CaseKind kind, std::string_view text, const CaseOps& ops) {
     std::string copy(text);
+    ConvertCase(kind, copy.data(), copy.size(), ops);
+    return copy;
+}
+
+std::u16string ConvertedCase(CaseKind kind, std::u16string_view text, const BasicCaseOps<char16_t>& ops) {
+    std::u16string copy(text);
     ConvertCase(kind, copy.data(), copy.size(), ops);
     return copy;
 }

@@ -3,11 +3,13 @@
 #include "editing/editing.h"
 #include "editing/casing.h"
 #include "base/state.h"
-#include "editing/control.h"
+#include "control/control.h"
 #include "document/document.h"
 #include "res/resource.h"
 #include <algorithm>
 #include <cstdlib>
+#include <new>
+#include <string>
 
 namespace {
 void UpperText(char* text) { CharUpperA(text); }
@@ -21,19 +23,34 @@ bool IsUpper(char c) { return IsCharUpperA(c) != FALSE; }
 bool IsLower(char c) { return IsCharLowerA(c) != FALSE; }
 const CaseOps AnsiCaseOps{UpperText, LowerText, UpperChar, IsUpper, IsLower};
 
+// A Unicode document's text is converted as UTF-16 with the wide functions,
+// which know the letters of every script that has case.
+void UpperWide(wchar_t* text) { CharUpperW(text); }
+void LowerWide(wchar_t* text) { CharLowerW(text); }
+wchar_t UpperWideChar(wchar_t c) {
+    auto single = reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(static_cast<unsigned short>(c)));
+    return static_cast<wchar_t>(reinterpret_cast<UINT_PTR>(CharUpperW(single)) & 0xFFFF);
+}
+bool IsUpperWide(wchar_t c) { return IsCharUpperW(c) != FALSE; }
+bool IsLowerWide(wchar_t c) { return IsCharLowerW(c) != FALSE; }
+const BasicCaseOps<wchar_t> WideCaseOps{UpperWide, LowerWide, UpperWideChar, IsUpperWide, IsLowerWide};
+
 struct Captured { DWORD start, end; char* text; size_t length; };
 
 Captured CaptureSelection() {
     SetUiActive(false);
     Captured c{0, 0, nullptr, 0};
     SendMessageA(EditorControl, EM_GETSEL, reinterpret_cast<WPARAM>(&c.start), reinterpret_cast<LPARAM>(&c.end));
-    // Two bytes a character: a double-byte code page needs them, and the copy
-    // has no length limit of its own.
-    const size_t bytes = 2 * static_cast<size_t>(c.end - c.start) + 1;
+    const size_t bytes = CopyBytesPerCharacter() * static_cast<size_t>(c.end - c.start) + 1;
     c.text = static_cast<char*>(std::malloc(bytes));
     // By its length, not as a C string: a NUL byte in the text is kept, and so
     // is what follows it.
-    if (c.text) c.length = CopySelectedText(c.text, bytes);
+    try {
+        if (c.text) c.length = CopySelectedText(c.text, bytes);
+    } catch (const std::bad_alloc&) {
+        std::free(c.text);   // no room for the copy: the change is refused
+        c.text = nullptr;
+    }
     return c;
 }
 
@@ -54,8 +71,25 @@ LRESULT CmdChangeCase(UINT id) {
     if (c.end > c.start && !c.text) {
         ChangeRefused();
     } else if (c.end > c.start) {
-        ConvertCase(KindOf(id), c.text, c.length, AnsiCaseOps);
-        ReplaceRangeText(static_cast<long>(c.start), static_cast<long>(c.end), std::string_view(c.text, c.length));
+        std::string_view selected(c.text, c.length);
+        if (TextIsUtf8()) {
+            // The conversion keeps every UTF-16 unit a unit, so the selection
+            // still spans the same characters.
+            std::string converted;
+            try {
+                std::wstring wide = WideFromText(selected);
+                ConvertCase(KindOf(id), wide.data(), wide.size(), WideCaseOps);
+                converted = TextFromWide(wide);
+            } catch (const std::bad_alloc&) {
+                converted.clear();
+                converted.shrink_to_fit();
+            }
+            if (converted.empty()) ChangeRefused();   // the selection is not empty: no memory for the copies
+            else ReplaceRangeText(static_cast<long>(c.start), static_cast<long>(c.end), converted);
+        } else {
+            ConvertCase(KindOf(id), c.text, c.length, AnsiCaseOps);
+            ReplaceRangeText(static_cast<long>(c.start), static_cast<long>(c.end), selected);
+        }
         SendMessageA(EditorControl, EM_SETSEL, c.start, c.end);
     }
     std::free(c.text);

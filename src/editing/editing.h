@@ -2,6 +2,8 @@
 #pragma once
 #include <windows.h>
 #include <richedit.h>
+#include <algorithm>
+#include "control/control.h"
 
 LRESULT KeyboardFilter(const MSGFILTER* filter);
 // Whether a typed character reached the control since the last call.
@@ -27,4 +29,12 @@ LRESULT UpdatePosition(const SELCHANGE* change);
 // quiet: at start-up (so the menu bar has its final height before a document
 // is laid out) and after every load, New and reload.
 void ShowCaretPosition();
+// Puts `text` into the position item (the caret's place, or how far long work is).
+void ShowInPositionItem(const char* text);
 LRESULT ShowStatistics();
+
+// Bytes a character for a command's own copy of a selection: the most the
+// text's form takes, and never less than two, because the control copies
+// through a UTF-16 text of its own and a block of that size taken first shows
+// that the copy has room (a copy the control cannot make ends the program).
+inline size_t CopyBytesPerCharacter() { return std::max<size_t>(2, BytesPerCharacter()); }

@@ -3,9 +3,8 @@
 #include "editing/editing.h"
 #include "editing/keyfilter_text.h"
 #include "base/state.h"
-#include "editing/control.h"
+#include "control/control.h"
 #include "document/document.h"
-#include "editing/control.h"
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -29,27 +28,24 @@ void MoveCaret(long anchor, long caret) {
 }
 
 // Reads at most `limit` characters from `start` into ScratchA, from byte
-// `offset` on (auto-indent leaves the first byte for its CR). In a double-byte
-// code page a character may take two bytes: the control copies into room for
-// that, and ScratchA keeps the first `limit` bytes, which hold every leading
-// blank that `limit` characters can (blanks are single bytes).
+// `offset` on (auto-indent leaves the first byte for its CR). A character may
+// take several bytes (a double-byte code page, UTF-8): ScratchA keeps the
+// first `limit` bytes, which hold every leading blank that `limit` characters
+// can (blanks are single bytes).
 std::string_view ReadLineHead(long start, long limit, long offset) {
     static_assert(AUTOINDENT_READ + 2 <= PATH_BYTES && SMARTHOME_READ + 1 <= PATH_BYTES);
     char* into = ScratchA + offset;
     limit = std::min(limit, static_cast<long>(PATH_BYTES - 1 - offset));
-    char copy[2 * PATH_BYTES];
-    TEXTRANGEA range{{start, start + limit}, copy};
-    copy[0] = '\0';
-    LRESULT got = Send(EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range));
-    got = std::clamp<LRESULT>(got, 0, limit);
-    std::memcpy(into, copy, static_cast<size_t>(got));
+    std::string head = TextBetween(start, std::min(start + limit, TextLength()));
+    const size_t got = std::min(head.size(), static_cast<size_t>(limit));
+    std::memcpy(into, head.data(), got);
     into[got] = '\0';
-    return std::string_view(into, static_cast<size_t>(got));
+    return std::string_view(into, got);
 }
 
 // The selected text, NUL bytes included.
 std::string SelectedText(long from, long to) {
-    std::string text(2 * static_cast<size_t>(to - from) + 1, '\0');   // room for double-byte text
+    std::string text(CopyBytesPerCharacter() * static_cast<size_t>(to - from) + 1, '\0');
     text.resize(CopySelectedText(text.data(), text.size()));
     return text;
 }
@@ -121,10 +117,8 @@ long ShownLineStart(const CaretView& v, long x) {
         shownAbove = x == v.e;
     }
     if (!shownAbove) return start;
-    char before[3] = {};   // one character: two bytes in a double-byte code page
-    TEXTRANGEA range{{x - 1, x}, before};
-    Send(EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range));
-    return before[0] == '\r' ? start : LineStartOf(x - 1);   // a line break: x is on its own line
+    const std::string before = TextBetween(x - 1, x);
+    return before == "\r" ? start : LineStartOf(x - 1);   // a line break: x is on its own line
 }
 
 long ShownLineEnd(const CaretView& v, long x) {
@@ -319,12 +313,15 @@ static LRESULT DeleteLargeSelection() {
     return 1;
 }
 
-// A typed character over a selection of many lines, for the same reason.
+// A typed character over a selection of many lines, for the same reason. The
+// key gives a character of the code page; a Unicode document takes it in its
+// own form.
 static LRESULT TypeOverLargeSelection(char c) {
-    if (!SelectionChangeIsLarge(std::string_view(&c, 1))) return 0;
+    std::string typed = TextFromAnsi(std::string_view(&c, 1));
+    if (!SelectionChangeIsLarge(typed)) return 0;
     long s = 0, e = 0;
     GetEditorSelection(s, e);
-    AfterKey([s, e, c] { ReplaceRangeText(s, e, std::string_view(&c, 1), StepKind::Typing); });
+    AfterKey([s, e, typed] { ReplaceRangeText(s, e, typed, StepKind::Typing); });
     return 1;
 }
 

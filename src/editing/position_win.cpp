@@ -1,9 +1,10 @@
 // The position indicator: "column,line" of the caret at the right end of the
 // menu bar, rewritten on every selection change while the editor waits for the user.
 #include "editing/editing.h"
-#include "editing/control.h"
+#include "control/control.h"
 #include "base/state.h"
 #include "res/resource.h"
+#include "base/busy.h"
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -85,11 +86,16 @@ void ShowPositionOf(long cpMin, long cpMax) {
     }
     long column = cpMin - lineStart + 1;
     std::snprintf(ScratchA, sizeof ScratchA, "%ld,%ld", column, line);
+    ShowInPositionItem(ScratchA);
+}
 
+}  // namespace
+
+void ShowInPositionItem(const char* text) {
     HMENU menu = GetMenu(MainWindow);
     char shown[32] = "";
     GetMenuStringA(menu, IDM_POSITION, shown, sizeof shown, MF_BYCOMMAND);
-    if (std::strcmp(ScratchA, shown) == 0) return;
+    if (std::strcmp(text, shown) == 0) return;
     // The first text ends the item's menu break, which changes the bar's
     // height: the frame must be recalculated once. Start-up gives the item its
     // text before the control holds any, so that this never lays a document
@@ -101,18 +107,17 @@ void ShowPositionOf(long cpMin, long cpMax) {
     RECT bar = MenuBarArea();
     // The strip is read before the change, which makes the bar's layout pending.
     bool quick = !firstText && QuickPositionRepaintReady(menu, shown);
-    ModifyMenuA(menu, IDM_POSITION, MF_BYCOMMAND | MF_STRING | MF_RIGHTJUSTIFY, IDM_POSITION, ScratchA);
+    ModifyMenuA(menu, IDM_POSITION, MF_BYCOMMAND | MF_STRING | MF_RIGHTJUSTIFY, IDM_POSITION, text);
     if (firstText) DrawMenuBar(MainWindow);
-    else if (!quick || !PaintPositionItemAlone(ScratchA)) {
+    else if (!quick || !PaintPositionItemAlone(text)) {
         ForgetPositionStrip();
         RedrawWindow(MainWindow, &bar, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN);
     }
 }
 
-}  // namespace
-
 LRESULT UpdatePosition(const SELCHANGE* change) {
-    if (!UiActive()) return 0;
+    // While long work shows its progress there, the caret's place waits for its end.
+    if (!UiActive() || BusyShowsProgress()) return 0;
     ShowPositionOf(change->chrg.cpMin, change->chrg.cpMax);
     return 0;
 }

@@ -12,7 +12,10 @@ struct TextCounts {
 // Counts every byte of the text. A NUL byte inside a document (a loaded file
 // may hold one) is a blank like the other control characters, and the text
 // after it is counted too.
-TextCounts CountText(std::string_view text);
+// With `utf8`, the text is UTF-8 and a character is one whatever its bytes.
+TextCounts CountText(std::string_view text, bool utf8 = false);
 
 // The statistics report; characters are the bytes that are not blanks.
-std::string StatisticsText(long lines, const TextCounts& counts, long selectionLength);
+// A Unicode document's report ends with the line "Encoding: " and its name.
+std::string StatisticsText(long lines, const TextCounts& counts, long selectionLength,
+                           const char* encoding = nullptr);

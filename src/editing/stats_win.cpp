@@ -2,14 +2,31 @@
 #include "editing/editing.h"
 #include "editing/stats_text.h"
 #include "base/state.h"
+#include "control/control.h"
+#include <new>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
-LRESULT ShowStatistics() {
-    SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32514)));   // IDC_WAIT
+// A Unicode document counted by its characters; each line break counts as
+// the two it is in the file, as in an ANSI document.
+static bool CountUnicodeText(TextCounts& counts) {
+    try {
+        std::string text = WholeText();
+        counts = CountText(text, true);
+        long breaks = static_cast<long>(std::count(text.begin(), text.end(), '\r'));
+        counts.total += breaks;
+        counts.blanks += breaks;
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+// The statistics of an ANSI document, counted in a copy of its bytes.
+static bool CountAnsiText(TextCounts& counts) {
     LRESULT length = SendMessageA(EditorControl, WM_GETTEXTLENGTH, 0, 0);
     // In a double-byte code page the length counts characters, and a copy of
     // that size comes back empty: the copy gets room for every byte.
@@ -17,19 +34,23 @@ LRESULT ShowStatistics() {
     length = std::max(length, SendMessageA(EditorControl, EM_GETTEXTLENGTHEX,
                                            reinterpret_cast<WPARAM>(&bytesHow), 0));
     size_t size = static_cast<size_t>(length < 0 ? 0 : length) + 1;
-    char* copy = static_cast<char*>(std::malloc(size));
+    // The control copies from a UTF-16 copy of its own, which must fit too.
+    char* copy = RoomForControlCopy(size) ? static_cast<char*>(std::malloc(size)) : nullptr;
     if (!copy) {
         SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)));   // IDC_ARROW
         ShowMessage("Not enough memory to count the document.", MB_ICONERROR);
-        return 0;
+        return false;
     }
     LRESULT copied = SendMessageA(EditorControl, WM_GETTEXT, static_cast<WPARAM>(size),
                                   reinterpret_cast<LPARAM>(copy));
     if (copied < 0) copied = 0;
     if (static_cast<size_t>(copied) >= size) copied = static_cast<LRESULT>(size - 1);
-    TextCounts counts = CountText(std::string_view(copy, static_cast<size_t>(copied)));
+    counts = CountText(std::string_view(copy, static_cast<size_t>(copied)));
     std::free(copy);
+    return true;
+}
 
+static LRESULT ReportStatistics(const TextCounts& counts) {
     DWORD from = 0, to = 0;
     SendMessageA(EditorControl, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
     // Select All takes in the control's closing paragraph mark, one beyond the
@@ -40,9 +61,27 @@ LRESULT ShowStatistics() {
     from = std::min(from, textLength);
     to = std::min(to, textLength);
     long lines = static_cast<long>(SendMessageA(EditorControl, EM_GETLINECOUNT, 0, 0));
-    std::string text = StatisticsText(lines, counts, static_cast<long>(to - from));
+    // An ANSI document's report is as it always was.
+    const TextEncoding encoding = DocumentEncoding();
+    std::string text = StatisticsText(lines, counts, static_cast<long>(to - from),
+                                      IsUnicodeEncoding(encoding) ? EncodingName(encoding) : nullptr);
     std::snprintf(ScratchA, sizeof ScratchA, "%s", text.c_str());
     SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)));   // IDC_ARROW
     ShowMessage(ScratchA, MB_ICONINFORMATION | MB_OK);
     return 0;
+}
+
+LRESULT ShowStatistics() {
+    SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32514)));   // IDC_WAIT
+    TextCounts counts{0, 0, 0};
+    if (TextIsUtf8()) {
+        if (!CountUnicodeText(counts)) {
+            SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)));   // IDC_ARROW
+            ShowMessage("Not enough memory to count the document.", MB_ICONERROR);
+            return 0;
+        }
+    } else if (!CountAnsiText(counts)) {
+        return 0;
+    }
+    return ReportStatistics(counts);
 }

@@ -2,20 +2,35 @@
 #include "macros/macros.h"
 #include "macros/macro_text.h"
 #include "base/state.h"
-#include "editing/control.h"
+#include "control/control.h"
 #include "document/document.h"
 #include <richedit.h>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
-static int FormatDateTime(char kind, char* out, int cap) {
+static int FormatAnsiDateTime(char kind, char* out, int cap) {
     switch (kind) {
     case 'd': return GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, out, cap);
     case 'D': return GetDateFormatA(LOCALE_USER_DEFAULT, DATE_LONGDATE, nullptr, nullptr, out, cap);
     case 't': return GetTimeFormatA(LOCALE_USER_DEFAULT, TIME_NOSECONDS, nullptr, nullptr, out, cap);
     default:  return GetTimeFormatA(LOCALE_USER_DEFAULT, 0, nullptr, nullptr, out, cap);
     }
+}
+
+// The date or time in the text's own form: the platform writes it in the
+// code page, a Unicode document takes it as UTF-8 (which may be longer, and
+// must fit the budget all the same).
+static int FormatDateTime(char kind, char* out, int cap) {
+    if (!TextIsUtf8()) return FormatAnsiDateTime(kind, out, cap);
+    char ansi[DATE_TIME_BUDGET + 1];
+    int n = FormatAnsiDateTime(kind, ansi, std::min(cap, static_cast<int>(sizeof ansi)));
+    if (n <= 0) return 0;
+    std::string text = TextFromAnsi(std::string_view(ansi, strnlen(ansi, static_cast<size_t>(n))));
+    if (text.size() + 1 > static_cast<size_t>(cap)) return 0;
+    std::memcpy(out, text.c_str(), text.size() + 1);
+    return static_cast<int>(text.size() + 1);
 }
 
 static std::string SelectedText(long length) {
@@ -46,7 +61,7 @@ static PickedFile PickFile(bool fullPath) {
     DWORD error = chosen ? 0 : CommDlgExtendedError();
     OpenFileParams.lpstrFile = CurrentFilePath;
     OpenFileParams.lpstrFileTitle = nullptr;
-    if (chosen) return {PickedFile::Chosen, std::string(picked, strnlen(picked, sizeof picked))};
+    if (chosen) return {PickedFile::Chosen, TextFromAnsi(std::string_view(picked, strnlen(picked, sizeof picked)))};
     // A dialog that could not even be shown would come back for ever.
     return {error ? PickedFile::Failed : PickedFile::Cancelled, ""};
 }
@@ -67,9 +82,12 @@ void RunMacro(int index) {
         haveSelection = true;
         return selection;
     };
-    env.currentPath = std::string_view(CurrentFilePath, strnlen(CurrentFilePath, sizeof CurrentFilePath));
+    // The macro text and the names are of the code page; the selection and the
+    // result are in the text's own form.
+    const std::string path = TextFromAnsi(std::string_view(CurrentFilePath, strnlen(CurrentFilePath, sizeof CurrentFilePath)));
+    env.currentPath = path;
     env.pickFile = PickFile;
-    MacroExpansion expansion = ExpandMacro(MacroTextOf(index), env);
+    MacroExpansion expansion = ExpandMacro(TextFromAnsi(MacroTextOf(index)), env);
 
     SendMessageA(EditorControl, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     long at = static_cast<long>(start < end ? start : end);

@@ -71,6 +71,8 @@
 // File dialog extension (130)
 #define IDC_FOLDER           1009
 #define IDC_NEWWINDOW        1021
+#define IDC_ENCODING         1022
+#define IDC_ENCODINGLABEL    1023
 
 // Wildcard menu items: 0x8000 + the character after the escape
 #define IDM_WC_CURSOR        0x8063

@@ -4,7 +4,7 @@
 #include "search/replace_all.h"
 #include "search/search_text.h"
 #include "base/state.h"
-#include "editing/control.h"
+#include "control/control.h"
 #include "document/document.h"
 #include <richedit.h>
 #include <string>
@@ -23,15 +23,7 @@ LearntRules Rules;
 
 // Every position at which the control finds `what` in its text.
 std::vector<LONG> FindAll(HWND control, const char* what, DWORD flags) {
-    std::vector<LONG> hits;
-    FINDTEXTEXA ft{};
-    ft.chrg = {0, -1};
-    ft.lpstrText = what;
-    while (SendMessageA(control, EM_FINDTEXTEX, flags, reinterpret_cast<LPARAM>(&ft)) >= 0) {
-        hits.push_back(ft.chrgText.cpMin);
-        ft.chrg.cpMin = ft.chrgText.cpMin + 1;
-    }
-    return hits;
+    return FindAllIn<FINDTEXTEXA>(control, EM_FINDTEXTEX, what, flags);
 }
 
 bool IsBreak(int b) { return b == 0 || b == '\r' || b == '\n'; }
@@ -108,20 +100,16 @@ void LearnRules() {
     DestroyWindow(probe);
 }
 
-// The whole text with single-CR line breaks, as bytes; false when some
-// character has no byte in the code page (the copy would not be the text).
+}  // namespace
+
+namespace {
+
+// The whole text as bytes; false when some character has no byte in the code
+// page (the copy would not be the text).
 bool ReadText(std::string& out) {
-    GETTEXTLENGTHEX len{GTL_NUMCHARS | GTL_PRECISE, 1200};
-    LRESULT n = SendMessageA(EditorControl, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&len), 0);
-    if (n < 0) return false;
-    std::wstring wide(static_cast<size_t>(n) + 1, L'\0');
-    GETTEXTEX get{};
-    get.cb = static_cast<DWORD>(wide.size() * sizeof(wchar_t));
-    get.flags = GT_DEFAULT;
-    get.codepage = 1200;
-    LRESULT got = SendMessageA(EditorControl, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get),
-                               reinterpret_cast<LPARAM>(wide.data()));
-    if (got != n) return false;
+    std::wstring wide;
+    if (!WholeWideText(wide)) return false;
+    const LRESULT n = static_cast<LRESULT>(wide.size());
     out.assign(static_cast<size_t>(n), '\0');
     if (n == 0) return true;
     BOOL lossy = FALSE;
@@ -134,6 +122,7 @@ bool ReadText(std::string& out) {
 
 OneStepResult ReplaceAllInOneStep(long from, std::string_view find, std::string_view replace,
                                   bool wholeWord, bool matchCase, bool lineBreakMode) {
+    if (TextIsUtf8()) return ReplaceAllUnicode(from, find, replace, wholeWord, matchCase, lineBreakMode);
     OneStepResult result;
     if (!Rules.tried || Rules.charSet != DefaultCharFormat.bCharSet) LearnRules();
     if (!Rules.usable) return result;

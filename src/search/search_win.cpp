@@ -2,13 +2,18 @@
 #include "search/search.h"
 #include "search/replace_all.h"
 #include "search/search_text.h"
+#include "search/search_wide.h"
 #include "base/state.h"
-#include "editing/control.h"
+#include "control/control.h"
 #include "document/document.h"
 #include "res/resource.h"
 #include <richedit.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
 
 bool ReplaceAllStepwise = false;
 
@@ -27,15 +32,17 @@ static void RestoreRequestOptions() {
     FindReplaceParams.Flags = (FindReplaceParams.Flags & ~REQUEST_OPTIONS) | FindReplaceOptions;
 }
 
+// A Unicode document gets the wide dialogs, which take any character pasted
+// into them; an ANSI one the code page's.
 LRESULT CmdFind() {
     RestoreRequestOptions();
-    FindReplaceDialog = FindTextA(&FindReplaceParams);
+    FindReplaceDialog = TextIsUtf8() ? OpenWideDialog(false) : FindTextA(&FindReplaceParams);
     return 0;
 }
 
 LRESULT CmdReplace() {
     RestoreRequestOptions();
-    FindReplaceDialog = ReplaceTextA(&FindReplaceParams);
+    FindReplaceDialog = TextIsUtf8() ? OpenWideDialog(true) : ReplaceTextA(&FindReplaceParams);
     return 0;
 }
 
@@ -100,14 +107,50 @@ static size_t TranslateInto(const char* box, char* out) {
     return text.size();
 }
 
-// Whether the selected text is exactly these bytes.
-static bool SelectionIs(const char* text, size_t length) {
-    // Two bytes for each of the at most 199 characters of a box, and the NUL.
-    char selected[2 * SEARCH_TEXT_BYTES + 1] = {};
+// Whether the selected text is exactly this text (in the text's own form).
+static bool SelectionIs(std::string_view text) {
     DWORD from = 0, to = 0;
     SendMessageA(EditorControl, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
     if (to - from > SEARCH_TEXT_BYTES) return false;
-    return CopySelectedText(selected, sizeof selected) == length && std::memcmp(selected, text, length) == 0;
+    // The most bytes a character takes for each of the at most 199 characters of a box, and the NUL.
+    std::string selected(BytesPerCharacter() * SEARCH_TEXT_BYTES + 1, '\0');
+    selected.resize(CopySelectedText(selected.data(), selected.size()));
+    return selected == text;
+}
+
+// A box's text in the text's own form, its escape codes translated: in a
+// Unicode document the wide dialog's text where it is the box's.
+static std::string BoxText(const char* box, char* scratch, bool replaceBox) {
+    const size_t length = TranslateInto(box, scratch);
+    if (!TextIsUtf8()) return std::string(scratch, length);
+    if (std::optional<std::string> wide = WideBoxText(replaceBox)) return TranslateEscapes(*wide);
+    return TextFromAnsi(std::string_view(scratch, length));
+}
+
+// The next occurrence as the control finds it; the search text of a Unicode
+// document goes to the control as UTF-16 (the ANSI message would give it the
+// code page's bytes).
+static bool FindOccurrence(DWORD flags, FINDTEXTEXA& find, const std::wstring* wide) {
+    if (!wide) return SendMessageA(EditorControl, EM_FINDTEXTEX, flags, reinterpret_cast<LPARAM>(&find)) >= 0;
+    FINDTEXTEXW w{};
+    w.chrg = find.chrg;
+    w.lpstrText = wide->c_str();
+    LRESULT at = SendMessageA(EditorControl, EM_FINDTEXTEXW, flags, reinterpret_cast<LPARAM>(&w));
+    find.chrgText = w.chrgText;
+    return at >= 0;
+}
+
+// The character that follows position `at`, NUL included ("" at the end).
+// In a Unicode document it may take two positions (a surrogate pair), which
+// go together: half of one is no character.
+static std::string CharacterBehind(long at) {
+    SendMessageA(EditorControl, EM_SETSEL, at, at + 1);   // where a final line break leaves the selection
+    if (!TextIsUtf8()) {
+        char behind[8] = {};
+        return std::string(behind, CopySelectedText(behind, sizeof behind));
+    }
+    const std::string two = TextBetween(at, std::min(at + 2, TextLength()));
+    return two.substr(0, std::min(two.size(), CharacterBytesAt(two, 0)));
 }
 
 // The control whose drawing Replace All switched off. A fresh control that
@@ -133,7 +176,10 @@ static void EndWithoutOccurrence(bool all, int count) {
                      MB_OK | MB_ICONINFORMATION);
 }
 
-LRESULT OnFindReplaceMessage(FINDREPLACEA* request) {
+LRESULT OnFindReplaceMessage(FINDREPLACEA* given) {
+    // A wide dialog's request is answered through the ANSI record, which then
+    // holds what that dialog holds.
+    FINDREPLACEA* request = TakeWideRequest(given) ? &FindReplaceParams : given;
     DWORD f = request->Flags;
     FindReplaceOptions = f & REQUEST_OPTIONS;
     if (f & FR_DIALOGTERM) {
@@ -162,25 +208,28 @@ LRESULT OnFindReplaceMessage(FINDREPLACEA* request) {
     FINDTEXTEXA find{};
     if (f & FR_DOWN) find.chrg = {static_cast<LONG>(selEnd), -1};
     else find.chrg = {static_cast<LONG>(selStart), 0};
-    const size_t findLen = TranslateInto(FindWhat, ScratchA);
-    const size_t replaceLen = TranslateInto(ReplaceWith, ScratchB);
+    const std::string findText = BoxText(FindWhat, ScratchA, false);
+    const std::string replaceText = BoxText(ReplaceWith, ScratchB, true);
+    const size_t findLen = findText.size();
     find.lpstrText = ScratchA;
+    std::wstring findWide;
+    if (TextIsUtf8()) findWide = WideFromText(findText);
+    const std::wstring* wide = TextIsUtf8() ? &findWide : nullptr;
     // The control counts characters and the boxes bytes; in a double-byte code
-    // page the two differ.
-    const LONG findChars = CharactersIn(std::string_view(ScratchA, findLen));
-    const LONG replaceChars = CharactersIn(std::string_view(ScratchB, replaceLen));
-    const bool lineBreakMode = findLen && ScratchA[findLen - 1] == '\r' && (replace || all);
+    // page and in UTF-8 the two differ.
+    const LONG findChars = CharactersIn(findText);
+    const LONG replaceChars = CharactersIn(replaceText);
+    const bool lineBreakMode = findLen && findText.back() == '\r' && (replace || all);
     // A selected occurrence is replaced itself; equal texts move on behind it.
     // So does a Replace whose selection is the replacement it made before: a
     // replacement that matches the search text (another letter case) would be
     // replaced again and again.
-    if ((replace || all) && static_cast<LONG>(selEnd - selStart) == findChars &&
-        std::strcmp(ScratchA, ScratchB) != 0 && !(replace && SelectionIs(ScratchB, replaceLen)))
+    if ((replace || all) && static_cast<LONG>(selEnd - selStart) == findChars && findText != replaceText &&
+        !(replace && SelectionIs(replaceText)))
         find.chrg.cpMin = static_cast<LONG>(selStart);
 
     if (all && !ReplaceAllStepwise && findLen) {
-        OneStepResult done = ReplaceAllInOneStep(find.chrg.cpMin, std::string_view(ScratchA, findLen),
-                                                 std::string_view(ScratchB, replaceLen),
+        OneStepResult done = ReplaceAllInOneStep(find.chrg.cpMin, findText, replaceText,
                                                  (f & FR_WHOLEWORD) != 0, (f & FR_MATCHCASE) != 0,
                                                  lineBreakMode);
         if (done.applied) {
@@ -198,16 +247,15 @@ LRESULT OnFindReplaceMessage(FINDREPLACEA* request) {
     if (all) BeginEditGroup();
     for (;;) {
         // An empty search text finds nothing (the control would match it anywhere).
-        if (!findLen || SendMessageA(EditorControl, EM_FINDTEXTEX, f, reinterpret_cast<LPARAM>(&find)) < 0)
-            break;
+        if (!findLen || !FindOccurrence(f, find, wide)) break;
         LONG start = find.chrgText.cpMin, end = find.chrgText.cpMax;
-        size_t replacementBytes = replaceLen;
+        std::string replacement = replaceText;
         if (lineBreakMode) {
             // Carry the character behind the line break along in the replacement,
             // read by its length: it may be a NUL byte, which is a character too.
-            SendMessageA(EditorControl, EM_SETSEL, end, end + 1);
-            const size_t carried = CopySelectedText(ScratchB + replaceLen, sizeof ScratchB - replaceLen);
-            replacementBytes += carried;
+            const std::string behind = CharacterBehind(end);
+            const size_t carried = behind.size();
+            replacement += behind;
             if (carried == 0) {
                 if (findLen == 1) {
                     // A lone line break that ends the text stays.
@@ -219,12 +267,12 @@ LRESULT OnFindReplaceMessage(FINDREPLACEA* request) {
                     return 0;
                 }
             }
-            ++end;
+            end += std::max(1L, CharactersIn(behind));   // past the end as well, as always
         }
         CHARRANGE occurrence{start, end};
         SendMessageA(EditorControl, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&occurrence));
         if (replace) {
-            ReplaceSelectionText(std::string_view(ScratchB, replacementBytes));
+            ReplaceSelectionText(replacement);
             SendMessageA(EditorControl, EM_SETSEL, start, start + replaceChars);
             SetUiActive(true);
             return 0;
@@ -233,7 +281,7 @@ LRESULT OnFindReplaceMessage(FINDREPLACEA* request) {
             SetUiActive(true);
             return 0;
         }
-        ReplaceSelectionText(std::string_view(ScratchB, replacementBytes));
+        ReplaceSelectionText(replacement);
         ++count;
         find.chrg.cpMin = start + replaceChars;
     }

@@ -22,8 +22,14 @@
 //                       Close item of each one's system menu does
 //   probe foreground    print "class|caption|enabled" of the active window, then the
 //                       active, focus and capture windows of its thread (by class)
+//   probe answers MS    for MS milliseconds, send the editor's main window an empty
+//                       message every 50 ms as the system does to tell whether a
+//                       window hangs (SendMessageTimeout, 5 s); print "answered,
+//                       not answered, longest wait in ms"
 //   probe log BYTES FILE    write a server log of at least BYTES bytes (CR LF
 //                       lines of about 120 characters) into FILE
+//   probe setclip HEX   put the text whose UTF-8 bytes HEX gives on the clipboard as Unicode text
+//   probe getclip       print the clipboard's Unicode text as hex bytes of UTF-8
 #include <windows.h>
 #include <commctrl.h>
 #include <cstdio>
@@ -143,8 +149,49 @@ static int ShowOtherProgram(DWORD ms) {
     return 0;
 }
 
+// The clipboard's Unicode text, given and read as hex bytes of UTF-8 (a
+// command line would pass the characters through the code page).
+static std::string FromHex(const char* hex) {
+    std::string bytes;
+    for (size_t i = 0; hex[i] && hex[i + 1]; i += 2) {
+        char pair[3] = {hex[i], hex[i + 1], 0};
+        bytes += static_cast<char>(std::strtol(pair, nullptr, 16));
+    }
+    return bytes;
+}
+static int SetClipboardUtf8(const std::string& utf8) {
+    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (static_cast<size_t>(n) + 1) * sizeof(wchar_t));
+    auto* wide = static_cast<wchar_t*>(GlobalLock(block));
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide, n);
+    wide[n] = 0;
+    GlobalUnlock(block);
+    if (!OpenClipboard(nullptr)) return 1;
+    EmptyClipboard();
+    bool set = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+    CloseClipboard();
+    return set ? 0 : 1;
+}
+static int PrintClipboardUtf8() {
+    if (!OpenClipboard(nullptr)) return 1;
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    const auto* wide = data ? static_cast<const wchar_t*>(GlobalLock(data)) : nullptr;
+    if (wide) {
+        int n = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+        std::string utf8(static_cast<size_t>(n > 0 ? n : 1), '\0');
+        WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), n, nullptr, nullptr);
+        for (size_t i = 0; i + 1 < utf8.size(); ++i) std::printf("%02x", static_cast<unsigned char>(utf8[i]));
+        std::printf("\n");
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return wide ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
+    if (!std::strcmp(argv[1], "setclip") && argc > 2) return SetClipboardUtf8(FromHex(argv[2]));
+    if (!std::strcmp(argv[1], "getclip")) return PrintClipboardUtf8();
     DWORD ms = argc > 2 ? static_cast<DWORD>(std::atoi(argv[2])) : 20000;
     if (!std::strcmp(argv[1], "log") && argc > 3) {
         std::string text = sample_text::ServerLog(static_cast<size_t>(std::atoll(argv[2])));
@@ -152,6 +199,22 @@ int main(int argc, char** argv) {
         if (!f) return 1;
         bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
         return std::fclose(f) == 0 && written ? 0 : 1;
+    }
+    if (!std::strcmp(argv[1], "answers")) {
+        HWND w = Editor();
+        if (!w) return 1;
+        int answered = 0, missed = 0;
+        DWORD longest = 0, start = GetTickCount();
+        while (GetTickCount() - start < ms) {
+            DWORD sent = GetTickCount();
+            DWORD_PTR result = 0;
+            if (SendMessageTimeoutA(w, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result)) ++answered;
+            else ++missed;
+            if (GetTickCount() - sent > longest) longest = GetTickCount() - sent;
+            Sleep(50);
+        }
+        std::printf("%d %d %lu\n", answered, missed, static_cast<unsigned long>(longest));
+        return 0;
     }
     if (!std::strcmp(argv[1], "wait")) return WaitFor(true, ms, argc > 3 ? std::atoi(argv[3]) : 1) ? 0 : 1;
     if (!std::strcmp(argv[1], "gone")) return WaitFor(false, ms) ? 0 : 1;

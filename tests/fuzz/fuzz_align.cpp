@@ -31,6 +31,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         out = AlignText(selection, small, static_cast<AlignKind>(kind));
         if (!out || *out != reference::Align(selection, small, kind)) std::abort();
     }
+
+    // As code points (each byte one, so the literal steps still apply), the
+    // same characters as the byte form; and any code points stay inside.
+    std::u32string wide(length / 4, U' ');
+    if (!wide.empty()) std::memcpy(wide.data(), data + 5, wide.size() * 4);
+    std::optional<std::u32string> outWide = AlignText(wide, width, static_cast<AlignKind>(kind), limit);
+    if (outWide && outWide->size() > limit) std::abort();
+    if (length <= 512) {
+        std::u32string asPoints;
+        for (char c : selection) asPoints += static_cast<char32_t>(static_cast<unsigned char>(c));
+        std::optional<std::u32string> a = AlignText(asPoints, small, static_cast<AlignKind>(kind));
+        std::optional<std::string> b = AlignText(selection, small, static_cast<AlignKind>(kind));
+        if (!a || !b || a->size() != b->size()) std::abort();
+        for (size_t i = 0; i < a->size(); ++i)
+            if ((*a)[i] != static_cast<char32_t>(static_cast<unsigned char>((*b)[i]))) std::abort();
+    }
     std::free(block);
     return 0;
 }

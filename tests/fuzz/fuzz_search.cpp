@@ -5,6 +5,22 @@
 #include <cstdlib>
 #include <string>
 
+namespace {
+std::u16string Units(const std::string& bytes) {
+    std::u16string units;
+    for (char b : bytes) units += static_cast<char16_t>(static_cast<unsigned char>(b));
+    return units;
+}
+WideMatchTable WideTable(const MatchTable& bytes) {
+    WideMatchTable t;
+    for (int b = 0; b < 256; ++b) {
+        t.fold[b] = bytes.fold[b];
+        t.word[b] = bytes.word[b];
+    }
+    return t;
+}
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3) return 0;
     // First byte: options and where the search starts; then find | replace | text.
@@ -32,5 +48,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string result = text.substr(0, plan.first) + plan.text + text.substr(plan.last);
         if (result.size() + plan.count * find.size() != text.size() + plan.count * replace.size()) std::abort();
     }
+    // The plan on UTF-16 units with the same rules finds the same occurrences.
+    static const WideMatchTable wideExact = WideTable(exact), wideFolded = WideTable(folded);
+    const std::u16string text16 = Units(text), find16 = Units(find), replace16 = Units(replace);
+    WideReplaceAllRequest w;
+    w.text = text16;
+    w.from = r.from;
+    w.find = find16;
+    w.replace = replace16;
+    w.wholeWord = r.wholeWord;
+    w.table = (options & 2) ? &wideFolded : &wideExact;
+    WideReplaceAllPlan wide = PlanReplaceAll(w);
+    if (wide.count != plan.count || wide.first != plan.first || wide.last != plan.last ||
+        wide.text != Units(plan.text) || wide.stoppedAtFinalBreak != plan.stoppedAtFinalBreak)
+        std::abort();
     return 0;
 }

@@ -1,7 +1,7 @@
 // Counting arbitrary bytes the way the control will hold them: any cut into
 // pieces gives the counts of the whole, and the counts stay within what the
 // bytes allow.
-#include "editing/control_memory.h"
+#include "control/control_memory.h"
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>

@@ -2,7 +2,7 @@
 // picks: stays inside each chunk, hands over at least one byte, never hands a
 // CR CR or a chunk that ends in a CR while more follows (for chunks of two
 // bytes or more), changes only CRs into LFs and keeps every CR LF pair.
-#include "editing/stream_chunk.h"
+#include "control/stream_chunk.h"
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>

@@ -196,3 +196,45 @@ TEST(AlignText, LongTextMatchesTheLiteralSteps) {
         EXPECT_EQ(*out, reference::Align(text, 20, kind)) << kind;
     }
 }
+
+// ---- Unicode text: the re-flow counts code points ----
+namespace {
+std::u32string AlignedUtf32(std::u32string_view text, int32_t width, AlignKind kind) {
+    std::optional<std::u32string> out = AlignText(text, width, kind);
+    EXPECT_TRUE(out.has_value());
+    return out.value_or(U"<none>");
+}
+}  // namespace
+
+TEST(AlignTextUtf32, WidthsCountCharactersNotBytes) {
+    const struct { std::u32string text; int32_t width; AlignKind kind; std::u32string expected; } cases[] = {
+        // Seven bytes a word in UTF-8: counted in bytes every word would break.
+        {U"ñandú ñandú ñandú", 12, AlignKind::Left, U"ñandú\rñandú ñandú"},
+        {U"ñandú ñandú ñandú", 13, AlignKind::Left, U"ñandú ñandú\rñandú"},
+        {U"日本語 テキスト 日本語", 20, AlignKind::Right, U"       日本語 テキスト 日本語"},
+        {U"αβγ δεζ ηθι κλμ", 8, AlignKind::Center, U"αβγ δεζ\rηθι κλμ"},
+        {U"αβγ δεζ ηθι κλμ", 7, AlignKind::Center, U" αβγ\r δεζ\rηθι κλμ"},   // a last line of the full width gets no margin
+        // A surrogate pair's character is one code point.
+        {U"\U0001F600\U0001F600 \U0001F600", 6, AlignKind::Right, U" \U0001F600\U0001F600 \U0001F600"},
+        {U"Да.\rвторая строка длиннее\rконец", 20, AlignKind::Left, U"Да.\r\rвторая строка\rдлиннее конец"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AlignedUtf32(c.text, c.width, c.kind), c.expected) << c.width;
+    }
+}
+
+// ASCII text gives the same characters in both forms, whatever the command.
+TEST(AlignTextUtf32, SameResultAsTheByteFormOnGeneratedText) {
+    std::mt19937 random(5);
+    const char pieces[] = "ab .!\r\t  ";
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes;
+        const size_t length = random() % 120;
+        for (size_t i = 0; i < length; ++i) bytes += pieces[random() % (sizeof pieces - 1)];
+        const int32_t width = 2 + static_cast<int32_t>(random() % 30);
+        const AlignKind kind = static_cast<AlignKind>(round % 3);
+        const std::u32string units(bytes.begin(), bytes.end());
+        const std::string expected = Aligned(bytes, width, kind);
+        EXPECT_EQ(AlignedUtf32(units, width, kind), std::u32string(expected.begin(), expected.end()));
+    }
+}

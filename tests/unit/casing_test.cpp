@@ -117,3 +117,75 @@ TEST(CaseConversion, LengthAndLeadingBlanksKeptOnGeneratedTexts) {
         std::free(block);
     }
 }
+
+// ---- UTF-16 text: the same conversions on the units of a Unicode document ----
+namespace {
+// A small fixed table with letters of three scripts: ASCII, Latin-1, Greek
+// (with the final sigma, which has no upper-case form of its own) and the
+// basic Cyrillic alphabet.
+char16_t Upper16(char16_t c) {
+    if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) return static_cast<char16_t>(c - 0x20);
+    if (c == 0x3C2) return 0x3A3;
+    if (c >= 0x3B1 && c <= 0x3C9) return static_cast<char16_t>(c - 0x20);
+    if (c >= 0x430 && c <= 0x44F) return static_cast<char16_t>(c - 0x20);
+    return c;
+}
+char16_t Lower16(char16_t c) {
+    if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return static_cast<char16_t>(c + 0x20);
+    if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return static_cast<char16_t>(c + 0x20);
+    if (c >= 0x410 && c <= 0x42F) return static_cast<char16_t>(c + 0x20);
+    return c;
+}
+void UpperText16(char16_t* t) { for (; *t; ++t) *t = Upper16(*t); }
+void LowerText16(char16_t* t) { for (; *t; ++t) *t = Lower16(*t); }
+bool IsUpper16(char16_t c) { return Lower16(c) != c; }
+bool IsLower16(char16_t c) { return Upper16(c) != c || c == 0xDF; }
+const BasicCaseOps<char16_t> Ops16{UpperText16, LowerText16, Upper16, IsUpper16, IsLower16};
+
+std::u16string Convert16(CaseKind kind, std::u16string_view text) { return ConvertedCase(kind, text, Ops16); }
+}  // namespace
+
+TEST(CaseConversionUtf16, LettersOfEveryScriptWithCase) {
+    const struct { CaseKind kind; std::u16string text, expected; } cases[] = {
+        {CaseKind::Lower, u"ПРИВЕТ ΑΒΓ", u"привет αβγ"},
+        {CaseKind::Upper, u"café ñandú ς", u"CAFÉ ÑANDÚ Σ"},
+        {CaseKind::Sentence, u"ΚΑΛΗΜΕΡΑ. ΤΙ ΚΑΝΕΙΣ? 日本。 ok", u"Καλημερα. Τι κανεισ? 日本。 ok"},
+        {CaseKind::Capitalize, u"добрый день\rщука", u"Добрый День\rЩука"},
+        // A character of two units (a surrogate pair) or a combining mark has no case.
+        {CaseKind::Capitalize, u"\U0001F600 émoji e\u0301cole", u"\U0001F600 Émoji E\u0301cole"},
+        {CaseKind::Sentence, u"\U0001F600a. b", u"\U0001F600a. B"},
+        {CaseKind::Switch, u"ωμεγα", u"ΩΜΕΓΑ"},          // lower first
+        {CaseKind::Switch, u"ΩΜΕΓΑ ΝΕΟ", u"Ωμεγα Νεο"},   // then capitalized
+        {CaseKind::Switch, u"日本 ABC", u"日本 abc"},     // no case first: lower case
+        {CaseKind::Upper, std::u16string(u"ab\0cd", 5), std::u16string(u"AB\0CD", 5)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Convert16(c.kind, c.text), c.expected) << static_cast<int>(c.kind);
+    }
+}
+
+// One algorithm for both forms: Latin-1 text as bytes and as units converts
+// to the same characters with every command.
+TEST(CaseConversionUtf16, SameResultAsTheByteFormOnGeneratedLatinText) {
+    std::mt19937 random(11);
+    for (int round = 0; round < 3000; ++round) {
+        const size_t length = random() % 30;
+        std::string bytes;
+        for (size_t i = 0; i < length; ++i) {
+            const unsigned r = random() % 5;
+            unsigned char b = r == 0 ? static_cast<unsigned char>(" \r\n\t.!?"[random() % 7])
+                                     : static_cast<unsigned char>(random() % 256);
+            // Where Windows-1252 and Latin-1 differ, and its lower-case letters
+            // whose upper-case form lies in that range or has none.
+            if ((b >= 0x80 && b < 0xA0) || b == 0xFF || b == 0xB5) b = 'x';
+            bytes += static_cast<char>(b);
+        }
+        std::u16string units;
+        for (char b : bytes) units += static_cast<char16_t>(static_cast<unsigned char>(b));
+        const CaseKind kind = static_cast<CaseKind>(round % 5);
+        const std::string expected = Convert(kind, bytes);
+        std::u16string expected16;
+        for (char b : expected) expected16 += static_cast<char16_t>(static_cast<unsigned char>(b));
+        EXPECT_EQ(Convert16(kind, units), expected16) << static_cast<int>(kind) << " " << bytes;
+    }
+}

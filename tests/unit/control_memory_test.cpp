@@ -1,4 +1,4 @@
-#include "editing/control_memory.h"
+#include "control/control_memory.h"
 #include "../sample_text.h"
 #include <gtest/gtest.h>
 #include <string>

@@ -1,5 +1,5 @@
-#include "editing/history.h"
-#include "editing/control_text.h"
+#include "control/history.h"
+#include "control/control_text.h"
 #include <gtest/gtest.h>
 #include <string>
 

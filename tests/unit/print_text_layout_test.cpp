@@ -107,3 +107,57 @@ TEST(PrintTextLayout, EveryCharacterOnceInOrderAcrossPages) {
 }
 
 }  // namespace
+
+namespace {
+
+bool SamePieces(const LaidOutPage& a, const LaidOutPage& b) {
+    if (a.pieces.size() != b.pieces.size() || a.lines != b.lines || a.next != b.next) return false;
+    for (size_t i = 0; i < a.pieces.size(); ++i) {
+        const TextPiece &p = a.pieces[i], &q = b.pieces[i];
+        if (p.start != q.start || p.length != q.length || p.x != q.x || p.line != q.line) return false;
+    }
+    return true;
+}
+
+// A Unicode document's UTF-16 text is laid out as bytes are, with its own widths.
+TEST(PrintTextLayout, UnitsAreLaidOutAsBytesAre) {
+    std::vector<int> unitWidths(65536, 10);
+    PageMetrics m = Metrics(50);
+    m.wideCharWidths = unitWidths.data();
+    const char alphabet[] = "ab W\t\r\n  xyzWWWW";
+    uint32_t seed = 777;
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        for (int i = 0; i < round % 80; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            text += alphabet[(seed >> 16) % (sizeof alphabet - 1)];
+        }
+        const std::u16string units(text.begin(), text.end());
+        const int32_t end = static_cast<int32_t>(text.size());
+        for (int32_t start = 0; start < end; start += 7)
+            EXPECT_TRUE(SamePieces(LayoutTextPage(units, start, end, m), LayoutTextPage(text, start, end, m)))
+                << "round " << round << " from " << start;
+    }
+}
+
+// A word wider than the line is cut, but never between the two units of one
+// character; wide characters take their own widths.
+TEST(PrintTextLayout, WideCharactersAndSurrogatePairs) {
+    std::vector<int> unitWidths(65536, 10);
+    unitWidths[u'日'] = unitWidths[u'本'] = 20;
+    PageMetrics m = Metrics(50);
+    m.wideCharWidths = unitWidths.data();
+    // 10 per unit: nine letters and a pair give ten units of 100; the pair starts at 9.
+    const std::u16string longWord = u"aaaaaaaaa\U0001F600bb";
+    LaidOutPage page = LayoutTextPage(longWord, 0, static_cast<int32_t>(longWord.size()), m);
+    ASSERT_GE(page.pieces.size(), 2u);
+    EXPECT_EQ(page.pieces[0].length, 9);
+    EXPECT_EQ(page.pieces[1].start, 9);
+    const std::u16string cjk = u"日本日本日 x";
+    page = LayoutTextPage(cjk, 0, static_cast<int32_t>(cjk.size()), m);
+    ASSERT_GE(page.pieces.size(), 2u);
+    EXPECT_EQ(page.pieces[0].length, 6);   // 100 units wide, and the blank hangs past the edge
+    EXPECT_EQ(page.pieces[1].start, 6);
+}
+
+}  // namespace

@@ -68,7 +68,30 @@ static std::string Apply(const std::string& text, const ReplaceAllPlan& plan) {
     return text.substr(0, plan.first) + plan.text + text.substr(plan.last);
 }
 
+static std::u16string Units(const std::string& bytes) {
+    std::u16string units;
+    for (char b : bytes) units += static_cast<char16_t>(static_cast<unsigned char>(b));
+    return units;
+}
+
+static std::u16string ApplyWide(const std::u16string& text, const WideReplaceAllPlan& plan) {
+    if (plan.count == 0) return text;
+    return text.substr(0, plan.first) + plan.text + text.substr(plan.last);
+}
+
+// The ASCII tables as unit tables.
+static WideMatchTable WideTable(bool ignoreCase) {
+    const MatchTable bytes = ignoreCase ? IgnoreAsciiCaseTable() : ExactAsciiTable();
+    WideMatchTable t;
+    for (int b = 0; b < 128; ++b) {
+        t.fold[b] = bytes.fold[b];
+        t.word[b] = bytes.word[b];
+    }
+    return t;
+}
+
 TEST(SearchReplaceAll, PlanMatchesOccurrenceByOccurrence) {
+    const WideMatchTable wideExact = WideTable(false), wideFolded = WideTable(true);
     const PlanCase cases[] = {
         {"grows behind each insert", "aaa", 0, "a", "aa", false, false, "aaaaaa", 3, false},
         {"from the selection on", "a-a-a", 2, "a", "b", false, false, "a-b-b", 2, false},
@@ -111,6 +134,48 @@ TEST(SearchReplaceAll, PlanMatchesOccurrenceByOccurrence) {
             EXPECT_GE(plan.first, c.from);
             EXPECT_LE(plan.last, c.text.size());
         }
+        // The plan on UTF-16 units with the same rules gives the same result.
+        const std::u16string text16 = Units(c.text), find16 = Units(c.find), replace16 = Units(c.replace);
+        WideReplaceAllRequest w;
+        w.text = text16;
+        w.from = c.from;
+        w.find = find16;
+        w.replace = replace16;
+        w.wholeWord = c.wholeWord;
+        const WideMatchTable& wideTable = c.ignoreCase ? wideFolded : wideExact;
+        w.table = &wideTable;
+        WideReplaceAllPlan wide = PlanReplaceAll(w);
+        EXPECT_EQ(wide.count, plan.count);
+        EXPECT_EQ(wide.stoppedAtFinalBreak, plan.stoppedAtFinalBreak);
+        EXPECT_EQ(Units(Apply(c.text, plan)), ApplyWide(text16, wide));
+    }
+}
+
+// Units of a Unicode text: CJK, Greek with its two lower-case sigmas folded
+// into one letter, and a surrogate pair, which no other character matches.
+TEST(SearchReplaceAll, WidePlanOnUnicodeText) {
+    WideMatchTable t = WideTable(true);
+    t.fold[u'ς'] = t.fold[u'σ'] = t.fold[u'Σ'] = u'Σ';
+    t.fold[u'ο'] = u'Ο';
+    for (char16_t c : std::u16string(u"ΣσςΟο日本語")) t.word[c] = true;
+    const struct { std::u16string text, find, replace; bool wholeWord; std::u16string result; int count; } cases[] = {
+        {u"日本語と日本", u"日本", u"にほん", false, u"にほん語とにほん", 2},
+        {u"日本語と日本", u"日本", u"x", true, u"日本語とx", 1},
+        {u"ΟΣΟΣ οσος", u"σος", u"-", false, u"Ο- ο-", 2},
+        {u"ΟΣΟΣ οσος", u"οσος", u"-", true, u"- -", 2},
+        {u"a😀b😀", u"😀", u"☺", false, u"a☺b☺", 2},
+        {u"😁😀", u"😀", u"", false, u"😁", 1},
+    };
+    for (const auto& c : cases) {
+        WideReplaceAllRequest w;
+        w.text = c.text;
+        w.find = c.find;
+        w.replace = c.replace;
+        w.wholeWord = c.wholeWord;
+        w.table = &t;
+        WideReplaceAllPlan plan = PlanReplaceAll(w);
+        EXPECT_EQ(ApplyWide(c.text, plan), c.result);
+        EXPECT_EQ(plan.count, c.count);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "editing/stream_chunk.h"
+#include "control/stream_chunk.h"
 #include "line_break_fixture.h"
 #include <gtest/gtest.h>
 #include <string>

@@ -3,6 +3,7 @@
 // set through SetFileTime.
 #include "harness.h"
 #include "base/state.h"
+#include "control/control.h"
 #include "res/resource.h"
 #include "../unit/line_break_fixture.h"
 #include <gtest/gtest.h>
@@ -130,6 +131,37 @@ TEST_F(Activation, ReloadKeepsEveryLineBreak) {
     EXPECT_FALSE(EditorModified());
     ASSERT_EQ(SendMessageA(MainWindow, WM_COMMAND, IDM_SAVE, 0), 0);
     EXPECT_TRUE(ReadFileBytes(doc) == saved);
+}
+
+// A reload of a Unicode file takes its encoding again, and keeps every line
+// break at every chunk edge; a save writes the encoding it came in.
+TEST_F(Activation, ReloadOfAUnicodeFileKeepsItsEncodingAndEveryLineBreak) {
+    LineBreakFixture f = LineBreaksAtChunkEdges(4096);
+    std::string expected, saved;
+    for (size_t i = 0; i < f.lines.size(); ++i) {
+        expected += (i ? "\r" : "") + f.lines[i];
+        saved += (i ? "\r\n" : "") + f.lines[i];
+    }
+    const std::string tail = "\r\r\n\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80";   // é日😀
+    expected += "\r\r\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80";
+    saved += "\r\n\r\n\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80";
+    const TextEncoding encodings[] = {TextEncoding::Utf8, TextEncoding::Utf8Bom, TextEncoding::Utf16Le,
+                                      TextEncoding::Utf16Be};
+    int shift = 10;
+    for (TextEncoding e : encodings) {
+        SCOPED_TRACE(EncodingName(e));
+        ClearDialogs();
+        Leave();
+        ChangeOutside(doc, EncodeText(f.text + tail, e), shift += 10);
+        AnswerNext(IDYES);
+        Return();
+        EXPECT_EQ(QuestionsSeen(), 1);
+        EXPECT_EQ(static_cast<int>(DocumentEncoding()), static_cast<int>(e));
+        EXPECT_TRUE(WholeText() == expected);
+        EXPECT_FALSE(EditorModified());
+        ASSERT_EQ(SendMessageA(MainWindow, WM_COMMAND, IDM_SAVE, 0), 0);
+        EXPECT_TRUE(ReadFileBytes(doc) == EncodeText(saved, e));
+    }
 }
 
 TEST_F(Activation, NoKeepsTextAndTheNextLeaveTakesTheNewTime) {

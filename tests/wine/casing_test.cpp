@@ -3,7 +3,7 @@
 // period during the replacement, and one Undo step per command.
 #include "harness.h"
 #include "base/state.h"
-#include "editing/control.h"
+#include "control/control.h"
 #include "res/resource.h"
 #include <gtest/gtest.h>
 #include <cstring>

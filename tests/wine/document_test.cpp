@@ -1,7 +1,7 @@
 // Loading and saving documents, the save question, and the file commands.
 #include "harness.h"
 #include "base/state.h"
-#include "editing/control.h"
+#include "control/control.h"
 #include "res/resource.h"
 #include "document/document.h"
 #include "../unit/line_break_fixture.h"
@@ -456,37 +456,39 @@ TEST(Document, DocumentInAFolderWithALongPathSaves) {
     }
 }
 
-// Bytes the control could take for an encoding mark or the start of UTF-8
-// are plain text like any other: they are shown one character per byte and
-// written back unchanged.
+// A mark that opens a clean text of its encoding names the encoding and is
+// not a character; bytes that only look like a mark or the start of UTF-8 are
+// plain text like any other, shown one character per byte. Either way the
+// file is written back unchanged.
 TEST(Document, ByteOrderMarkAndHighBytesAreKeptAsTheyAre) {
     EditorSession session;
-    const std::string cases[] = {
-        "\xEF\xBB\xBF",
-        "\xEF\xBB\xBF" "caf\xC3\xA9\r\n",
-        "\xEF\xBB\xBF\r\n\xEF\xBB\xBF",
-        "\xEF\xBB",
-        std::string("\xFF\xFE" "a\0b\0", 6),
-        "\xFE\xFF\r\n\x80\x81\x9F\xA0\xFF",
+    struct Case { std::string bytes; LRESULT length; };   // length: the control's characters
+    const Case cases[] = {
+        {"\xEF\xBB\xBF", 0},
+        {"\xEF\xBB\xBF" "caf\xC3\xA9\r\n", 5},
+        {"\xEF\xBB\xBF\r\n\xEF\xBB\xBF", 2},
+        {"\xEF\xBB", 2},
+        {std::string("\xFF\xFE" "a\0b\0", 6), 2},
+        {"\xFE\xFF\r\n\x80\x81\x9F\xA0\xFF", 8},
+        {"\xEF\xBB\xBF" "caf\xE9", 7},
     };
     ASSERT_TRUE(session.Start());
-    for (const std::string& original : cases) {
+    for (const Case& c : cases) {
         std::string path = session.Path("marked.txt");
-        WriteFileBytes(path, original);
+        WriteFileBytes(path, c.bytes);
         Respond(ChooseFile(path));
         Command(IDM_OPEN);
         EXPECT_STREQ(CurrentFilePath, path.c_str());
-        EXPECT_EQ(SendMessageA(EditorControl, WM_GETTEXTLENGTH, 0, 0), static_cast<LRESULT>(original.size()))
-            << original;
+        EXPECT_EQ(TextLength(), c.length) << c.bytes;
         EXPECT_EQ(EditorModified(), false);
         ASSERT_EQ(Command(IDM_SAVE), 0);
-        EXPECT_EQ(ReadFileBytes(path), original) << original;
+        EXPECT_EQ(ReadFileBytes(path), c.bytes) << c.bytes;
     }
-    // The first three bytes stay three characters.
+    // A marked UTF-8 file shows its text without the mark.
     WriteFileBytes(session.Path("mark.txt"), "\xEF\xBB\xBFx");
     Respond(ChooseFile(session.Path("mark.txt")));
     Command(IDM_OPEN);
-    EXPECT_EQ(EditorText(), "\xEF\xBB\xBFx");
+    EXPECT_EQ(EditorText(), "x");
     for (const DialogSeen& seen : DialogsSeen()) EXPECT_EQ(seen.text, "") << "message: " << seen.text;
     EXPECT_EQ(PendingResponses(), 0u);
 }

@@ -1,7 +1,7 @@
 // Start-up state, command routing, the small commands and the Edit menu.
 #include "harness.h"
 #include "base/state.h"
-#include "editing/control.h"
+#include "control/control.h"
 #include "res/resource.h"
 #include <gtest/gtest.h>
 #include <richedit.h>

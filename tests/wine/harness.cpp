@@ -1,6 +1,6 @@
 #include "harness.h"
 #include "base/state.h"
-#include "editing/control.h"
+#include "control/control.h"
 #include "app/startup.h"
 #include <algorithm>
 #include <cstring>
@@ -358,6 +358,17 @@ std::pair<long, long> GetSelection() {
 }
 
 bool EditorModified() { return SendMessageA(EditorControl, EM_GETMODIFY, 0, 0) != 0; }
+
+bool PutWideOnClipboard(const std::wstring& text) {
+    if (!OpenClipboard(MainWindow)) return false;
+    EmptyClipboard();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    std::memcpy(GlobalLock(block), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    GlobalUnlock(block);
+    bool put = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+    CloseClipboard();
+    return put;
+}
 
 std::string WindowText(HWND window) {
     if (!window) return {};

@@ -73,6 +73,8 @@ void SetSelection(long start, long end);
 std::pair<long, long> GetSelection();
 bool EditorModified();
 std::string WindowText(HWND window);
+// Puts `text` on the clipboard as Unicode text, as another program would.
+bool PutWideOnClipboard(const std::wstring& text);
 
 // ---- the responder ----------------------------------------------------------------
 // What a dialog showed when the responder first saw it.

@@ -4,7 +4,7 @@
 #include "harness.h"
 #include "macro_cfg.h"
 #include "base/state.h"
-#include "editing/control.h"
+#include "control/control.h"
 #include "res/resource.h"
 #include "search/search.h"
 #include <gtest/gtest.h>

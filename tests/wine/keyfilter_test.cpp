@@ -2,7 +2,7 @@
 // Shift+End, the Insert guard with Alt+Insert, and block indent and unindent.
 #include "harness.h"
 #include "base/state.h"
-#include "editing/control.h"
+#include "control/control.h"
 #include "res/resource.h"
 #include <gtest/gtest.h>
 #include <richedit.h>

@@ -3,7 +3,7 @@
 #include "harness.h"
 #include "macro_cfg.h"
 #include "base/state.h"
-#include "editing/control.h"
+#include "control/control.h"
 #include "res/resource.h"
 #include <gtest/gtest.h>
 #include <commdlg.h>

@@ -1,5 +1,6 @@
 // Runs the in-process tests and ends with the closing line "N passed, N failed".
 #include <gtest/gtest.h>
+#include <windows.h>
 #include <cstdio>
 
 namespace {
@@ -9,9 +10,22 @@ class ClosingLine : public testing::EmptyTestEventListener {
         std::fflush(stdout);
     }
 };
+
+// A fault ends the run at once with what and where, instead of waiting for a
+// debugger until the runner's time is up.
+LONG WINAPI EndOnFault(EXCEPTION_POINTERS* info) {
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::printf("fault %08lx at %p in %s.%s\n", info->ExceptionRecord->ExceptionCode,
+                info->ExceptionRecord->ExceptionAddress, test ? test->test_suite_name() : "?",
+                test ? test->name() : "?");
+    std::fflush(stdout);
+    TerminateProcess(GetCurrentProcess(), 3);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
+    SetUnhandledExceptionFilter(EndOnFault);
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new ClosingLine);
     return RUN_ALL_TESTS();

@@ -5,12 +5,15 @@
 // that small files show what large ones do.
 #include "harness.h"
 #include "base/state.h"
+#include "control/control.h"
 #include "document/document.h"
-#include "editing/control_memory.h"
+#include "control/control_memory.h"
 #include "res/resource.h"
 #include "../sample_text.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -52,6 +55,28 @@ public:
     }
     Squeeze(const Squeeze&) = delete;
     Squeeze& operator=(const Squeeze&) = delete;
+    // Leaves about as much room as asked, but in pieces of no more than
+    // `most` bytes: takes all the room there is, then gives back that much in
+    // pieces that lie apart from each other.
+    void InPiecesOf(uint64_t most) {
+        const SIZE_T piece = static_cast<SIZE_T>(most);
+        for (void* p : blocks_) VirtualFree(p, 0, MEM_RELEASE);
+        blocks_.clear();
+        std::vector<void*> pieces;
+        while (void* p = VirtualAlloc(nullptr, piece, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE)) pieces.push_back(p);
+        while (void* p = VirtualAlloc(nullptr, 64 * 1024, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE)) blocks_.push_back(p);
+        std::sort(pieces.begin(), pieces.end());
+        std::vector<bool> kept(pieces.size(), true);
+        uint64_t given = 0;
+        for (size_t i = 0; i < pieces.size() && given < leave_; i += 2) {
+            VirtualFree(pieces[i], 0, MEM_RELEASE);
+            kept[i] = false;
+            given += most;
+        }
+        for (size_t i = 0; i < pieces.size(); ++i)
+            if (kept[i]) blocks_.push_back(pieces[i]);
+        left_ = CurrentAddressSpace().headroom;
+    }
     // Whether the room left came down to what was asked (give or take 8 MB).
     bool Reached() const { return left_ <= leave_ + 8 * MB; }
     uint64_t LeftMb() const { return left_ / MB; }
@@ -77,7 +102,6 @@ std::string TextStart(long n) {
     return text;
 }
 
-long TextLength() { return static_cast<long>(SendMessageA(EditorControl, WM_GETTEXTLENGTH, 0, 0)); }
 
 std::string CharUpperCopy(std::string text) {
     CharUpperBuffA(text.data(), static_cast<DWORD>(text.size()));
@@ -191,32 +215,52 @@ TEST_F(Memory, FileThatFitsOnlyAloneAsksForNewFirst) {
 }
 
 // A document goes in by slices: whatever falls on their edges arrives as it
-// is, a CR LF pair whole and three bytes that look like a UTF-8 mark too.
+// is, a CR LF pair whole and three bytes that look like a UTF-8 mark too; in a
+// UTF-8 document, every sequence and surrogate pair whole.
 TEST_F(Memory, SlicesKeepEveryByte) {
-    std::string text;
-    for (int line = 0; text.size() < 3 * MB / 2; ++line) {
-        text += "\xEF\xBB\xBF";
-        for (int i = 0; i < line % 97; ++i) text += static_cast<char>(i % 10 == 9 ? '\t' : 'a' + (line + i) % 26);
-        text += "\r\n";
+    struct Case { const char* name; std::string first; const char* mark; const char* extra; };
+    const Case cases[] = {
+        // A stray high byte makes it ANSI: the marks are three characters each.
+        {"ANSI", "caf\xE9\r\n", "\xEF\xBB\xBF", ""},
+        // UTF-8 with its mark: the marks inside are characters (U+FEFF).
+        {"UTF-8", "\xEF\xBB\xBF" "caf\xC3\xA9\r\n", "\xEF\xBB\xBF", "\xE6\x97\xA5\xF0\x9F\x98\x80\xC3\xA9"},
+    };
+    ASSERT_TRUE(session.Start());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = c.first;
+        for (int line = 0; text.size() < 3 * MB / 2; ++line) {
+            text += c.mark;
+            for (int i = 0; i < line % 97; ++i) {
+                text += static_cast<char>(i % 10 == 9 ? '\t' : 'a' + (line + i) % 26);
+                if (i % 7 == 3) text += c.extra;
+            }
+            text += "\r\n";
+        }
+        // A name of its own: a file opened again gets its caret back.
+        std::string path = session.Path(std::string("marks-") + c.name + ".txt");
+        WriteFileBytes(path, text);
+        std::strcpy(CurrentFilePath, path.c_str());
+        LoadDocument();
+        Pump();
+        const bool utf8 = std::string(c.name) == "UTF-8";
+        EXPECT_EQ(TextIsUtf8(), utf8);
+        ASSERT_TRUE(WholeText() == WithSingleCr(utf8 ? text.substr(3) : text));
+        EXPECT_FALSE(EditorModified());
+        EXPECT_FALSE(SendMessageA(EditorControl, EM_CANUNDO, 0, 0));
+        EXPECT_EQ(GetSelection(), std::make_pair(0L, 0L));
+        // The last paragraph has the document's tab stops like the first.
+        long length = TextLength();
+        SetSelection(length, length);
+        PARAFORMAT para{};
+        para.cbSize = sizeof para;
+        SendMessageA(EditorControl, EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&para));
+        EXPECT_EQ(para.cTabCount, TabStopsFormat.cTabCount);
+        EXPECT_EQ(para.rgxTabs[0], TabStopsFormat.rgxTabs[0]);
+        EXPECT_EQ(Command(IDM_SAVE), 0);
+        EXPECT_TRUE(ReadFileBytes(path) == text);
+        EXPECT_TRUE(DialogsSeen().empty());
     }
-    std::string path = session.Path("marks.txt");
-    WriteFileBytes(path, text);
-    ASSERT_TRUE(session.Start(path));
-    ASSERT_TRUE(EditorText() == WithSingleCr(text));
-    EXPECT_FALSE(EditorModified());
-    EXPECT_FALSE(SendMessageA(EditorControl, EM_CANUNDO, 0, 0));
-    EXPECT_EQ(GetSelection(), std::make_pair(0L, 0L));
-    // The last paragraph has the document's tab stops like the first.
-    long length = static_cast<long>(SendMessageA(EditorControl, WM_GETTEXTLENGTH, 0, 0));
-    SetSelection(length, length);
-    PARAFORMAT para{};
-    para.cbSize = sizeof para;
-    SendMessageA(EditorControl, EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&para));
-    EXPECT_EQ(para.cTabCount, TabStopsFormat.cTabCount);
-    EXPECT_EQ(para.rgxTabs[0], TabStopsFormat.rgxTabs[0]);
-    EXPECT_EQ(Command(IDM_SAVE), 0);
-    EXPECT_TRUE(ReadFileBytes(path) == text);
-    EXPECT_TRUE(DialogsSeen().empty());
     session.Stop();
 }
 
@@ -370,6 +414,51 @@ TEST_F(Memory, ChangeThatDoesNotFitIsRefusedWhole) {
     Command(IDM_UPPERCASE);
     EXPECT_TRUE(DialogsSeen().empty());
     EXPECT_EQ(EditorText().substr(0, 64), CharUpperCopy(shown.substr(0, 64)));
+    session.Stop();
+}
+
+// The control gives the text of an ANSI document from a UTF-16 copy of its
+// own, twice the size of the text: where a command's copy of a large selection
+// still fits but the control's does not, the command is refused, the program
+// goes on and the text stays.
+TEST_F(Memory, CopyTheControlCannotMakeIsRefused) {
+    std::string text = sample_text::ServerLog(3 * MB, 11);
+    std::string path = session.Path("copy.log");
+    WriteFileBytes(path, text);
+    ASSERT_TRUE(session.Start(path));
+    std::string shown = WithSingleCr(text);
+    std::string().swap(text);
+    const long length = TextLength();
+    const struct {
+        UINT id;
+        const char* refusal;
+    } commands[] = {
+        {IDM_UPPERCASE, "Not enough memory for this change."},
+        {IDM_ALIGNLEFT, "Not enough memory for this change."},
+        {IDM_POSITION, "Not enough memory to count the document."},   // the statistics
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.id);
+        ClearDialogs();
+        {
+            Squeeze squeeze(ReserveFor(0) / MB + 2);
+            // Room for the command's copy in one block, none for the control's.
+            squeeze.InPiecesOf(static_cast<uint64_t>(length) * 5 / 4);
+            void* copy = std::malloc(static_cast<size_t>(length) + 1);
+            ASSERT_NE(copy, nullptr);
+            std::free(copy);
+            void* controlCopy = VirtualAlloc(nullptr, 2 * static_cast<SIZE_T>(length), MEM_RESERVE, PAGE_NOACCESS);
+            ASSERT_EQ(controlCopy, nullptr);
+            AnswerNext(IDOK);
+            SetSelection(0, -1);
+            Command(command.id);
+            ASSERT_EQ(DialogsSeen().size(), 1u);
+            ExpectRefusal(DialogsSeen()[0], command.refusal);
+        }
+        EXPECT_EQ(TextLength(), length);
+        EXPECT_EQ(TextStart(64), shown.substr(0, 64));
+    }
+    EXPECT_TRUE(EditorText() == shown);
     session.Stop();
 }
 

@@ -245,6 +245,20 @@ TEST_F(Print, EveryCharacterOncePagesInOrder) {
     EXPECT_LT(printed.pages[0].words[0].yMin, 4.0);
 }
 
+// A UTF-8 file prints its characters, over pages that follow the control's positions.
+TEST_F(Print, UnicodeDocumentPrintsItsCharacters) {
+    std::string text;
+    for (int i = 1; i <= 150; ++i) text += "Line" + std::to_string(i) + " café ΑΒΓδ Привет naïve\r\n";
+    WriteFileBytes(s.Path("utf8.txt"), text);
+    ASSERT_TRUE(s.Start("\"" + s.Path("utf8.txt") + "\""));
+    Printed printed = PrintNow();
+    ASSERT_GE(printed.pages.size(), 2u);
+    std::vector<std::string> got;
+    for (const Page& p : printed.pages)
+        for (const Word& w : p.words) got.push_back(w.text);
+    EXPECT_EQ(got, WordsOf(text));
+}
+
 TEST_F(Print, EmptyDocumentIsOneBlankPage) {
     WriteFileBytes(s.Path("empty.txt"), "");
     ASSERT_TRUE(s.Start("\"" + s.Path("empty.txt") + "\""));

@@ -498,11 +498,14 @@ TEST(FileDialog, NewWindowInSaveAsWithoutTheProgramClosesAsCancelledAndWritesNot
 TEST(FileDialog, PanelControlsInTheirOrderAndPlaces) {
     EditorSession session;
     ASSERT_TRUE(session.Start());
-    struct Expected { int id; const char* cls; const char* text; DWORD styles; RECT units; };  // x, y, w, h
+    // x, y, w, h; the Encoding box and its label belong to Save As and are hidden in Open
+    struct Expected { int id; const char* cls; const char* text; DWORD styles; RECT units; bool saveOnly; };
     const Expected controls[] = {
-        {IDC_FOLDER, "ComboBox", "", CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP, {35, 4, 185, 130}},
-        {-1, "Static", "&Folder:", SS_LEFT | WS_GROUP, {6, 5, 22, 8}},
-        {IDC_NEWWINDOW, "Button", "&Open in a new window", BS_AUTOCHECKBOX | WS_TABSTOP, {6, 21, 99, 10}},
+        {IDC_FOLDER, "ComboBox", "", CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP, {35, 4, 185, 130}, false},
+        {-1, "Static", "&Folder:", SS_LEFT | WS_GROUP, {6, 5, 22, 8}, false},
+        {IDC_NEWWINDOW, "Button", "&Open in a new window", BS_AUTOCHECKBOX | WS_TABSTOP, {6, 21, 99, 10}, false},
+        {IDC_ENCODINGLABEL, "Static", "&Encoding:", SS_LEFT | WS_GROUP, {6, 37, 34, 8}, true},
+        {IDC_ENCODING, "ComboBox", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, {42, 35, 100, 80}, true},
     };
     bool seen = false;
     Respond([&](HWND d) -> bool {
@@ -523,8 +526,10 @@ TEST(FileDialog, PanelControlsInTheirOrderAndPlaces) {
             EXPECT_EQ(static_cast<short>(GetDlgCtrlID(child)), e.id);
             EXPECT_EQ(WindowText(child), e.text);
             // (a combo box hands its scroll bar style to its list)
-            DWORD want = (e.id == IDC_FOLDER ? e.styles & ~WS_VSCROLL : e.styles) | WS_CHILD | WS_VISIBLE;
+            const bool combo = e.id == IDC_FOLDER || e.id == IDC_ENCODING;
+            DWORD want = (combo ? e.styles & ~WS_VSCROLL : e.styles) | WS_CHILD;
             EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(child, GWL_STYLE)) & want, want);
+            EXPECT_EQ(IsWindowVisible(child) != FALSE, !e.saveOnly);
             RECT place = e.units;
             MapDialogRect(panel, &place);
             RECT got{};
@@ -536,7 +541,7 @@ TEST(FileDialog, PanelControlsInTheirOrderAndPlaces) {
             EXPECT_EQ(got.top - shiftDown, place.top);
             EXPECT_EQ(got.right - got.left, place.right);
             // A drop-down list is as high as its closed box; the 130 units hold the open list.
-            if (e.id != IDC_FOLDER) {
+            if (!combo) {
                 EXPECT_EQ(got.bottom - got.top, place.bottom);
             }
             child = GetWindow(child, GW_HWNDNEXT);

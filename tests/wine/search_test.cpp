@@ -1,7 +1,8 @@
 // Find and replace: the dialogs, the request handler, F3 and Ctrl+F3, and the
 // one-step Replace All against replacing occurrence by occurrence.
 #include "harness.h"
-#include "editing/control.h"
+#include "search_requests.h"
+#include "control/control.h"
 #include "base/state.h"
 #include "res/resource.h"
 #include "search/search.h"
@@ -20,48 +21,11 @@ std::string Replaced(int n) {
     return "Replace complete. Number of replaced occurences: " + std::to_string(n) + ".";
 }
 
-// The next message box is answered with OK; other dialogs (the find dialog has
-// an OK button too) are left alone.
-void AnswerMessageBox() {
-    Respond([](HWND d) {
-        if (!GetDlgItem(d, 0xFFFF) || GetDlgItem(d, edt1)) return false;
-        ClickButton(d, IDOK);
-        return true;
-    });
-}
-
-// Message boxes seen since the last ClearDialogs (the find dialogs have a caption of their own).
-std::vector<DialogSeen> MessagesSeen() {
-    std::vector<DialogSeen> boxes;
-    for (const DialogSeen& d : DialogsSeen())
-        if (d.caption == "Tolvane Edit") boxes.push_back(d);
-    return boxes;
-}
-
 void Command(UINT id) {
     SendMessageA(MainWindow, WM_COMMAND, id, 0);
     Pump();
 }
 
-void SetBox(char* box, const std::string& text) {
-    std::memset(box, 0, SEARCH_TEXT_BYTES);
-    std::memcpy(box, text.c_str(), text.size());
-}
-
-// A request as a dialog sends it.
-void Request(DWORD flags, const std::string& find, const std::string& replace = "") {
-    SetBox(FindWhat, find);
-    SetBox(ReplaceWith, replace);
-    FindReplaceParams.Flags = flags | FR_SHOWHELP | FR_ENABLEHOOK;
-    SendMessageA(MainWindow, FindReplaceMessage, 0, reinterpret_cast<LPARAM>(&FindReplaceParams));
-    Pump();
-}
-
-// Waits until the queued answers are used up (a message box shows only inside a request).
-void PumpUntilAnswered() {
-    for (int i = 0; i < 200 && PendingResponses(); ++i) Pump(10);
-    Pump();
-}
 
 // Fills a dialog box and presses one of the dialog's own buttons.
 void PressInDialog(HWND dlg, int button, const std::string& find, const std::string& replace = "") {
@@ -596,36 +560,11 @@ TEST(SearchRequest, ReplaceAllUpwardEndsAsDownward) {
 // ---- the one-step Replace All equals replacing occurrence by occurrence ----------
 
 namespace {
-struct Outcome {
-    std::string text;
-    std::pair<long, long> selection;
-    std::string message;
-    bool dialogLetGo;
-};
+using Outcome = ReplaceAllOutcome;
 
-// Closing a shown window costs Wine seconds here, so a plain hidden window
-// stands for the open dialog: what counts is whether the request lets it go.
 Outcome RunReplaceAll(bool stepwise, const std::string& doc, long selStart, long selEnd,
                       const std::string& find, const std::string& replace, DWORD options) {
-    ReplaceAllStepwise = stepwise;
-    HWND standIn = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-    FindReplaceDialog = standIn;
-    SetEditorText(doc);
-    SetSelection(selStart, selEnd);
-    ClearDialogs();
-    AnswerMessageBox();
-    Request(FR_REPLACEALL | FR_DOWN | options, find, replace);
-    PumpUntilAnswered();
-    Outcome o;
-    o.text = EditorText();
-    o.selection = GetSelection();
-    std::vector<DialogSeen> boxes = MessagesSeen();
-    o.message = boxes.size() == 1 ? boxes[0].text : "(" + std::to_string(boxes.size()) + " messages)";
-    o.dialogLetGo = FindReplaceDialog == nullptr;
-    FindReplaceDialog = nullptr;
-    DestroyWindow(standIn);
-    ReplaceAllStepwise = false;
-    return o;
+    return RunReplaceAllOn(stepwise, [&] { SetEditorText(doc); }, EditorText, selStart, selEnd, find, replace, options);
 }
 }  // namespace
 

@@ -1,8 +1,10 @@
 // The address space the process has left, and whole texts put into a fresh
 // control in slices with the room checked after each.
-#include "editing/control_memory.h"
-#include "editing/control.h"
+#include "control/control_memory.h"
+#include "control/control.h"
 #include "base/state.h"
+#include "control/control_encoding.h"
+#include "base/busy.h"
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -102,7 +104,16 @@ bool RoomForText(size_t bytes) {
 
 bool RoomForCopy(size_t bytes) {
     AddressSpace now = CurrentAddressSpace();
-    return bytes <= now.largest && Room(bytes, ReserveFor(0));
+    if (bytes > now.largest || !Room(bytes, ReserveFor(0))) return false;
+    // A large block comes from the system in one piece, and not every stretch
+    // counted as room can be handed out (Wine keeps some for itself): the
+    // block is set aside for a moment to see that it can be had.
+    constexpr size_t LargeBlock = 512 * 1024;
+    if (bytes < LargeBlock) return true;
+    void* trial = VirtualAlloc(nullptr, bytes + 64 * 1024, MEM_RESERVE, PAGE_NOACCESS);
+    if (!trial) return false;
+    VirtualFree(trial, 0, MEM_RELEASE);
+    return true;
 }
 
 bool RoomForWrapping() {
@@ -206,10 +217,8 @@ void StreamSlice(SliceSource& s, bool first) {
         StreamInWholeText(slice);
         return;
     }
-    GETTEXTLENGTHEX how{GTL_NUMCHARS, CP_ACP};
-    LRESULT end = SendMessageA(EditorControl, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&how), 0);
-    SendMessageA(EditorControl, EM_SETSEL, static_cast<WPARAM>(end), end);
-    SendMessageA(EditorControl, EM_STREAMIN, SF_TEXT | SFF_SELECTION, reinterpret_cast<LPARAM>(&slice));
+    CaretToTheEnd();
+    StreamTextIn(slice, SFF_SELECTION);
 }
 
 }  // namespace
@@ -237,15 +246,29 @@ LoadVerdict StreamIntoFreshControl(EDITSTREAM& source, const TextShape& shape) {
     MapWindowPoints(nullptr, GetParent(old), reinterpret_cast<POINT*>(&place), 2);
     CreateEditorControl();
     HWND fresh = EditorControl;
+    // Hidden meanwhile: Wine's control then takes a third less time for the
+    // slices, and nothing of it shows through the one it is to replace.
     SetWindowPos(fresh, old, place.left, place.top, place.right - place.left, place.bottom - place.top,
-                 SWP_NOACTIVATE);
+                 SWP_NOACTIVATE | SWP_HIDEWINDOW);
 
+    QuietWhileFilled(true);
+    CancellableLoad cancellable;   // until the fresh control takes the place of the current one
     SliceSource slices{&source, {}, {}};
     slices.counter.charsPerRow = load.charsPerRow;
     AddressSpace now = start;
+    uint64_t lastBytes = 0;
+    double lastSeconds = 0;
     for (bool first = true;; first = false) {
         slices.quota = NextSliceBytes(load, ShapeSoFar(slices.counter), now);
+        if (SliceBytesAtMost)
+            slices.quota = std::min(slices.quota, NextSliceSize(SliceBytesAtMost, ShapeSoFar(slices.counter).bytes,
+                                                                lastBytes, lastSeconds));
+        SliceClock clock;
         StreamSlice(slices, first);
+        lastBytes = slices.given;
+        lastSeconds = clock.Seconds();
+        if (LoadCancelled()) verdict = LoadVerdict::Cancelled;
+        if (verdict != LoadVerdict::GoOn) break;
         if (SourceEmpty(slices)) break;
         now = CurrentAddressSpace();
         verdict = JudgeDuringLoad(load, ShapeSoFar(slices.counter), now);
@@ -258,6 +281,7 @@ LoadVerdict StreamIntoFreshControl(EDITSTREAM& source, const TextShape& shape) {
         EditorControl = old;
         return verdict;
     }
+    QuietWhileFilled(false);
     SendMessageA(EditorControl, EM_SETSEL, 0, 0);
     SendMessageA(EditorControl, EM_EMPTYUNDOBUFFER, 0, 0);
     // Measured while the old control still holds its part.
@@ -270,6 +294,7 @@ LoadVerdict StreamIntoFreshControl(EDITSTREAM& source, const TextShape& shape) {
     CostedControl = fresh;
     DocumentCost = used;
     DocumentBytes = shape.bytes;
+    ShowWindow(fresh, SW_SHOWNA);
     DestroyWindow(old);
     if (focused) SetFocus(fresh);
     return LoadVerdict::GoOn;

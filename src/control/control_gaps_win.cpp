@@ -4,7 +4,7 @@
 // that takes large changes, the guards of the streams and the tab stops of an
 // empty text (control_win.cpp, control_edits_win.cpp), and the edit history
 // that the control does not keep (control_edits_win.cpp).
-#include "editing/control.h"
+#include "control/control.h"
 #include "editing/keyfilter_text.h"
 #include "base/state.h"
 #include "editing/editing.h"
@@ -22,6 +22,11 @@ void SetSelection(long anchor, long caret) { Send(EM_SETSEL, static_cast<WPARAM>
 // The text from `from` to `to`, cut short at a NUL byte, where the control
 // ends its copy.
 std::string TextRange(long from, long to) {
+    if (TextIsUtf8()) {
+        std::string text = TextBetween(from, to);
+        text.resize(std::strlen(text.c_str()));
+        return text;
+    }
     std::string text(2 * static_cast<size_t>(to - from) + 2, '\0');   // room for double-byte text
     TEXTRANGEA range{{from, to}, text.data()};
     Send(EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range));

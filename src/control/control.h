@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 #include <functional>
-#include "editing/history.h"
+#include "control/history.h"
+#include "control/textcodec.h"
 
 // Creates EditorControl over the main window's client area and configures it
 // from the current state (style, event mask, wrapping, tab stops, formats,
@@ -15,6 +16,13 @@
 void CreateEditorControl();
 // Empties the control (a large text by putting a fresh control in its place).
 void ClearEditorText();
+// A stream that feeds `text` (the commands' form) the way a document is fed
+// in: CR LF pairs whole, CR CR LF as two line breaks.
+struct TextFeed {
+    std::string_view text;
+    size_t pos = 0;
+};
+EDITSTREAM FeedStream(TextFeed& feed);
 // Streams a document in over the whole text, with the document's tab stops.
 void StreamInWholeText(EDITSTREAM& stream);
 // Puts `text` (line breaks as single CR) in place of the whole text, in a fresh
@@ -22,22 +30,82 @@ void StreamInWholeText(EDITSTREAM& stream);
 // the line count to delete or replace text over many lines; this costs what
 // streaming the text in costs.
 void ReplaceEditorText(std::string_view text);
+// The same in one stream (the control lays all of it out before it answers again).
+void ReplaceEditorTextAtOnce(std::string_view text);
+// ---- the text's encoding (control_encoding_win.cpp) ----
+// The encoding of the document's file, which a save writes: ANSI for a new
+// document; a load sets it from the file.
+TextEncoding DocumentEncoding();
+// A save from here on writes `encoding`; a Unicode one makes the commands'
+// text UTF-8 (with the history's), and it never goes back to ANSI bytes.
+void SetDocumentEncoding(TextEncoding encoding);
+// The encoding and form a document starts with (New, a load), before any
+// text or history of it exists; and the pair as it is now, to put back when a
+// load is refused.
+struct TextForm {
+    TextEncoding encoding = TextEncoding::Ansi;
+    bool utf8 = false;
+};
+TextForm CurrentTextForm();
+void StartTextForm(TextForm form);
+inline TextForm FormFor(TextEncoding encoding) { return {encoding, IsUnicodeEncoding(encoding)}; }
+// The form in which the commands see the text: UTF-8 in a Unicode document
+// (and in an ANSI one that took characters its code page lacks), bytes of the
+// system code page otherwise. Every function here that takes or gives text
+// uses that form.
+bool TextIsUtf8();
+// An ANSI document takes characters its code page lacks (a paste): from here
+// on its text is UTF-8 for the commands, and a save asks before it writes.
+void TextTakesUnicode();
+// Text of the system code page (a macro text, a dialog box, a date, a name)
+// in the commands' form, and the commands' text in UTF-16 and back, for the
+// platform's wide functions.
+std::string TextFromAnsi(std::string_view ansi);
+std::wstring WideFromText(std::string_view text);
+std::string TextFromWide(std::wstring_view wide);
+// How many bytes the character at `text[i]` takes (a double-byte character,
+// a UTF-8 sequence); 1 past the end's last byte.
+size_t CharacterBytesAt(std::string_view text, size_t i);
+// Whether every character of the text has a byte in the system code page
+// (always, unless the text took Unicode).
+bool TextFitsAnsi();
+// The whole text in UTF-16, line breaks as single CR; false when the copy
+// came back shorter than the text.
+bool WholeWideText(std::wstring& wide);
+bool WideFitsAnsi(std::wstring_view wide);
+// Streams the whole text out to `sink` as the bytes of a file in `encoding`
+// (CR LF line breaks; a Unicode encoding with its mark where it has one).
+void StreamTextOut(EDITSTREAM& sink, TextEncoding encoding);
+
 // Copies the selection into `into`, which has room for `bytes` bytes with the
-// closing NUL (two a character and one more always suffice), and returns its
+// closing NUL (BytesPerCharacter() a character and one more always suffice), and returns its
 // length in bytes. A NUL byte in the text is copied like any other:
 // EM_GETSELTEXT and EM_GETTEXTRANGE end their copy at one under Wine.
+// Throws std::bad_alloc when a large copy does not fit, as WholeText can.
 size_t CopySelectedText(char* into, size_t bytes);
-// The most bytes one character takes in the system code page: 1 where bytes
-// are characters, 2 in a double-byte code page.
+// Wine's control makes a UTF-16 copy of its own to give text in the code page,
+// and writes into it unchecked: whether a copy of `characters` characters
+// fits, and the same throwing std::bad_alloc when it does not.
+bool RoomForControlCopy(size_t characters);
+void NeedRoomForControlCopy(size_t characters);
+// The most bytes one control position takes in the commands' text: 1 where
+// bytes are characters, 2 in a double-byte code page, 3 in UTF-8.
 size_t BytesPerCharacter();
-// How many characters (the control's positions) these bytes of the system
-// code page make.
+// How many characters (the control's positions) these bytes of the
+// commands' text make.
 long CharactersIn(std::string_view bytes);
 // The whole text with single-CR line breaks, NUL bytes included: EM_GETTEXTRANGE
 // ends its copy at one under Wine.
 std::string WholeText();
 // The text's length in characters (the control's positions).
 long TextLength();
+// While a fresh control is filled in slices, it tells the editor nothing:
+// Wine's control takes each slice in less time without its notifications.
+void QuietWhileFilled(bool quiet);
+// Puts the caret at the end of the text, where the next slice of a text going
+// in goes. A stream into the selection leaves it there already, and setting it
+// costs Wine's control time that grows with the text.
+void CaretToTheEnd();
 // The selection, start and end in order.
 void GetEditorSelection(long& s, long& e);
 // The text from..to (character positions), NUL bytes included.

@@ -1,4 +1,4 @@
-#include "editing/stream_chunk.h"
+#include "control/stream_chunk.h"
 #include <cstring>
 
 size_t PrepareStreamChunk(char* bytes, size_t size, bool more) {

@@ -4,11 +4,13 @@
 // a large change needs). Commands change the text through ReplaceRangeText;
 // what the control does itself on a key (typing, Backspace, Delete) is read
 // off the text around the caret before and after the key.
-#include "editing/control.h"
-#include "editing/control_text.h"
-#include "editing/history.h"
-#include "editing/control_memory.h"
+#include "control/control.h"
+#include "control/control_text.h"
+#include "control/history.h"
+#include "control/control_memory.h"
+#include "control/control_encoding.h"
 #include "base/state.h"
+#include "base/busy.h"
 #include <algorithm>
 #include <cstring>
 #include <deque>
@@ -76,14 +78,28 @@ std::optional<std::string> PutText(long start, long end, std::string_view text) 
         if (!RoomForChange(static_cast<size_t>(length) * BytesPerCharacter(),
                            static_cast<size_t>(end - start) * BytesPerCharacter(), text.size(), true))
             return std::nullopt;
-        std::string whole = WholeText();
-        size_t from = ByteOffsetOf(whole, start);
-        size_t to = from + ByteOffsetOf(std::string_view(whole).substr(from), end - start);
-        std::string removed = whole.substr(from, to - from);
-        std::string next;
-        next.reserve(whole.size() - removed.size() + text.size());
-        next.append(whole, 0, from).append(text).append(whole, to, std::string::npos);
-        whole = std::string();
+        // Long work from its first copy on: the window answers between the steps.
+        BusyScope busy(BusyKind::Working, static_cast<uint64_t>(length) + text.size());
+        std::string removed, next;
+        if (TextIsUtf8()) {
+            // Cut in the control's own units: a range may end inside a surrogate pair.
+            std::wstring whole = WideWholeText(GT_DEFAULT);
+            size_t from = std::min(whole.size(), static_cast<size_t>(start));
+            size_t to = std::min(whole.size(), static_cast<size_t>(end));
+            removed = TextFromUtf16(whole.data() + from, to - from);
+            std::wstring rest = WideFromText(text);
+            whole.replace(from, to - from, rest);
+            next = TextFromUtf16(whole.data(), whole.size());
+        } else {
+            std::string whole = WholeText();
+            size_t from = ByteOffsetOf(whole, start);
+            size_t to = from + ByteOffsetOf(std::string_view(whole).substr(from), end - start);
+            removed = whole.substr(from, to - from);
+            next.reserve(whole.size() - removed.size() + text.size());
+            next.append(whole, 0, from).append(text).append(whole, to, std::string::npos);
+        }
+        BusyTotal(next.size());
+        BusyTick(0);
         long topLine = static_cast<long>(Send(EM_GETFIRSTVISIBLELINE));
         ReplaceEditorText(next);
         next = std::string();
@@ -125,7 +141,20 @@ long TextLength() {
     return static_cast<long>(Send(EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&how)));
 }
 
+void CaretToTheEnd() {
+    long length = TextLength();
+    long s = 0, e = 0;
+    GetEditorSelection(s, e);
+    if (s != length || e != length) Send(EM_SETSEL, static_cast<WPARAM>(length), length);
+}
+
 std::string TextBetween(long from, long to) {
+    // Nothing lies beyond the end: a range past it gives the text up to it.
+    to = std::min(to, TextLength());
+    if (TextIsUtf8()) {
+        std::wstring wide = WideTextBetween(from, to);
+        return TextFromUtf16(wide.data(), wide.size());
+    }
     std::string text;
     for (long at = from; at < to;) {
         std::string piece(BytesPerCharacter() * static_cast<size_t>(to - at) + 2, '\0');
@@ -217,6 +246,15 @@ void RecordControlEdit(long start, long removedLength, std::string removed, long
     RecordStep(History, std::move(step));
 }
 
+void ConvertHistoryText(const std::function<std::string(std::string_view)>& convert) {
+    History.bytes = 0;
+    for (EditStep& step : History.steps) {
+        step.removed = convert(step.removed);
+        History.bytes += step.removed.size();
+    }
+    if (!Group.before.empty()) Group.before = convert(Group.before);
+}
+
 void ForgetUnknownEdit() {
     ClearHistory(History);
     ExpectedLength = TextLength();
@@ -267,11 +305,16 @@ void UndoEdit() { MoveInHistory(true); }
 void RedoEdit() { MoveInHistory(false); }
 
 void BeginEditGroup() {
-    if (Group.depth++ > 0) return;
+    if (Group.depth > 0) {
+        ++Group.depth;
+        return;
+    }
     CheckHistory();
     EndRun(History);
-    Group.kept = History.steps.size();
+    // Without room for the copy no group begins (the caller's command is refused).
     Group.before = WholeText();
+    Group.depth = 1;
+    Group.kept = History.steps.size();
     GetEditorSelection(Group.anchor, Group.caret);
 }
 
@@ -286,8 +329,8 @@ void EndEditGroup() {
     // The same characters at the start, whole characters only.
     size_t head = 0;
     while (head < before.size() && head < after.size() && before[head] == after[head]) {
-        size_t width = IsDBCSLeadByte(static_cast<BYTE>(before[head])) && BytesPerCharacter() > 1 ? 2 : 1;
-        if (width == 2 && !(head + 1 < before.size() && head + 1 < after.size() && before[head + 1] == after[head + 1]))
+        size_t width = CharacterBytesAt(before, head);
+        if (width > 1 && std::string_view(before).substr(head, width) != std::string_view(after).substr(head, width))
             break;
         head += width;
     }
@@ -302,7 +345,7 @@ void EndEditGroup() {
             for (size_t i = head; i <= text.size();) {
                 at[i] = true;
                 if (i == text.size()) break;
-                i += IsDBCSLeadByte(static_cast<BYTE>(text[i])) && i + 1 < text.size() ? 2 : 1;
+                i += CharacterBytesAt(text, i);
             }
             return at;
         };

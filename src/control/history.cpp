@@ -1,4 +1,4 @@
-#include "editing/history.h"
+#include "control/history.h"
 #include <utility>
 
 namespace {

@@ -1,6 +1,6 @@
 // Counting a text the way the rich-edit control will hold it, and judging
 // whether the address space left takes it.
-#include "editing/control_memory.h"
+#include "control/control_memory.h"
 #include <algorithm>
 #include <array>
 #include <limits>

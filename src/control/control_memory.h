@@ -9,6 +9,7 @@
 // The plain part (this header's first half, control_memory.cpp) counts a text
 // and judges figures; the glue (control_memory_win.cpp) asks the system.
 #pragma once
+#include "base/busy_text.h"
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -83,6 +84,7 @@ enum class LoadVerdict {
     GoOn,           // room for the rest
     TooLarge,       // the control could not hold the text even alone
     NotBeside,      // it could, once the current document is gone
+    Cancelled,      // the user stopped the load
 };
 // Before the first slice, from what is known.
 LoadVerdict JudgeBeforeLoad(const SliceLoad& load);
@@ -92,6 +94,11 @@ LoadVerdict JudgeDuringLoad(SliceLoad& load, const TextShape& seen, const Addres
 // How many bytes the next slice should bring (it ends at the first line break
 // after them): small enough that a slice never takes more than a part of the room left.
 uint64_t NextSliceBytes(const SliceLoad& load, const TextShape& seen, const AddressSpace& now);
+// No slice brings more than this: the window waits while the control lays out
+// what a slice brought. (Tests make it smaller.)
+inline uint64_t SliceBytesAtMost = LoadSliceBytesForAnswer;
+// The same for a whole text put in place of the current one (ReplaceEditorText).
+inline uint64_t ChangeSliceBytesAtMost = SliceBytesForAnswer;
 // What the text is expected to take in all, once `seen` of it has gone in
 // with `used` bytes taken.
 uint64_t ExpectedCost(const SliceLoad& load, const TextShape& seen, uint64_t used);

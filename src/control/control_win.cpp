@@ -1,14 +1,23 @@
 // The editor control: creating it, moving text in and out of it, and the
 // places where the platform's control needs the editor's help.
-#include "editing/control.h"
-#include "editing/stream_chunk.h"
+#include "control/control.h"
+#include "control/stream_chunk.h"
+#include "control/control_encoding.h"
+#include "control/control_memory.h"
 #include "base/state.h"
+#include "base/busy.h"
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 
+// What the editor hears from its control: the keys it filters and the caret's moves.
+constexpr LPARAM EditorEvents = ENM_KEYEVENTS | ENM_SELCHANGE;
+
+void QuietWhileFilled(bool quiet) { SendMessageA(EditorControl, EM_SETEVENTMASK, 0, quiet ? 0 : EditorEvents); }
+
 static void ConfigureEditorControl() {
-    SendMessageA(EditorControl, EM_SETEVENTMASK, 0, ENM_KEYEVENTS | ENM_SELCHANGE);
+    SendMessageA(EditorControl, EM_SETEVENTMASK, 0, EditorEvents);
     SendMessageA(EditorControl, EM_SETTARGETDEVICE, 0, (OptionFlags & OPT_WORDWRAP) ? 0 : 1);
     FindReplaceMessage = RegisterWindowMessageA(FINDMSGSTRINGA);
     FillTabStops();
@@ -39,6 +48,7 @@ static void FreshEditorControl() {
     SetWindowPos(EditorControl, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     DestroyWindow(old);
     if (focused) SetFocus(EditorControl);
+    BusyTick(0);   // a large control takes a while to go
 }
 
 // Empties the control. Wine's control takes time quadratic in the number of
@@ -54,10 +64,7 @@ namespace {
 // with a CR while more follows, a CR before a CR goes in as LF, and three
 // bytes that open the text as a UTF-8 mark arrive apart, so the control takes
 // them as ANSI.
-struct MemoryText {
-    std::string_view text;
-    size_t pos;
-};
+using MemoryText = TextFeed;
 DWORD CALLBACK MemoryReadCallback(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* done) {
     auto* m = reinterpret_cast<MemoryText*>(cookie);
     size_t n = std::min(static_cast<size_t>(wanted), m->text.size() - m->pos);
@@ -67,9 +74,11 @@ DWORD CALLBACK MemoryReadCallback(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, 
     n = PrepareStreamChunk(reinterpret_cast<char*>(buffer), n, m->pos + n < m->text.size());
     m->pos += n;
     *done = static_cast<LONG>(n);
-    return 0;
+    return BusyTick(n) ? 1 : 0;
 }
 }  // namespace
+
+EDITSTREAM FeedStream(TextFeed& feed) { return {reinterpret_cast<DWORD_PTR>(&feed), 0, MemoryReadCallback}; }
 
 namespace {
 // Wraps the stream that feeds the control a whole document.
@@ -128,7 +137,7 @@ bool FirstParagraphHasTabStops() {
 void StreamInWholeText(EDITSTREAM& stream) {
     WholeTextSource source{&stream, false, {}};
     EDITSTREAM outer{reinterpret_cast<DWORD_PTR>(&source), 0, WholeTextCallback};
-    SendMessageA(EditorControl, EM_STREAMIN, SF_TEXT, reinterpret_cast<LPARAM>(&outer));
+    StreamTextIn(outer, 0);
     stream.dwError = outer.dwError;
     if (!FirstParagraphHasTabStops()) {
         SendMessageA(EditorControl, EM_SETSEL, 0, -1);
@@ -139,7 +148,7 @@ void StreamInWholeText(EDITSTREAM& stream) {
     SendMessageA(EditorControl, EM_EMPTYUNDOBUFFER, 0, 0);
 }
 
-void ReplaceEditorText(std::string_view text) {
+void ReplaceEditorTextAtOnce(std::string_view text) {
     FreshEditorControl();
     MemoryText source{text, 0};
     EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&source), 0, MemoryReadCallback};
@@ -147,11 +156,37 @@ void ReplaceEditorText(std::string_view text) {
     SendMessageA(EditorControl, EM_SETMODIFY, TRUE, 0);
 }
 
+bool RoomForControlCopy(size_t characters) {
+    constexpr size_t SmallCopy = 32 * 1024;   // covered by the reserve kept for typing
+    return characters <= SmallCopy || RoomForCopy(2 * characters + 2);
+}
+
+void NeedRoomForControlCopy(size_t characters) {
+    if (!RoomForControlCopy(characters)) throw std::bad_alloc();
+}
+
 // Copies what `flags` names (the whole text or the selection) into room for
-// `bytes` bytes with the closing NUL; returns the length in bytes.
+// `bytes` bytes with the closing NUL; returns the length in bytes. Throws
+// std::bad_alloc when the control has no room for its own copy.
 static size_t CopyEditorText(char* into, size_t bytes, DWORD flags) {
     if (bytes == 0) return 0;
     into[0] = '\0';
+    if (TextIsUtf8()) {
+        std::wstring wide = WideWholeText(flags);
+        std::string text = TextFromUtf16(wide.data(), wide.size());
+        size_t length = text.size();
+        if (length > bytes - 1) {
+            // Whole characters only.
+            length = bytes - 1;
+            while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+        }
+        std::memcpy(into, text.data(), length);
+        into[length] = '\0';
+        return length;
+    }
+    // The control converts from a UTF-16 copy of its own and would write into
+    // a copy it could not make: a large one is asked for only when it fits.
+    NeedRoomForControlCopy(bytes);
     GETTEXTEX get{};
     get.cb = static_cast<DWORD>(std::min<size_t>(bytes, MAXDWORD));
     get.flags = flags;
@@ -165,15 +200,10 @@ static size_t CopyEditorText(char* into, size_t bytes, DWORD flags) {
 
 size_t CopySelectedText(char* into, size_t bytes) { return CopyEditorText(into, bytes, GT_SELECTION); }
 
-size_t BytesPerCharacter() {
-    static const size_t bytes = [] {
-        CPINFO cp{};
-        return GetCPInfo(CP_ACP, &cp) && cp.MaxCharSize > 1 ? static_cast<size_t>(cp.MaxCharSize) : size_t{1};
-    }();
-    return bytes;
-}
+size_t BytesPerCharacter() { return TextIsUtf8() ? 3 : AnsiBytesPerCharacter(); }
 
 long CharactersIn(std::string_view bytes) {
+    if (TextIsUtf8()) return static_cast<long>(Utf16Length(bytes));
     if (bytes.empty() || BytesPerCharacter() == 1) return static_cast<long>(bytes.size());
     return MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
 }
@@ -181,16 +211,17 @@ long CharactersIn(std::string_view bytes) {
 // Puts `text` in place of the selection, every byte of it, as the control
 // would type it; the control keeps no undo step of its own.
 void InsertAtSelection(std::string_view text) {
-    if (text.find('\0') == std::string_view::npos) {
+    if (!TextIsUtf8() && text.find('\0') == std::string_view::npos) {
         std::string copy(text);
         SendMessageA(EditorControl, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(copy.c_str()));
         return;
     }
-    // EM_REPLACESEL takes a C string and would drop everything behind a NUL
-    // byte; a plain-text stream into the selection takes every byte.
+    // EM_REPLACESEL takes a C string of the code page and would drop
+    // everything behind a NUL byte; a plain-text stream into the selection
+    // takes every byte, and a Unicode text as UTF-16.
     MemoryText source{text, 0};
     EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&source), 0, MemoryReadCallback};
-    SendMessageA(EditorControl, EM_STREAMIN, SF_TEXT | SFF_SELECTION, reinterpret_cast<LPARAM>(&stream));
+    StreamTextIn(stream, SFF_SELECTION);
 }
 
 std::string WholeText() {
@@ -204,6 +235,7 @@ std::string WholeText() {
 
 size_t ByteOffsetOf(std::string_view text, long chars) {
     if (chars <= 0) return 0;
+    if (TextIsUtf8()) return Utf8OffsetAt(text, static_cast<size_t>(chars));
     if (BytesPerCharacter() == 1) return std::min(text.size(), static_cast<size_t>(chars));
     size_t i = 0;
     for (; chars > 0 && i < text.size(); --chars)

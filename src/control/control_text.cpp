@@ -1,4 +1,4 @@
-#include "editing/control_text.h"
+#include "control/control_text.h"
 #include <algorithm>
 
 bool FreshControlIsCheaper(size_t breaksChanged, size_t linesAfter, size_t textBytes) {

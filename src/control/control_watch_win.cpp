@@ -2,8 +2,9 @@
 // text around the caret before and after the press, so that every typed
 // character, Backspace and Delete is a step of the editor's history; and the
 // overwrite mode that Wine's control lacks.
-#include "editing/control.h"
-#include "editing/history.h"
+#include "control/control.h"
+#include "control/history.h"
+#include "control/control_encoding.h"
 #include "base/state.h"
 #include <algorithm>
 #include <string>
@@ -22,6 +23,7 @@ struct Watch {
     WPARAM key = 0;
     long s = 0, e = 0, length = 0, from = 0, to = 0;
     std::string before;   // the text from..to
+    std::wstring beforeWide;   // the same in UTF-16 where the commands' text is UTF-8
 };
 Watch watch;
 
@@ -61,6 +63,44 @@ StepKind KindOf(UINT msg, WPARAM key, long removedLength, long insertedLength) {
     return StepKind::Other;
 }
 
+size_t OffsetIn(const std::string& text, long chars) { return ByteOffsetOf(text, chars); }
+size_t OffsetIn(const std::wstring& text, long units) { return std::min(text.size(), static_cast<size_t>(std::max(0L, units))); }
+std::string AsText(std::string text) { return text; }
+std::string AsText(const std::wstring& text) { return TextFromUtf16(text.data(), text.size()); }
+
+// Records the change that the text around the caret shows, when the text
+// outside it is as it was; forgets the history when the change is not known.
+template <class Text>
+void SettleChange(const Text& before, const Text& after, long start, long removed, long inserted, long s2, long e2,
+                  long delta) {
+    // The same text around the caret: the key moved the caret and changed nothing.
+    if (delta == 0 && after == before) {
+        if (s2 != watch.s || e2 != watch.e) EndTypingRun();
+        return;
+    }
+    if (start < 0 || s2 != e2 || start < watch.from || start + removed > watch.to) {
+        if (after != before || delta != 0) ForgetUnknownEdit();
+        else if (s2 != watch.s || e2 != watch.e) EndTypingRun();
+        return;
+    }
+    size_t head = OffsetIn(before, start - watch.from);
+    size_t removedEnd = head + OffsetIn(before.substr(head), removed);
+    size_t insertedEnd = head + OffsetIn(after.substr(std::min(head, after.size())), inserted);
+    bool headSame = after.compare(0, head, before, 0, head) == 0;
+    bool tailSame = after.size() >= insertedEnd &&
+                    after.compare(insertedEnd, Text::npos, before, removedEnd, Text::npos) == 0;
+    if (!headSame || !tailSame) {
+        ForgetUnknownEdit();
+        return;
+    }
+    if (removed == 0 && inserted == 0) {
+        if (s2 != watch.s || e2 != watch.e) EndTypingRun();
+        return;
+    }
+    RecordControlEdit(start, removed, AsText(before.substr(head, removedEnd - head)), inserted, watch.s, watch.e,
+                      KindOf(watch.msg, watch.key, removed, inserted));
+}
+
 // Works out the one change the control made at the selection: text typed or
 // pasted in its place (the caret ends behind it), or text taken away before
 // or at it (the caret ends where it was taken). The text outside the change
@@ -80,33 +120,15 @@ void ReadOffChange() {
         start = caret;
         removed = -delta;
     }
-    std::string after = TextBetween(watch.from, std::max(watch.from, watch.to + delta));
-    // The same text around the caret: the key moved the caret and changed nothing.
-    if (delta == 0 && after == watch.before) {
-        if (s2 != watch.s || e2 != watch.e) EndTypingRun();
-        return;
+    // A Unicode text is compared in the control's own units: a key may take
+    // half of a surrogate pair, which no whole character of UTF-8 can show.
+    if (TextIsUtf8()) {
+        std::wstring after = WideTextBetween(watch.from, std::max(watch.from, watch.to + delta));
+        SettleChange(watch.beforeWide, after, start, removed, inserted, s2, e2, delta);
+    } else {
+        std::string after = TextBetween(watch.from, std::max(watch.from, watch.to + delta));
+        SettleChange(watch.before, after, start, removed, inserted, s2, e2, delta);
     }
-    if (start < 0 || s2 != e2 || start < watch.from || start + removed > watch.to) {
-        if (after != watch.before || delta != 0) ForgetUnknownEdit();
-        else if (s2 != watch.s || e2 != watch.e) EndTypingRun();
-        return;
-    }
-    size_t head = ByteOffsetOf(watch.before, start - watch.from);
-    size_t removedEnd = head + ByteOffsetOf(std::string_view(watch.before).substr(head), removed);
-    size_t insertedEnd = head + ByteOffsetOf(std::string_view(after).substr(std::min(head, after.size())), inserted);
-    bool headSame = after.compare(0, head, watch.before, 0, head) == 0;
-    bool tailSame = after.size() >= insertedEnd &&
-                    after.compare(insertedEnd, std::string::npos, watch.before, removedEnd, std::string::npos) == 0;
-    if (!headSame || !tailSame) {
-        ForgetUnknownEdit();
-        return;
-    }
-    if (removed == 0 && inserted == 0) {
-        if (s2 != watch.s || e2 != watch.e) EndTypingRun();
-        return;
-    }
-    RecordControlEdit(start, removed, watch.before.substr(head, removedEnd - head), inserted, watch.s, watch.e,
-                      KindOf(watch.msg, watch.key, removed, inserted));
 }
 
 }  // namespace
@@ -140,7 +162,8 @@ void BeforeControlMessage(const MSG& m) {
     long context = Held(VK_CONTROL) ? 256 : 64;
     watch.from = std::max(0L, watch.s - context);
     watch.to = std::min(watch.length, watch.e + context);
-    watch.before = TextBetween(watch.from, watch.to);
+    if (TextIsUtf8()) watch.beforeWide = WideTextBetween(watch.from, watch.to);
+    else watch.before = TextBetween(watch.from, watch.to);
 }
 
 void AfterControlMessage() {
@@ -149,6 +172,7 @@ void AfterControlMessage() {
     if (watch.editorChanged || watch.control != EditorControl) {
         if (TextLength() != HistoryLength()) ForgetUnknownEdit();
         watch.before.clear();
+        watch.beforeWide.clear();
         return;
     }
     if (!watch.full) {
@@ -165,6 +189,7 @@ void AfterControlMessage() {
     }
     ReadOffChange();
     watch.before.clear();
+    watch.beforeWide.clear();
 }
 
 void NoteEditorChange() {

@@ -1,0 +1,157 @@
+// Long work answering the window: for server logs of 1, 5 and 13 MB, the load
+// (best of two) and UPPERCASE of the whole text, each with the window answered during the
+// work and without (as the editor did before), in the same run. Reports the
+// time to the first progress text, the total time, and the longest a message
+// sent to the main window from another thread waited for its answer.
+//   busy_win.exe [MB...]   (default 1 5 13; UPPERCASE for sizes up to 5 MB)
+#include "base/state.h"
+#include "base/busy.h"
+#include "app/startup.h"
+#include "control/control_memory.h"
+#include "document/document.h"
+#include "res/resource.h"
+#include "measure_win.h"
+#include "../tests/sample_text.h"
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using measure::Now;
+
+namespace {
+
+// Sends WM_NULL every 20 ms, as the system does to tell whether a window
+// hangs, and keeps the longest wait for an answer.
+struct Probe {
+    HWND window = nullptr;
+    std::atomic<bool> running{true};
+    std::atomic<bool> measuring{false};
+    std::atomic<long> longestUs{0};
+};
+DWORD WINAPI RunProbe(LPVOID p) {
+    auto* probe = static_cast<Probe*>(p);
+    while (probe->running) {
+        bool during = probe->measuring;
+        double sent = Now();
+        DWORD_PTR result = 0;
+        SendMessageTimeoutA(probe->window, WM_NULL, 0, 0, SMTO_NORMAL, 600000, &result);
+        long us = static_cast<long>((Now() - sent) * 1e6);
+        if ((during || probe->measuring) && us > probe->longestUs) probe->longestUs = us;
+        Sleep(20);
+    }
+    return 0;
+}
+
+struct Run {
+    double totalS = 0;
+    double firstProgressS = -1;
+    double longestAnswerS = 0;
+    double longestSilenceS = 0;   // inside the work, between two rounds of answering
+};
+
+template <class Work> Run Measure(Probe& probe, bool answering, Work work) {
+    // Before: one stream for a whole-text change, the load in the slices its
+    // memory checks ask for (up to 1 MB), nothing answered in between.
+    SliceBytesAtMost = answering ? LoadSliceBytesForAnswer : UINT64_MAX;
+    ChangeSliceBytesAtMost = answering ? SliceBytesForAnswer : UINT64_MAX;
+    AnswerDuringWork(answering);
+    probe.longestUs = 0;
+    probe.measuring = true;
+    double t0 = Now();
+    work();
+    Run run;
+    run.totalS = Now() - t0;
+    measure::Drain();
+    Sleep(100);   // the probe sent during the work has its answer
+    probe.measuring = false;
+    measure::Drain();
+    BusyFigures f = LastBusyFigures();
+    run.firstProgressS = answering ? f.firstProgressMs / 1000 : -1;
+    run.longestAnswerS = probe.longestUs / 1e6;
+    run.longestSilenceS = f.longestSilenceMs / 1000;
+    AnswerDuringWork(true);
+    SliceBytesAtMost = LoadSliceBytesForAnswer;
+    ChangeSliceBytesAtMost = SliceBytesForAnswer;
+    return run;
+}
+
+void Fresh() {
+    SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
+    SendMessageA(MainWindow, WM_COMMAND, IDM_NEW, 0);
+    measure::Drain();
+}
+
+// As the Open command loads: the editor quiet meanwhile.
+void Load(const std::string& path) {
+    std::memcpy(CurrentFilePath, path.c_str(), path.size() + 1);
+    SetUiActive(false);
+    LoadDocument();
+    SetUiActive(true);
+}
+
+void Upper() {
+    SendMessageA(EditorControl, EM_SETSEL, 0, -1);
+    SendMessageA(MainWindow, WM_COMMAND, IDM_UPPERCASE, 0);
+}
+
+void Report(const char* what, int mb, const Run& before, const Run& after) {
+    std::printf("%-9s %2d MB | before: total %6.2f s, longest answer %6.2f s | after: first progress %5.2f s, total %6.2f s, "
+                "longest answer %5.3f s (silence %5.3f s) | ratio %.3f\n",
+                what, mb, before.totalS, before.longestAnswerS, after.firstProgressS, after.totalS, after.longestAnswerS,
+                after.longestSilenceS, after.totalS / before.totalS);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty()) sizes = {1, 5, 13};
+    char tempDir[MAX_PATH];
+    GetTempPathA(sizeof tempDir, tempDir);
+    std::string folder = std::string(tempDir) + "tolva-bench-busy\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    std::string commandLine = "\"" + folder + "tolva.exe\"";
+    StartEditor(GetModuleHandleA(nullptr), commandLine.c_str());
+    measure::Drain();
+
+    Probe probe;
+    probe.window = MainWindow;
+    HANDLE thread = CreateThread(nullptr, 0, RunProbe, &probe, 0, nullptr);
+    for (int mb : sizes) {
+        std::string path = folder + "server" + std::to_string(mb) + ".log";
+        measure::WriteWholeFile(path, sample_text::ServerLog(static_cast<size_t>(mb) * 1024 * 1024));
+        // Without answering, then with, twice, each from a fresh empty
+        // control; the faster of each (Wine's times vary by some 5 %).
+        Run before, after;
+        for (int round = 0; round < 2; ++round) {
+            Fresh();
+            Run b = Measure(probe, false, [&] { Load(path); });
+            Fresh();
+            Run a = Measure(probe, true, [&] { Load(path); });
+            if (round == 0 || b.totalS < before.totalS) before = b;
+            if (round == 0 || a.totalS < after.totalS) after = a;
+        }
+        Report("load", mb, before, after);
+        if (mb <= 5) {
+            Fresh();
+            Load(path);
+            measure::Drain();
+            Run upperBefore = Measure(probe, false, Upper);
+            Fresh();
+            Load(path);
+            measure::Drain();
+            Run upperAfter = Measure(probe, true, Upper);
+            Report("UPPERCASE", mb, upperBefore, upperAfter);
+        }
+        Fresh();
+        DeleteFileA(path.c_str());
+    }
+    probe.running = false;
+    WaitForSingleObject(thread, 5000);
+    return 0;
+}

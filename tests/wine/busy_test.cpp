@@ -1,0 +1,364 @@
+// Long work: Escape cancels a load at any point and leaves the document shown
+// as it was; keys pressed during a load are carried out on the loaded text;
+// Escape during a change or a save neither stops it nor closes the window;
+// the position item shows progress only for long work; the window answers a
+// message sent from another thread while a change runs.
+#include "harness.h"
+#include "base/busy.h"
+#include "base/state.h"
+#include "control/control.h"
+#include "control/control_memory.h"
+#include "document/document.h"
+#include "res/resource.h"
+#include "../sample_text.h"
+#include <gtest/gtest.h>
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint64_t KB = 1024, MB = 1024 * KB;
+
+LRESULT Command(UINT id) { return SendMessageA(MainWindow, WM_COMMAND, id, 0); }
+
+int EditorControls() {
+    int n = 0;
+    for (HWND w = FindWindowExA(MainWindow, nullptr, "RichEdit20A", nullptr); w;
+         w = FindWindowExA(MainWindow, w, "RichEdit20A", nullptr))
+        ++n;
+    return n;
+}
+
+std::string WithSingleCr(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        out += text[i];
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+    return out;
+}
+
+std::string PositionItem() {
+    char text[64] = {};
+    GetMenuStringA(GetMenu(MainWindow), IDM_POSITION, text, sizeof text, MF_BYCOMMAND);
+    return text;
+}
+
+// A key as the keyboard sends it, down and up, to the window with the focus.
+void PostKey(WORD vk) {
+    HWND to = GetFocus() ? GetFocus() : EditorControl;
+    LPARAM lp = 1 | (static_cast<LPARAM>(MapVirtualKeyA(vk, 0)) << 16);
+    PostMessageA(to, WM_KEYDOWN, vk, lp);
+    PostMessageA(to, WM_KEYUP, vk, lp | static_cast<LPARAM>(0xC0000000));
+}
+
+std::vector<std::string> RecentList() {
+    std::vector<std::string> list;
+    for (auto& slot : RecentFiles) list.emplace_back(slot);
+    return list;
+}
+
+// The position item texts seen at the steps of the work, each once in a row.
+struct ItemWatch {
+    std::vector<std::string> seen;
+    void Note() {
+        std::string now = PositionItem();
+        if (seen.empty() || seen.back() != now) seen.push_back(now);
+    }
+    bool Shows(const char* start) const {
+        for (const std::string& s : seen)
+            if (s.rfind(start, 0) == 0) return true;
+        return false;
+    }
+};
+
+// Sends the main window a message every 20 ms, as the system does to tell
+// whether a window hangs, and counts the answers that came while a command ran.
+struct ProbeThread {
+    HWND window;
+    std::atomic<bool> running{true}, inCommand{false};
+    std::atomic<int> answeredDuring{0};
+};
+DWORD WINAPI RunProbe(LPVOID p) {
+    auto* probe = static_cast<ProbeThread*>(p);
+    while (probe->running) {
+        DWORD_PTR result = 0;
+        bool during = probe->inCommand;
+        if (SendMessageTimeoutA(probe->window, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &result) && during &&
+            probe->inCommand)
+            ++probe->answeredDuring;
+        Sleep(20);
+    }
+    return 0;
+}
+
+class Busy : public testing::Test {
+protected:
+    EditorSession session;
+    void TearDown() override {
+        WatchBusySteps(nullptr);
+        SliceBytesAtMost = LoadSliceBytesForAnswer;
+        EXPECT_EQ(PendingResponses(), 0u);
+        EXPECT_EQ(UnansweredDialogs(), 0);
+    }
+    // Escape once the work has done `at` bytes (never, when it does fewer).
+    void EscapeAt(uint64_t at) {
+        auto pressed = std::make_shared<bool>(false);
+        WatchBusySteps([at, pressed](uint64_t done, uint64_t) {
+            if (*pressed || done < at) return;
+            *pressed = true;
+            PostKey(VK_ESCAPE);
+        });
+    }
+};
+
+}  // namespace
+
+// Cancelled at every point of a log streamed in many small slices, from its
+// first bytes to its last: the document shown stays with its name, caption,
+// recent list, modified flag and edit history, and no second control is
+// left. Let through to the end, the same load shows the log.
+TEST_F(Busy, EscapeAtAnySliceKeepsTheDocumentShown) {
+    std::string first = session.Path("first.txt");
+    // Longer than the control empties at once: the log goes into a fresh control.
+    std::string firstText;
+    for (int i = 0; firstText.size() < 40 * KB; ++i) firstText += "line " + std::to_string(i) + " of the first document\r\n";
+    WriteFileBytes(first, firstText);
+    std::string log = session.Path("server.log");
+    std::string logText = sample_text::ServerLog(120 * KB);
+    WriteFileBytes(log, logText);
+    ASSERT_TRUE(session.Start(first));
+    TypeText("typed ");
+    const std::string shown = EditorText();
+    const std::string caption = WindowText(MainWindow);
+    const std::vector<std::string> recent = RecentList();
+    SliceBytesAtMost = 16 * KB;   // some eight slices
+
+    for (uint64_t at = 0; at <= logText.size() + 8 * KB; at += 8 * KB) {
+        SCOPED_TRACE("Escape after " + std::to_string(at) + " bytes");
+        EscapeAt(at);
+        ClearDialogs();
+        AnswerNext(IDNO);   // the changes to first.txt are not saved
+        Respond(ChooseFile(log));
+        Command(IDM_OPEN);
+        Pump();
+        EXPECT_EQ(DialogsSeen().size(), 2u);   // the question and the Open dialog, no message
+        if (at > logText.size()) {
+            // No Escape: the whole log is in.
+            EXPECT_TRUE(EditorText() == WithSingleCr(logText));
+            EXPECT_EQ(std::string(CurrentFilePath), log);
+            EXPECT_FALSE(EditorModified());
+            break;
+        }
+        ASSERT_TRUE(EditorText() == shown);
+        EXPECT_EQ(std::string(CurrentFilePath), first);
+        EXPECT_EQ(WindowText(MainWindow), caption);
+        EXPECT_EQ(RecentList(), recent);
+        EXPECT_TRUE(EditorModified());
+        EXPECT_EQ(EditorControls(), 1);
+        EXPECT_TRUE(session.Running());
+        if (HasFailure()) break;
+    }
+    EXPECT_EQ(EditorControls(), 1);
+    session.Stop();
+}
+
+// Escape stops a reload and a load from the command line the same way.
+TEST_F(Busy, EscapeStopsAReloadAndALoadFromTheCommandLine) {
+    std::string doc = session.Path("grows.log");
+    WriteFileBytes(doc, "first lines\r\n");
+    ASSERT_TRUE(session.Start(doc));
+    SendMessageA(MainWindow, WM_ACTIVATEAPP, FALSE, 0);
+    Pump();
+    WriteFileBytes(doc, sample_text::ServerLog(MB));
+    HANDLE f = CreateFileA(doc.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    FILETIME t{};
+    GetFileTime(f, nullptr, nullptr, &t);
+    t.dwHighDateTime += 1;
+    SetFileTime(f, nullptr, nullptr, &t);
+    CloseHandle(f);
+    EscapeAt(300 * KB);
+    AnswerNext(IDYES);   // reload it
+    SendMessageA(MainWindow, WM_ACTIVATEAPP, TRUE, 0);
+    Pump();
+    EXPECT_EQ(DialogsSeen().size(), 1u);   // the question only
+    EXPECT_EQ(EditorText(), "first lines\r");
+    EXPECT_FALSE(EditorModified());
+    EXPECT_EQ(EditorControls(), 1);
+    session.Stop();
+
+    // From the command line: the program starts untitled and empty, and the
+    // log stays out of the recent list.
+    std::string other = session.Path("other.log");
+    WriteFileBytes(other, sample_text::ServerLog(MB));
+    EscapeAt(300 * KB);
+    ASSERT_TRUE(session.Start(other));
+    Pump();
+    EXPECT_EQ(EditorText(), "");
+    EXPECT_EQ(std::string(CurrentFilePath), "");
+    EXPECT_EQ(WindowText(MainWindow), "Tolvane Edit");
+    for (const std::string& entry : RecentList()) EXPECT_NE(entry, other);
+    EXPECT_EQ(RecentList()[0], doc);
+    EXPECT_EQ(EditorControls(), 1);
+    session.Stop();
+}
+
+// Keys pressed while a log loads are carried out once it is in, in order, at
+// the caret of the loaded text; an Undo takes them back.
+TEST_F(Busy, KeysPressedDuringALoadGoIntoTheLoadedText) {
+    std::string log = session.Path("server.log");
+    std::string logText = sample_text::ServerLog(600 * KB);
+    WriteFileBytes(log, logText);
+    ASSERT_TRUE(session.Start());
+    auto pressed = std::make_shared<bool>(false);
+    WatchBusySteps([pressed](uint64_t done, uint64_t total) {
+        if (*pressed || done < total / 2) return;
+        *pressed = true;
+        for (WORD vk : {WORD('N'), WORD('E'), WORD('W'), WORD(VK_SPACE)}) PostKey(vk);
+    });
+    Respond(ChooseFile(log));
+    Command(IDM_OPEN);
+    Pump(200);
+    EXPECT_TRUE(*pressed);
+    EXPECT_EQ(std::string(CurrentFilePath), log);
+    std::string text = EditorText();
+    EXPECT_TRUE(text == "new " + WithSingleCr(logText)) << text.substr(0, 40);
+    EXPECT_TRUE(EditorModified());
+    EXPECT_EQ(GetSelection(), std::make_pair(4L, 4L));
+    Command(IDM_UNDO);
+    Pump();
+    EXPECT_TRUE(EditorText() == WithSingleCr(logText));
+    session.Stop();
+}
+
+// Escape during a whole-text change or a save: the change is made whole, the
+// file written whole, and the window stays open without a question.
+TEST_F(Busy, EscapeDuringAChangeOrASaveIsNoCancel) {
+    std::string log = session.Path("server.log");
+    std::string logText = sample_text::ServerLog(MB);
+    WriteFileBytes(log, logText);
+    ASSERT_TRUE(session.Start(log));
+    std::string upper = WithSingleCr(logText);
+    CharUpperBuffA(upper.data(), static_cast<DWORD>(upper.size()));
+    ItemWatch item;
+    auto pressed = std::make_shared<bool>(false);
+    WatchBusySteps([&item, pressed](uint64_t done, uint64_t total) {
+        item.Note();
+        if (*pressed || done < total / 3) return;
+        *pressed = true;
+        PostKey(VK_ESCAPE);
+    });
+    SetSelection(0, -1);
+    Command(IDM_UPPERCASE);
+    Pump(200);
+    EXPECT_TRUE(*pressed);
+    EXPECT_TRUE(EditorText() == upper);
+    EXPECT_TRUE(session.Running());
+    EXPECT_FALSE(QuitSeen());
+    EXPECT_TRUE(DialogsSeen().empty());
+    EXPECT_EQ(EditorControls(), 1);
+
+    *pressed = false;
+    EXPECT_EQ(Command(IDM_SAVE), 0);
+    Pump(200);
+    std::string saved = upper;
+    std::string expected;
+    for (char c : saved) expected += c == '\r' ? std::string("\r\n") : std::string(1, c);
+    EXPECT_TRUE(ReadFileBytes(log) == expected);
+    EXPECT_FALSE(EditorModified());
+    EXPECT_TRUE(DialogsSeen().empty());
+    EXPECT_FALSE(QuitSeen());
+    session.Stop();
+}
+
+// The position item: a 2 KB file loads without a trace in it; a load long
+// enough shows "Opening" with a rising figure below 100, and the caret's
+// column and line the moment it is done.
+TEST_F(Busy, ProgressShowsOnlyForLongWork) {
+    std::string small = session.Path("small.txt");
+    WriteFileBytes(small, sample_text::ServerLog(2 * KB));
+    std::string log = session.Path("server.log");
+    WriteFileBytes(log, sample_text::ServerLog(2 * MB));
+    ASSERT_TRUE(session.Start());
+    ItemWatch item;
+    WatchBusySteps([&item](uint64_t, uint64_t) { item.Note(); });
+    Respond(ChooseFile(small));
+    Command(IDM_OPEN);
+    Pump();
+    ASSERT_FALSE(item.seen.empty());
+    for (const std::string& s : item.seen) EXPECT_EQ(s, "1,1");
+    EXPECT_EQ(PositionItem(), "1,1");
+
+    item.seen.clear();
+    TypeText("x");   // the caret at 2,1 before the load
+    AnswerNext(IDNO);
+    Respond(ChooseFile(log));
+    Command(IDM_OPEN);
+    Pump();
+    // Loading 2 MB of log takes Wine's control seconds, well past the half second.
+    ASSERT_TRUE(item.Shows("Opening ")) << item.seen.size();
+    int last = -1;
+    for (const std::string& s : item.seen) {
+        if (s.rfind("Opening ", 0) != 0) continue;
+        int percent = std::atoi(s.c_str() + 8);
+        EXPECT_GE(percent, last) << s;
+        EXPECT_LT(percent, 100) << s;
+        EXPECT_EQ(s.back(), '%') << s;
+        last = percent;
+    }
+    EXPECT_EQ(PositionItem(), "1,1");
+    session.Stop();
+}
+
+// Another thread's message to the main window is answered while a
+// whole-text change of a few MB runs, not only once it is done.
+TEST_F(Busy, MessagesFromOutsideAreAnsweredDuringAChange) {
+    std::string log = session.Path("server.log");
+    WriteFileBytes(log, sample_text::ServerLog(2 * MB));
+    ASSERT_TRUE(session.Start(log));
+    ProbeThread probe{MainWindow};
+    HANDLE thread = CreateThread(nullptr, 0, RunProbe, &probe, 0, nullptr);
+    SetSelection(0, -1);
+    probe.inCommand = true;
+    Command(IDM_UPPERCASE);
+    probe.inCommand = false;
+    probe.running = false;
+    Pump();
+    WaitForSingleObject(thread, 10000);
+    CloseHandle(thread);
+    EXPECT_GT(probe.answeredDuring.load(), 0);
+    EXPECT_EQ(EditorControls(), 1);
+    session.Stop();
+}
+
+// A UTF-16 file is decoded before it streams in: Escape stops it all the same.
+TEST_F(Busy, EscapeStopsTheLoadOfAUnicodeFile) {
+    std::string first = session.Path("first.txt");
+    WriteFileBytes(first, "first text\r\n");
+    std::string log = sample_text::ServerLog(600 * KB);
+    std::string wide = "\xFF\xFE";
+    for (char c : log) wide += std::string{c, '\0'};
+    std::string path = session.Path("wide.log");
+    WriteFileBytes(path, wide);
+    ASSERT_TRUE(session.Start(first));
+    EscapeAt(200 * KB);
+    Respond(ChooseFile(path));
+    Command(IDM_OPEN);
+    Pump();
+    EXPECT_EQ(DialogsSeen().size(), 1u);
+    EXPECT_EQ(EditorText(), "first text\r");
+    EXPECT_EQ(std::string(CurrentFilePath), first);
+    EXPECT_EQ(EditorControls(), 1);
+    // Let through, it loads.
+    WatchBusySteps(nullptr);
+    Respond(ChooseFile(path));
+    Command(IDM_OPEN);
+    Pump();
+    EXPECT_EQ(std::string(CurrentFilePath), path);
+    EXPECT_TRUE(EditorText() == WithSingleCr(log));
+    session.Stop();
+}
