@@ -1,9 +1,10 @@
 // Long work answering the window: for server logs of 1, 5 and 13 MB, the load
-// (best of two) and UPPERCASE of the whole text, each with the window answered during the
+// (best of two), UPPERCASE of the whole text and a Paste of the log into an
+// empty document, each with the window answered during the
 // work and without (as the editor did before), in the same run. Reports the
 // time to the first progress text, the total time, and the longest a message
 // sent to the main window from another thread waited for its answer.
-//   busy_win.exe [MB...]   (default 1 5 13; UPPERCASE for sizes up to 5 MB)
+//   busy_win.exe [MB...]   (default 1 5 13; UPPERCASE and Paste for sizes up to 5 MB)
 #include "base/state.h"
 #include "base/busy.h"
 #include "app/startup.h"
@@ -97,6 +98,20 @@ void Upper() {
     SendMessageA(MainWindow, WM_COMMAND, IDM_UPPERCASE, 0);
 }
 
+// The log on the clipboard, as another program puts it there.
+void PutOnClipboard(const std::string& text) {
+    if (!OpenClipboard(MainWindow)) return;
+    EmptyClipboard();
+    if (HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1)) {
+        std::memcpy(GlobalLock(data), text.c_str(), text.size() + 1);
+        GlobalUnlock(data);
+        if (!SetClipboardData(CF_TEXT, data)) GlobalFree(data);
+    }
+    CloseClipboard();
+}
+
+void Paste() { SendMessageA(MainWindow, WM_COMMAND, IDM_PASTE, 0); }
+
 void Report(const char* what, int mb, const Run& before, const Run& after) {
     std::printf("%-9s %2d MB | before: total %6.2f s, longest answer %6.2f s | after: first progress %5.2f s, total %6.2f s, "
                 "longest answer %5.3f s (silence %5.3f s) | ratio %.3f\n",
@@ -147,6 +162,13 @@ int main(int argc, char** argv) {
             measure::Drain();
             Run upperAfter = Measure(probe, true, Upper);
             Report("UPPERCASE", mb, upperBefore, upperAfter);
+            // Pasted into an empty document.
+            PutOnClipboard(sample_text::ServerLog(static_cast<size_t>(mb) * 1024 * 1024));
+            Fresh();
+            Run pasteBefore = Measure(probe, false, Paste);
+            Fresh();
+            Run pasteAfter = Measure(probe, true, Paste);
+            Report("Paste", mb, pasteBefore, pasteAfter);
         }
         Fresh();
         DeleteFileA(path.c_str());

@@ -12,6 +12,7 @@
 #include "base/busy.h"
 #include <algorithm>
 #include <new>
+#include <string>
 
 // Whether anything is selected. (EM_SELECTIONTYPE would say the same, but
 // Wine's control looks up every selected character from the start of the
@@ -74,7 +75,8 @@ static LRESULT CmdCopy() {
 static LRESULT CmdPaste() {
     if (!OpenClipboard(MainWindow)) return 0;
     std::wstring wide;
-    bool haveWide = false;
+    std::string ansi;
+    bool haveWide = false, haveAnsi = false;
     if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
         if (const auto* text = static_cast<const wchar_t*>(GlobalLock(data))) {
             size_t most = GlobalSize(data) / sizeof(wchar_t);
@@ -83,16 +85,24 @@ static LRESULT CmdPaste() {
             GlobalUnlock(data);
         }
     }
-    if (haveWide && (TextIsUtf8() || !WideFitsAnsi(wide))) {
-        TextTakesUnicode();
-        ReplaceSelectionText(TextFromWide(wide));
-    } else if (HANDLE data = GetClipboardData(CF_TEXT)) {
-        if (const char* text = static_cast<const char*>(GlobalLock(data))) {
-            ReplaceSelectionText(text);
-            GlobalUnlock(data);
+    const bool takeWide = haveWide && (TextIsUtf8() || !WideFitsAnsi(wide));
+    if (!takeWide) {
+        if (HANDLE data = GetClipboardData(CF_TEXT)) {
+            if (const char* text = static_cast<const char*>(GlobalLock(data))) {
+                ansi = text;
+                haveAnsi = true;
+                GlobalUnlock(data);
+            }
         }
     }
+    // Other programs have the clipboard back before a large paste goes in.
     CloseClipboard();
+    if (takeWide) {
+        TextTakesUnicode();
+        ReplaceSelectionText(TextFromWide(wide));
+    } else if (haveAnsi) {
+        ReplaceSelectionText(ansi);
+    }
     return 0;
 }
 

@@ -32,6 +32,12 @@ void StreamInWholeText(EDITSTREAM& stream);
 void ReplaceEditorText(std::string_view text);
 // The same in one stream (the control lays all of it out before it answers again).
 void ReplaceEditorTextAtOnce(std::string_view text);
+// Puts `text` in place of the selection, as InsertAtSelection does; a text
+// larger than SlicedInsertBytes goes in in slices with the window answered
+// between them (Wine's control took 3 s for 2 MB of log pasted into a short
+// text, in one stream), the caret after it.
+constexpr size_t SlicedInsertBytes = 128 * 1024;
+void InsertInSlices(std::string_view text);
 // ---- the text's encoding (control_encoding_win.cpp) ----
 // The encoding of the document's file, which a save writes: ANSI for a new
 // document; a load sets it from the file.
@@ -102,9 +108,11 @@ long TextLength();
 // While a fresh control is filled in slices, it tells the editor nothing:
 // Wine's control takes each slice in less time without its notifications.
 void QuietWhileFilled(bool quiet);
-// Puts the caret at the end of the text, where the next slice of a text going
-// in goes. A stream into the selection leaves it there already, and setting it
-// costs Wine's control time that grows with the text.
+// Puts the caret at `at`, where the next slice of a text going in goes. A
+// stream into the selection leaves it there already, and setting it costs
+// Wine's control time that grows with the text: nothing is sent then.
+void CaretTo(long at);
+// The same at the end of the text.
 void CaretToTheEnd();
 // The selection, start and end in order.
 void GetEditorSelection(long& s, long& e);

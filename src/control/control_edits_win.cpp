@@ -113,7 +113,7 @@ std::optional<std::string> PutText(long start, long end, std::string_view text) 
     Send(EM_SETSEL, static_cast<WPARAM>(start), end);
     std::string removed(BytesPerCharacter() * static_cast<size_t>(end - start) + 1, '\0');
     removed.resize(CopySelectedText(removed.data(), removed.size()));
-    InsertAtSelection(text);
+    InsertInSlices(text);
     // Wine's control gives the one paragraph left when the whole text went its
     // own default tab stops.
     if (TextLength() == 0) Send(EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&TabStopsFormat));
@@ -141,12 +141,13 @@ long TextLength() {
     return static_cast<long>(Send(EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&how)));
 }
 
-void CaretToTheEnd() {
-    long length = TextLength();
+void CaretTo(long at) {
     long s = 0, e = 0;
     GetEditorSelection(s, e);
-    if (s != length || e != length) Send(EM_SETSEL, static_cast<WPARAM>(length), length);
+    if (s != at || e != at) Send(EM_SETSEL, static_cast<WPARAM>(at), at);
 }
+
+void CaretToTheEnd() { CaretTo(TextLength()); }
 
 std::string TextBetween(long from, long to) {
     // Nothing lies beyond the end: a range past it gives the text up to it.

@@ -314,6 +314,69 @@ TEST_F(Busy, ProgressShowsOnlyForLongWork) {
     session.Stop();
 }
 
+// On a slow machine every kind of long work names itself in the position
+// item: a change of the whole text, its Undo and Redo, a Cut and a Paste of
+// half of it, a Paste of all of it at the end show "Working", a save
+// "Saving"; each time the item then shows the caret's place again.
+TEST_F(Busy, ProgressNamesEveryKindOfLongWork) {
+    std::string log = session.Path("server.log");
+    std::string logText = sample_text::ServerLog(512 * KB);
+    WriteFileBytes(log, logText);
+    ASSERT_TRUE(session.Start(log));
+    ItemWatch item;
+    // Each step of the work takes 20 ms more: half a second passes within any of them.
+    WatchBusySteps([&item](uint64_t, uint64_t) {
+        Sleep(20);
+        item.Note();
+    });
+    const long length = GetWindowTextLengthA(EditorControl);
+    const long quarter = static_cast<long>(SendMessageA(EditorControl, EM_LINEINDEX,
+                                                        SendMessageA(EditorControl, EM_LINEFROMCHAR, length / 4, 0), 0));
+    const long half = static_cast<long>(SendMessageA(EditorControl, EM_LINEINDEX,
+                                                     SendMessageA(EditorControl, EM_LINEFROMCHAR, 3 * length / 4, 0), 0));
+    struct Step {
+        const char* what;
+        UINT command;
+        long from, to;   // the selection before it; from < 0: as the step before left it
+        const char* shows;
+    };
+    const Step steps[] = {
+        {"UPPERCASE", IDM_UPPERCASE, 0, -1, "Working "},
+        {"Undo", IDM_UNDO, -1, 0, "Working "},
+        {"Redo", IDM_REDO, -1, 0, "Working "},
+        {"Save", IDM_SAVE, -1, 0, "Saving "},
+        {"Cut of half", IDM_CUT, quarter, half, "Working "},
+        {"Paste of half", IDM_PASTE, -1, 0, "Working "},
+        {"Cut of all", IDM_CUT, 0, -1, ""},   // an empty text is quickly made
+        {"Paste of all", IDM_PASTE, -1, 0, "Working "},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        item.seen.clear();
+        if (step.from >= 0) SetSelection(step.from, step.to);
+        Command(step.command);
+        Pump(100);
+        if (*step.shows) {
+            EXPECT_TRUE(item.Shows(step.shows));
+        }
+        for (const std::string& s : item.seen) {
+            if (s.find('%') == std::string::npos) continue;
+            EXPECT_EQ(s.rfind(step.shows, 0), 0u) << s;
+        }
+        std::string now = PositionItem();
+        EXPECT_TRUE(now.find('%') == std::string::npos && now.find(',') != std::string::npos) << now;
+    }
+    WatchBusySteps(nullptr);
+    EXPECT_EQ(EditorControls(), 1);
+    // What each Cut took its Paste gave back: the saved text is the uppercase log.
+    std::string upper = logText;
+    CharUpperBuffA(upper.data(), static_cast<DWORD>(upper.size()));
+    EXPECT_EQ(Command(IDM_SAVE), 0);
+    EXPECT_TRUE(ReadFileBytes(log) == upper);
+    EXPECT_TRUE(DialogsSeen().empty());
+    session.Stop();
+}
+
 // Another thread's message to the main window is answered while a
 // whole-text change of a few MB runs, not only once it is done.
 TEST_F(Busy, MessagesFromOutsideAreAnsweredDuringAChange) {
