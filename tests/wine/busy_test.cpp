@@ -316,7 +316,8 @@ TEST_F(Busy, ProgressShowsOnlyForLongWork) {
 
 // On a slow machine every kind of long work names itself in the position
 // item: a change of the whole text, its Undo and Redo, a Cut and a Paste of
-// half of it, a Paste of all of it at the end show "Working", a save
+// half of it, a Paste of all of it into an empty text and the Undo of a Cut
+// of all show "Working", a save
 // "Saving"; each time the item then shows the caret's place again.
 TEST_F(Busy, ProgressNamesEveryKindOfLongWork) {
     std::string log = session.Path("server.log");
@@ -349,6 +350,8 @@ TEST_F(Busy, ProgressNamesEveryKindOfLongWork) {
         {"Paste of half", IDM_PASTE, -1, 0, "Working "},
         {"Cut of all", IDM_CUT, 0, -1, ""},   // an empty text is quickly made
         {"Paste of all", IDM_PASTE, -1, 0, "Working "},
+        {"Cut of all again", IDM_CUT, 0, -1, ""},
+        {"Undo of that Cut", IDM_UNDO, -1, 0, "Working "},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
