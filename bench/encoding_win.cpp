@@ -1,7 +1,7 @@
 // Load and save of UTF-8 and UTF-16 documents beside an ANSI one of the same
 // size and the bare control, and typing into a large UTF-8 document against
 // the bare control holding the same text.
-//   encoding_win.exe [MB...] [KEYS]   (default 1 5, 300 key presses)
+//   encoding_win.exe [MB...] [keys=N]   (default 1 5, 300 key presses)
 #include "base/state.h"
 #include "app/startup.h"
 #include "control/control.h"
