@@ -84,10 +84,9 @@ echo "activation black-box: a file deleted, made anew and made read-only while a
 # 2. Save on switch (with the reload question on): each switch away writes the
 #    file, modified or not, and the own save is never taken for an outside change.
 bb_init activation-save
-hex() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
 zeros() { printf '%0*d' $(( $1 * 2 )) 0; }
-cfg="$(hex Tlv1)db030000""50000000""e0010000""00000000""00000000"
-cfg+="00000000""c8000000""00000000""01""$(hex 'Courier New')$(zeros 21)""ffffff00"
+cfg="$(bb_text_hex Tlv1)db030000""50000000""e0010000""00000000""00000000"
+cfg+="00000000""c8000000""00000000""01""$(bb_text_hex 'Courier New')$(zeros 21)""ffffff00"
 cfg+="$(zeros 20)$(zeros 40)"
 printf '%s' "$cfg" | xxd -r -p > "$(bb_path tolva.cfg)"
 printf 'kept\r\n' > "$(bb_path doc.txt)"
@@ -95,14 +94,14 @@ touch -d '2001-01-01' "$(bb_path doc.txt)"
 bb_start "$(bb_winpath doc.txt)"
 bb_leave
 [ "$(stat -c %Y "$(bb_path doc.txt)")" -gt "$(date -d '2020-01-01' +%s)" ] || bb_fail "a clean document was not written on the switch"
-bb_expect_bytes "$(bb_path doc.txt)" "$(hex $'kept\r\n')"
+bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex $'kept\r\n')"
 come_back
 [ -z "$(bb_dialogs)" ] || bb_fail "the own save brought a question: $(bb_dialogs)"
 done_with_other
 bb_keys ctrl+End
 bb_type "more"
 bb_leave
-bb_expect_bytes "$(bb_path doc.txt)" "$(hex $'kept\r\nmore')"
+bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex $'kept\r\nmore')"
 come_back
 [ -z "$(bb_dialogs)" ] || bb_fail "the own save brought a question: $(bb_dialogs)"
 done_with_other
@@ -123,7 +122,7 @@ sleep 0.5
 bb_dialogs | grep -qF "Do you wish to save changes?" || bb_fail "no save question: $(bb_dialogs)"
 bb_keys n
 bb_wait_exit
-bb_expect_bytes "$(bb_path doc.txt)" "$(hex kept)"
+bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex kept)"
 # Yes saves it, once.
 bb_start "$(bb_winpath doc.txt)"
 bb_keys ctrl+End
@@ -132,6 +131,6 @@ bb_keys alt+f x
 sleep 0.5
 bb_keys y
 bb_wait_exit
-bb_expect_bytes "$(bb_path doc.txt)" "$(hex keptY)"
+bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex keptY)"
 bb_finish
 echo "activation black-box: passed"

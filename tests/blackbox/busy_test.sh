@@ -7,16 +7,6 @@
 # whole-text change of a few MB the window answers another program.
 source "$(dirname "$0")/driver.sh"
 bb_init busy
-hex() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
-caption_of() { printf '%s \x97 Tolvane Edit' "$1" | od -An -v -tx1 | tr -d ' \n'; }
-# Waits up to $1 seconds for a dialog whose line matches $2.
-wait_dialog() {
-  for _ in $(seq $(( $1 * 2 ))); do
-    bb_dialogs | grep -q -- "$2" && return 0
-    sleep 0.5
-  done
-  bb_fail "no dialog like '$2' (dialogs: $(bb_dialogs))"
-}
 # Waits up to $1 seconds until file $2 has exactly the bytes of file $3.
 wait_file() {
   for _ in $(seq $(( $1 * 2 ))); do
@@ -40,8 +30,8 @@ differing() { compare -metric AE "$BB_DIR/$1.png" "$BB_DIR/$2.png" null: 2>&1 | 
 dark_pixels() { convert "$BB_DIR/$1.png" -threshold 50% -format '%[fx:int(w*h*(1-mean))]' info:; }
 open_file() {   # PATH: through the Open dialog, after No to the save question when asked
   bb_keys ctrl+o
-  if [ "${2:-}" = modified ]; then wait_dialog 10 "The text was modified."; bb_keys alt+n; fi
-  wait_dialog 10 "^Open|"
+  if [ "${2:-}" = modified ]; then bb_wait_dialog 10 "The text was modified."; bb_keys alt+n; fi
+  bb_wait_dialog 10 "^Open|"
   bb_keys ctrl+a
   bb_type "$1"
   xdotool key Return
@@ -63,7 +53,7 @@ bb_type "and "
 bb_keys ctrl+s
 printf 'kept and first text\r\n' > "$(bb_path first.expected)"
 wait_file 5 "$(bb_path first.txt)" "$(bb_path first.expected)"
-[ "$(bb_caption)" = "$(caption_of "$(bb_winpath first.txt)")" ] || bb_fail "caption after Escape: $(bb_caption)"
+[ "$(bb_caption)" = "$(bb_caption_hex "$(bb_winpath first.txt)")" ] || bb_fail "caption after Escape: $(bb_caption)"
 [ -z "$(bb_dialogs)" ] || bb_fail "a dialog after Escape: $(bb_dialogs)"
 bb_shot cancelled
 bb_keys Escape
@@ -83,10 +73,10 @@ crop_item during
 [ "$(dark_pixels during)" -gt 20 ] || bb_fail "no text in the position item during the load"
 cp "$(bb_path big.log)" "$(bb_path big.expected)"
 for _ in $(seq 120); do
-  [ "$(bb_caption)" = "$(caption_of "$(bb_winpath big.log)")" ] && break
+  [ "$(bb_caption)" = "$(bb_caption_hex "$(bb_winpath big.log)")" ] && break
   sleep 0.5
 done
-[ "$(bb_caption)" = "$(caption_of "$(bb_winpath big.log)")" ] || bb_fail "the log did not open: $(bb_caption)"
+[ "$(bb_caption)" = "$(bb_caption_hex "$(bb_winpath big.log)")" ] || bb_fail "the log did not open: $(bb_caption)"
 sleep 1
 crop_item after                  # "1,1" again, at the start of the log
 [ "$(differing before after)" = 0 ] || bb_fail "the position item after the load differs from the caret's place ($(differing before after) pixels)"
@@ -122,7 +112,7 @@ xdotool key ctrl+s
 { cat "$(bb_path big.expected)"; printf 'end\r\n'; } > "$(bb_path typed.expected)"
 wait_file 120 "$(bb_path big.log)" "$(bb_path typed.expected)"
 bb_shot typed
-[ "$(bb_caption)" = "$(caption_of "$(bb_winpath big.log)")" ] || bb_fail "caption after the typed save: $(bb_caption)"
+[ "$(bb_caption)" = "$(bb_caption_hex "$(bb_winpath big.log)")" ] || bb_fail "caption after the typed save: $(bb_caption)"
 bb_keys Escape
 bb_wait_exit
 rm -f "$(bb_path big.log)" "$(bb_path big.expected)" "$(bb_path upper.expected)" "$(bb_path typed.expected)"

@@ -5,11 +5,10 @@
 # a NUL byte in the text loses nothing behind it.
 source "$(dirname "$0")/driver.sh"
 bb_init case
-hex() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
 save_and_expect() {
   bb_keys ctrl+s
   sleep 0.5
-  bb_expect_bytes "$(bb_path doc.txt)" "$(hex "$1")"
+  bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex "$1")"
 }
 printf 'keep hello world. this is it!  yes? no\r\nwell-known mcDONALD\r\n' > "$(bb_path doc.txt)"
 bb_start "$(bb_winpath doc.txt)"

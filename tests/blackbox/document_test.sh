@@ -6,7 +6,6 @@
 # Save As dialogs: cancel, creation prompt, overwrite prompt, default extension.
 source "$(dirname "$0")/driver.sh"
 bb_init document
-hex() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
 
 # Untitled: Ctrl+S opens Save As; the typed name is created with the text.
 bb_start
@@ -17,7 +16,7 @@ bb_shot save-as
 bb_type "$(bb_winpath saved.txt)"
 bb_keys Return
 sleep 1
-bb_expect_bytes "$(bb_path saved.txt)" "$(hex 'untitled text')"
+bb_expect_bytes "$(bb_path saved.txt)" "$(bb_text_hex 'untitled text')"
 [ "$(bb_caption)" = "$(printf '%s \x97 Tolvane Edit' "$(bb_winpath saved.txt)" | od -An -v -tx1 | tr -d ' \n')" ] ||
   bb_fail "caption after Save As: $(bb_caption)"
 
@@ -31,13 +30,13 @@ bb_shot question
 bb_keys Escape
 sleep 1
 [ -n "$(bb_running)" ] || bb_fail "Cancel closed the program"
-bb_expect_bytes "$(bb_path saved.txt)" "$(hex 'untitled text')"
+bb_expect_bytes "$(bb_path saved.txt)" "$(bb_text_hex 'untitled text')"
 # Escape again and Yes (Alt+Y): saved, and the program ends.
 bb_keys Escape
 sleep 1
 bb_keys alt+y
 bb_wait_exit
-bb_expect_bytes "$(bb_path saved.txt)" "$(hex 'untitled text!')"
+bb_expect_bytes "$(bb_path saved.txt)" "$(bb_text_hex 'untitled text!')"
 
 # A read-only file is replaced without a question and stays read-only.
 printf 'old\r\n' > "$(bb_path ro.txt)"
@@ -50,7 +49,7 @@ sleep 1
 [ -z "$(bb_dialogs)" ] || bb_fail "a dialog came up: $(bb_dialogs)"
 bb_keys Escape
 bb_wait_exit
-bb_expect_bytes "$(bb_path ro.txt)" "$(hex new)"
+bb_expect_bytes "$(bb_path ro.txt)" "$(bb_text_hex new)"
 WINEDEBUG=-all wine cmd /c attrib "$(bb_winpath ro.txt)" 2>/dev/null | tr -d '\r' | grep -q "R " ||
   bb_fail "read-only attribute lost: $(WINEDEBUG=-all wine cmd /c attrib "$(bb_winpath ro.txt)" 2>/dev/null)"
 bb_finish
@@ -71,7 +70,7 @@ bb_keys ctrl+s
 bb_keys Escape
 bb_wait_exit
 [ -L "$(bb_path link.txt)" ] || bb_fail "the link was replaced by a file"
-bb_expect_bytes "$(bb_path store/real.txt)" "$(hex realX)"
+bb_expect_bytes "$(bb_path store/real.txt)" "$(bb_text_hex realX)"
 # A link to a file whose name the ANSI code page cannot spell.
 printf 'far' > "$(bb_path store)/$(printf '\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb').txt"
 ln -s "store/$(printf '\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb').txt" "$(bb_path far.txt)"
@@ -83,14 +82,14 @@ bb_keys ctrl+s
 bb_keys Escape
 bb_wait_exit
 [ -L "$(bb_path far.txt)" ] || bb_fail "the link far.txt was replaced by a file"
-bb_expect_bytes "$(bb_path far.txt)" "$(hex farW)"
+bb_expect_bytes "$(bb_path far.txt)" "$(bb_text_hex farW)"
 bb_start "$(bb_winpath two.txt)"
 bb_keys ctrl+End
 bb_type "Y"
 bb_keys ctrl+s
 bb_keys Escape
 bb_wait_exit
-bb_expect_bytes "$(bb_path one.txt)" "$(hex hardY)"
+bb_expect_bytes "$(bb_path one.txt)" "$(bb_text_hex hardY)"
 [ "$(stat -c %h "$(bb_path two.txt)")" = 2 ] || bb_fail "two.txt lost its second name"
 ls "$(bb_path store)" | grep -q '\.tmp$' && bb_fail "a temporary file was left: $(ls "$(bb_path store)")"
 # A file only its owner may read stays so after a save.
@@ -102,7 +101,7 @@ bb_type "Z"
 bb_keys ctrl+s
 bb_keys Escape
 bb_wait_exit
-bb_expect_bytes "$(bb_path private.txt)" "$(hex privateZ)"
+bb_expect_bytes "$(bb_path private.txt)" "$(bb_text_hex privateZ)"
 [ "$(stat -c %a "$(bb_path private.txt)")" = 600 ] || bb_fail "private.txt became $(stat -c %a "$(bb_path private.txt)")"
 ls "$BB_DIR" | grep -q '\.tmp$' && bb_fail "a temporary file was left: $(ls "$BB_DIR")"
 bb_finish
@@ -125,7 +124,7 @@ sleep 0.5
 bb_keys ctrl+End
 bb_type "1"
 bb_keys ctrl+s
-bb_expect_bytes "$(bb_path a.txt)" "$(hex alpha1)"
+bb_expect_bytes "$(bb_path a.txt)" "$(bb_text_hex alpha1)"
 [ -e "$(bb_path other.name.txt)" ] && bb_fail "a cancelled Open created a file"
 # Open a name that does not exist: the creation prompt; Yes makes an empty, clean document.
 bb_keys ctrl+o
@@ -153,7 +152,7 @@ sleep 0.5
 bb_dialogs | grep -q '^Save As|' || bb_fail "No on the overwrite prompt closed Save As"
 bb_keys Escape
 sleep 0.5
-bb_expect_bytes "$(bb_path b.txt)" "$(hex beta)"
+bb_expect_bytes "$(bb_path b.txt)" "$(bb_text_hex beta)"
 [ "$(bb_caption)" = "$(caption_of fresh.txt)" ] || bb_fail "caption after a cancelled Save As $(bb_caption)"
 # A typed name without extension gets .txt; the caption follows.
 bb_keys alt+f a
@@ -162,7 +161,7 @@ bb_keys ctrl+a
 bb_type "noext"
 bb_keys Return
 sleep 0.7
-bb_expect_bytes "$(bb_path noext.txt)" "$(hex F)"
+bb_expect_bytes "$(bb_path noext.txt)" "$(bb_text_hex F)"
 [ "$(bb_caption)" = "$(caption_of noext.txt)" ] || bb_fail "caption after Save As $(bb_caption)"
 bb_expect_bytes "$(bb_path fresh.txt)" ""
 # New on a modified text asks; No gives an untitled, empty document.
@@ -172,10 +171,10 @@ sleep 0.5
 bb_dialogs | grep -qF "Do you wish to save changes?" || bb_fail "New did not ask: $(bb_dialogs)"
 bb_keys alt+n
 sleep 0.5
-[ "$(bb_caption)" = "$(hex 'Tolvane Edit')" ] || bb_fail "caption after New $(bb_caption)"
+[ "$(bb_caption)" = "$(bb_text_hex 'Tolvane Edit')" ] || bb_fail "caption after New $(bb_caption)"
 bb_keys Escape                       # untitled and clean: ends without a question
 bb_wait_exit
-bb_expect_bytes "$(bb_path noext.txt)" "$(hex F)"
+bb_expect_bytes "$(bb_path noext.txt)" "$(bb_text_hex F)"
 bb_finish
 
 # Untitled and modified: Yes to the question opens Save As, and cancelling it
@@ -207,7 +206,7 @@ sleep 1
 bb_type "$(bb_winpath d.txt)"
 bb_keys Return
 sleep 0.5
-bb_expect_bytes "$(bb_path d.txt)" "$(hex 'draft!')"
+bb_expect_bytes "$(bb_path d.txt)" "$(bb_text_hex 'draft!')"
 bb_keys Escape
 bb_wait_exit
 bb_finish
@@ -246,9 +245,9 @@ for flag in i a; do
   attributes=$(WINEDEBUG=-all wine cmd /c attrib "$(bb_winpath fixed/doc.txt)" 2>/dev/null | tr -d '\r')
   chattr -$flag "$(bb_path fixed)"
   [ -z "$first_dialogs" ] || bb_fail "saving into the +$flag folder showed $first_dialogs"
-  [ "$first_bytes" = "$(hex oldX)" ] || bb_fail "doc.txt in the +$flag folder after the first save: $first_bytes"
+  [ "$first_bytes" = "$(bb_text_hex oldX)" ] || bb_fail "doc.txt in the +$flag folder after the first save: $first_bytes"
   [ -z "$second_dialogs" ] || bb_fail "saving the read-only file in the +$flag folder showed $second_dialogs"
-  [ "$second_bytes" = "$(hex oldXY)" ] || bb_fail "doc.txt in the +$flag folder after the second save: $second_bytes"
+  [ "$second_bytes" = "$(bb_text_hex oldXY)" ] || bb_fail "doc.txt in the +$flag folder after the second save: $second_bytes"
   printf '%s' "$attributes" | grep -q "R " || bb_fail "read-only attribute lost in the +$flag folder: $attributes"
   for other in "$(bb_path fixed)"/*; do
     [ "$other" = "$(bb_path fixed/doc.txt)" ] || [ ! -s "$other" ] || bb_fail "the +$flag folder keeps a copy: $other"

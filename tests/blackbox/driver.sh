@@ -106,6 +106,18 @@ bb_kill() {
 }
 
 bb_hex() { od -An -v -tx1 "$1" | tr -d ' \n'; }
+# The same for a text given as $1.
+bb_text_hex() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
+# The bytes of the caption the editor shows for the document named $1.
+bb_caption_hex() { printf '%s \x97 Tolvane Edit' "$1" | od -An -v -tx1 | tr -d ' \n'; }
+# Waits up to $1 seconds for a dialog whose line matches $2.
+bb_wait_dialog() {
+  for _ in $(seq $(( $1 * 2 ))); do
+    bb_dialogs | grep -q -- "$2" && return 0
+    sleep 0.5
+  done
+  bb_fail "no dialog like '$2' (dialogs: $(bb_dialogs))"
+}
 bb_expect_bytes() {
   local got; got=$(bb_hex "$1")
   [ "$got" = "$2" ] || bb_fail "bytes of $1: got $got, expected $2"

@@ -5,7 +5,6 @@
 # Unicode text both ways, and an ANSI document asks before it would lose a
 # character its code page lacks.
 source "$(dirname "$0")/driver.sh"
-hex() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
 # UTF-16 LE or BE bytes (with the mark) of UTF-8 text.
 utf16() { printf '%s' "$2" | iconv -f UTF-8 -t "UTF-16$1" | od -An -v -tx1 | tr -d ' \n'; }
 mark_le=fffe
@@ -19,15 +18,15 @@ bb_start "$(bb_winpath utf8.txt)"
 bb_keys ctrl+End
 bb_type "éü"
 save
-bb_expect_bytes "$(bb_path utf8.txt)" "$(hex '日本語のテキスト')0d0a$(hex 'cafééü')"
+bb_expect_bytes "$(bb_path utf8.txt)" "$(bb_text_hex '日本語のテキスト')0d0a$(bb_text_hex 'cafééü')"
 # Text pasted from another program comes in whole; copied out, it leaves whole.
-wine "$PROBE" setclip "$(hex ' → 日本')" || bb_fail "the probe could not fill the clipboard"
+wine "$PROBE" setclip "$(bb_text_hex ' → 日本')" || bb_fail "the probe could not fill the clipboard"
 bb_keys ctrl+v
 save
-bb_expect_bytes "$(bb_path utf8.txt)" "$(hex '日本語のテキスト')0d0a$(hex 'cafééü → 日本')"
+bb_expect_bytes "$(bb_path utf8.txt)" "$(bb_text_hex '日本語のテキスト')0d0a$(bb_text_hex 'cafééü → 日本')"
 bb_keys ctrl+Home shift+End ctrl+c
 sleep 0.3
-[ "$(wine "$PROBE" getclip 2>/dev/null | tr -d '\r\n')" = "$(hex '日本語のテキスト')" ] ||
+[ "$(wine "$PROBE" getclip 2>/dev/null | tr -d '\r\n')" = "$(bb_text_hex '日本語のテキスト')" ] ||
   bb_fail "copied $(wine "$PROBE" getclip 2>/dev/null)"
 bb_shot utf8
 bb_keys Escape
@@ -64,7 +63,7 @@ bb_expect_bytes "$(bb_path be.txt)" "$before"
 printf 'caf\xe9\r\n' > "$(bb_path ansi.txt)"
 bb_start "$(bb_winpath ansi.txt)"
 bb_keys ctrl+End
-wine "$PROBE" setclip "$(hex '日本')"
+wine "$PROBE" setclip "$(bb_text_hex '日本')"
 bb_keys ctrl+v
 bb_keys ctrl+s
 sleep 1
@@ -76,7 +75,7 @@ bb_keys ctrl+s
 sleep 1
 bb_keys y
 sleep 0.5
-bb_expect_bytes "$(bb_path ansi.txt)" "$(hex 'café')0d0a$(hex '日本')"
+bb_expect_bytes "$(bb_path ansi.txt)" "$(bb_text_hex 'café')0d0a$(bb_text_hex '日本')"
 bb_keys Escape
 bb_wait_exit
 bb_finish

@@ -7,7 +7,6 @@ source "$(dirname "$0")/driver.sh"
 
 # Bytes LEN at OFFSET of FILE, as hex.
 bb_field() { od -An -v -tx1 -j "$2" -N "$3" "$1" | tr -d ' \n'; }
-hex() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
 question_shown() { bb_dialogs | grep -qF "Do you wish to save changes?"; }
 
 # ---- typing, Ctrl+S, Escape ----------------------------------------------------
@@ -27,7 +26,7 @@ bb_shot typed
 bb_keys Escape
 bb_wait_exit
 # first CR LF Hello CR LF world
-bb_expect_bytes "$(bb_path doc.txt)" "$(hex $'first\r\nHello\r\nworld')"
+bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex $'first\r\nHello\r\nworld')"
 [ -f "$(bb_path tolva.cfg)" ] || bb_fail "no settings file after exit"
 bb_finish
 
@@ -47,34 +46,34 @@ bb_keys u                           # Undo: oneone
 bb_keys alt+e u                     # Undo from the Edit menu: one
 bb_keys alt+e r                     # Redo: oneone
 bb_keys ctrl+s
-bb_expect_bytes "$(bb_path doc.txt)" "$(hex oneone)"
+bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex oneone)"
 xdotool mousemove 600 400 click 3   # a right click anywhere in the text shows the popup too
 sleep 0.5
 bb_keys p                           # Paste from it: oneoneone
 bb_keys ctrl+z                      # the control's own Undo key: oneone
 bb_keys ctrl+s
-bb_expect_bytes "$(bb_path doc.txt)" "$(hex oneone)"
+bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex oneone)"
 # Alt+Up and Alt+Down (xdotool lets Alt go before the arrow): the case changes
 # and the next key, F2, still saves rather than going to the menu bar.
 bb_keys ctrl+Home shift+End alt+Up F2
-bb_expect_bytes "$(bb_path doc.txt)" "$(hex ONEONE)"
+bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex ONEONE)"
 bb_keys alt+Down F2
-bb_expect_bytes "$(bb_path doc.txt)" "$(hex oneone)"
+bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex oneone)"
 # Shift+Delete cuts (the text can be pasted back), Alt+Backspace undoes, and
 # F2 after it still saves rather than going to the menu bar.
 bb_keys ctrl+Home shift+Right shift+Right shift+Right shift+Delete F2
-bb_expect_bytes "$(bb_path doc.txt)" "$(hex one)"
+bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex one)"
 bb_keys ctrl+End ctrl+v F2
-bb_expect_bytes "$(bb_path doc.txt)" "$(hex oneone)"
+bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex oneone)"
 bb_keys alt+BackSpace F2
-bb_expect_bytes "$(bb_path doc.txt)" "$(hex one)"
+bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex one)"
 bb_keys alt+BackSpace F2
-bb_expect_bytes "$(bb_path doc.txt)" "$(hex oneone)"
+bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex oneone)"
 # Ctrl+X with nothing selected cuts nothing: the clipboard still holds "one".
 bb_keys ctrl+End ctrl+x ctrl+v F2
-bb_expect_bytes "$(bb_path doc.txt)" "$(hex oneoneone)"
+bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex oneoneone)"
 bb_keys ctrl+z F2
-bb_expect_bytes "$(bb_path doc.txt)" "$(hex oneone)"
+bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex oneone)"
 bb_keys ctrl+End
 bb_keys alt+o w                     # word wrap off
 bb_keys alt+o a                     # autoindent on
@@ -87,13 +86,13 @@ sleep 0.5
 question_shown && bb_fail "the question stayed after Cancel"
 [ -n "$(bb_running)" ] || bb_fail "Cancel closed the window"
 bb_keys ctrl+s                      # the text is still there: it saves as oneonex
-bb_expect_bytes "$(bb_path doc.txt)" "$(hex oneonex)"
+bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex oneonex)"
 bb_type "y"
 bb_keys Escape
 question_shown || bb_fail "second Escape did not ask"
 bb_keys n                           # No: ends without saving
 bb_wait_exit
-bb_expect_bytes "$(bb_path doc.txt)" "$(hex oneonex)"
+bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex oneonex)"
 options=$(bb_field "$(bb_path tolva.cfg)" 4 4)
 # Word wrap (0x100) went off and autoindent (0x20) came on; the other default bits stay.
 [ $(( 0x${options:2:2}${options:0:2} & 0x3B9 )) -eq $(( 0x2B9 )) ] || bb_fail "option word $options"
@@ -117,7 +116,7 @@ sleep 0.5
 # Stored at once: 12 points are 240 twips, the face kept.
 [ -f "$(bb_path tolva.cfg)" ] || bb_fail "the Font command wrote no settings file"
 [ "$(bb_field "$(bb_path tolva.cfg)" 28 4)" = "f0000000" ] || bb_fail "height $(bb_field "$(bb_path tolva.cfg)" 28 4)"
-[ "$(bb_field "$(bb_path tolva.cfg)" 37 12)" = "$(hex 'Courier New')00" ] || bb_fail "face $(bb_field "$(bb_path tolva.cfg)" 37 12)"
+[ "$(bb_field "$(bb_path tolva.cfg)" 37 12)" = "$(bb_text_hex 'Courier New')00" ] || bb_fail "face $(bb_field "$(bb_path tolva.cfg)" 37 12)"
 
 bb_keys alt+o b
 sleep 0.5
@@ -147,14 +146,14 @@ bb_wait_exit
 cfg=$(bb_path tolva.cfg)
 [ "$(bb_field "$cfg" 32 4)" = "c8000000" ] || bb_fail "text colour $(bb_field "$cfg" 32 4)"
 [ "$(bb_field "$cfg" 69 4)" = "0a141e00" ] || bb_fail "background $(bb_field "$cfg" 69 4)"
-bb_expect_bytes "$(bb_path doc.txt)" "$(hex $'a\tb\r\n')"
+bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex $'a\tb\r\n')"
 bb_finish
 
 # ---- no document, a foreign settings file ----------------------------------------------
 bb_init frame-defaults
 printf 'Tlv2\x00\x00\x00\x00\x01\x00\x00\x00' > "$(bb_path tolva.cfg)"
 bb_start
-[ "$(bb_caption)" = "$(hex 'Tolvane Edit')" ] || bb_fail "caption $(bb_caption)"
+[ "$(bb_caption)" = "$(bb_text_hex 'Tolvane Edit')" ] || bb_fail "caption $(bb_caption)"
 # F1 asks the help system for tolva.hlp, which is not there: the help system,
 # not the editor, says so.
 bb_keys F1
@@ -179,8 +178,8 @@ bb_wait_exit
 # bit that is set while the editor waits for the user), align width 80, tab
 # interval 480, no macros, Courier New 10 pt black on white, empty lists.
 zeros() { printf '00%.0s' $(seq "$1"); }
-header="$(hex Tlv1)d9030000""50000000""e0010000""00000000""00000000"
-font="00000000""c8000000""00000000""01$(hex 'Courier New')$(zeros 21)"
+header="$(bb_text_hex Tlv1)d9030000""50000000""e0010000""00000000""00000000"
+font="00000000""c8000000""00000000""01$(bb_text_hex 'Courier New')$(zeros 21)"
 bb_expect_bytes "$(bb_path tolva.cfg)" "$header$font""ffffff00$(zeros 60)"
 bb_finish
 
@@ -188,7 +187,6 @@ bb_finish
 bb_init frame-recent
 printf 'alpha' > "$(bb_path a.txt)"
 printf 'beta' > "$(bb_path b.txt)"
-caption_of() { printf '%s \x97 Tolvane Edit' "$1" | od -An -v -tx1 | tr -d ' \n'; }
 bb_start "$(bb_winpath b.txt)"
 bb_keys Escape
 bb_wait_exit
@@ -200,18 +198,18 @@ sleep 0.5
 question_shown || bb_fail "the recent item did not ask: $(bb_dialogs)"
 bb_keys Escape                         # Cancel: the document stays, modified
 sleep 0.5
-[ "$(bb_caption)" = "$(caption_of "$(bb_winpath a.txt)")" ] || bb_fail "caption after Cancel $(bb_caption)"
+[ "$(bb_caption)" = "$(bb_caption_hex "$(bb_winpath a.txt)")" ] || bb_fail "caption after Cancel $(bb_caption)"
 bb_keys alt+f 1
 sleep 0.5
 question_shown || bb_fail "the recent item did not ask again"
 bb_keys n                              # No: b.txt opens, a.txt keeps its bytes
 sleep 0.5
-[ "$(bb_caption)" = "$(caption_of "$(bb_winpath b.txt)")" ] || bb_fail "caption after No $(bb_caption)"
+[ "$(bb_caption)" = "$(bb_caption_hex "$(bb_winpath b.txt)")" ] || bb_fail "caption after No $(bb_caption)"
 bb_keys Escape
 bb_wait_exit
-bb_expect_bytes "$(bb_path a.txt)" "$(hex alpha)"
+bb_expect_bytes "$(bb_path a.txt)" "$(bb_text_hex alpha)"
 # b.txt is first in the list again, a.txt second.
-entry() { printf '%02x%s' "${#1}" "$(hex "$1")"; }
+entry() { printf '%02x%s' "${#1}" "$(bb_text_hex "$1")"; }
 list="$(entry "$(bb_winpath b.txt)")$(entry "$(bb_winpath a.txt)")"
 [ "$(bb_field "$(bb_path tolva.cfg)" 73 $(( ${#list} / 2 )))" = "$list" ] ||
   bb_fail "recent files $(bb_field "$(bb_path tolva.cfg)" 73 $(( ${#list} / 2 )))"
@@ -236,7 +234,7 @@ sleep 0.5
 bb_dialogs | grep -qF "Error while saving configuration." || bb_fail "no error at exit: $(bb_dialogs)"
 bb_keys Return
 bb_wait_exit
-bb_expect_bytes "$(bb_path tolva.cfg)" "$(hex junk)"
+bb_expect_bytes "$(bb_path tolva.cfg)" "$(bb_text_hex junk)"
 bb_finish
 
 # ---- started minimised from another folder, the program in a folder with a blank ------------
@@ -256,7 +254,7 @@ xdotool windowfocus --sync "$(bb_desktop)" 2>/dev/null
 bb_keys ctrl+z
 bb_keys Escape
 wine "$PROBE" gone 20000 >/dev/null 2>&1 || bb_fail "the editor did not end: $(bb_dialogs)"
-bb_expect_bytes "$(bb_path "doc dir/a b.txt")" "$(hex $'one\r\ntwo')"
+bb_expect_bytes "$(bb_path "doc dir/a b.txt")" "$(bb_text_hex $'one\r\ntwo')"
 [ -f "$(bb_path tolva.cfg)" ] || bb_fail "no tolva.cfg beside the program"
 [ -e /tmp/tolva.cfg ] && bb_fail "tolva.cfg was written into the current folder"
 bb_finish
@@ -274,13 +272,13 @@ sleep 0.7
 bb_dialogs | grep -q '^Find|' || bb_fail "Ctrl+F showed $(bb_dialogs)"
 bb_type "abc"
 bb_keys F2 ctrl+s F3
-bb_expect_bytes "$(bb_path a.txt)" "$(hex 'abc abc')"
+bb_expect_bytes "$(bb_path a.txt)" "$(bb_text_hex 'abc abc')"
 bb_keys Escape
 sleep 0.5
 [ -z "$(bb_dialogs)" ] || bb_fail "Escape left $(bb_dialogs)"
 [ -n "$(bb_running)" ] || bb_fail "Escape in the Find dialog ended the program"
 bb_keys ctrl+s                       # back in the text the keys save again
-bb_expect_bytes "$(bb_path a.txt)" "$(hex 'abc abcZ')"
+bb_expect_bytes "$(bb_path a.txt)" "$(bb_text_hex 'abc abcZ')"
 bb_keys Escape
 bb_wait_exit
 bb_finish
@@ -304,16 +302,16 @@ wine "$PROBE" foreground 2>/dev/null | grep -q '^#32770|Tolvane Edit|' || bb_fai
 bb_keys Return
 sleep 1
 [ -z "$(bb_dialogs)" ] || bb_fail "still shown: $(bb_dialogs)"
-[ "$(bb_caption)" = "$(caption_of "$(bb_winpath b.txt)")" ] || bb_fail "b.txt did not open: $(bb_caption)"
+[ "$(bb_caption)" = "$(bb_caption_hex "$(bb_winpath b.txt)")" ] || bb_fail "b.txt did not open: $(bb_caption)"
 bb_type "Z"
 bb_keys ctrl+s
-bb_expect_bytes "$(bb_path b.txt)" "$(hex Zdef)"
+bb_expect_bytes "$(bb_path b.txt)" "$(bb_text_hex Zdef)"
 bb_keys Escape
 sleep 0.5
 bb_dialogs | grep -qF "Error while saving configuration." || bb_fail "no error at exit: $(bb_dialogs)"
 bb_keys Return
 bb_wait_exit
-bb_expect_bytes "$(bb_path tolva.cfg)" "$(hex junk)"
+bb_expect_bytes "$(bb_path tolva.cfg)" "$(bb_text_hex junk)"
 bb_finish
 
 # ---- a settings file with more after its caret positions --------------------------------
@@ -324,20 +322,20 @@ printf 'abc' > "$(bb_path doc.txt)"
 doc=$(bb_winpath doc.txt)
 zeros() { printf '%0*d' $(( $1 * 2 )) 0; }
 stored() {  # the file for carets $1 and $2 in slots 0 and 1
-  printf '%s' "$(hex Tlv1)d9030000""50000000""e0010000""06000000""01000000"
-  printf '%s' "00000000""c8000000""00000000""01""$(hex 'Courier New')$(zeros 21)""ffffff00"
-  printf '%s' "0d004800""0010""$(hex hello)00"          # Ctrl+Shift+H types "hello"
-  printf '%02x%s' "${#doc}" "$(hex "$doc")"; printf '%s' "$(zeros 9)$(zeros 10)"
+  printf '%s' "$(bb_text_hex Tlv1)d9030000""50000000""e0010000""06000000""01000000"
+  printf '%s' "00000000""c8000000""00000000""01""$(bb_text_hex 'Courier New')$(zeros 21)""ffffff00"
+  printf '%s' "0d004800""0010""$(bb_text_hex hello)00"          # Ctrl+Shift+H types "hello"
+  printf '%02x%s' "${#doc}" "$(bb_text_hex "$doc")"; printf '%s' "$(zeros 9)$(zeros 10)"
   printf '%02x000000%02x000000' "$1" "$2"; zeros 32
 }
-{ stored 3 0; printf '%s' "$(hex Tlv2)0100000002000000ffffffff"; } | xxd -r -p > "$(bb_path tolva.cfg)"
+{ stored 3 0; printf '%s' "$(bb_text_hex Tlv2)0100000002000000ffffffff"; } | xxd -r -p > "$(bb_path tolva.cfg)"
 bb_start
 bb_keys alt+f 0                        # the recent item, caret back at 3
 sleep 0.5
-[ "$(bb_caption)" = "$(caption_of "$doc")" ] || bb_fail "the recent item did not open doc.txt: $(bb_caption)"
+[ "$(bb_caption)" = "$(bb_caption_hex "$doc")" ] || bb_fail "the recent item did not open doc.txt: $(bb_caption)"
 bb_keys ctrl+shift+h
 bb_keys ctrl+s
-bb_expect_bytes "$(bb_path doc.txt)" "$(hex abchello)"
+bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex abchello)"
 bb_keys Escape
 bb_wait_exit
 # (reopening moved the caret of slot 0 into slot 1, where it stays)
@@ -389,7 +387,7 @@ for item in "alt+f o:Open:a" "alt+f a:Save As:b" "alt+f p:Print:c" "alt+f u:Setu
   typed="$typed$letter"
 done
 bb_keys F2
-bb_expect_bytes "$(bb_path doc.txt)" "$(hex "$typed")"
+bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex "$typed")"
 # Help Topics asks the help system, which cannot find tolva.hlp; after its
 # question the keys are the text's again.
 bb_keys alt+h h
@@ -399,13 +397,13 @@ bb_keys n
 wait_no_dialog
 bb_type "k"
 bb_keys F2
-bb_expect_bytes "$(bb_path doc.txt)" "$(hex "${typed}k")"
+bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex "${typed}k")"
 
 # The Edit items by their letters; each line: keys, then the saved text.
 bb_keys ctrl+a Delete
 while IFS='|' read -r keys want; do
   bb_keys $keys F2
-  bb_expect_bytes "$(bb_path doc.txt)" "$(hex "$want")"
+  bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex "$want")"
 done <<'EOF'
 ctrl+Home|
 alt+e u|abcdefghijk
@@ -423,9 +421,9 @@ EOF
 bb_keys ctrl+a
 bb_type "one two. three"
 bb_keys ctrl+a alt+e n F2
-bb_expect_bytes "$(bb_path doc.txt)" "$(hex "One two. Three")"
+bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex "One two. Three")"
 bb_keys alt+e z F2
-bb_expect_bytes "$(bb_path doc.txt)" "$(hex "One Two. Three")"
+bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex "One Two. Three")"
 # Find next and Find previous from the Search menu go on with the last search.
 bb_keys ctrl+End
 bb_type " two two"
@@ -439,13 +437,13 @@ bb_type "2"
 bb_keys alt+s p
 bb_type "1"
 bb_keys F2
-bb_expect_bytes "$(bb_path doc.txt)" "$(hex "One 1. Three 2 two")"
+bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex "One 1. Three 2 two")"
 # The Align items: right (the last character in column 79 of 80), then left again.
 bb_keys alt+a r F2
 [ "$(cat "$(bb_path doc.txt)")" = "$(printf '%79s' "One 1. Three 2 two")" ] ||
   bb_fail "Align Right gave '$(cat "$(bb_path doc.txt)")'"
 bb_keys alt+a l F2
-bb_expect_bytes "$(bb_path doc.txt)" "$(hex "One 1. Three 2 two")"
+bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex "One 1. Three 2 two")"
 # The position item at the end of the bar, reached with the arrows: statistics.
 bb_keys alt+h Right Return
 sleep 0.5
@@ -459,7 +457,7 @@ sleep 0.5
 question_shown || bb_fail "Exit with a modified text did not ask: $(bb_dialogs)"
 bb_keys n
 bb_wait_exit
-bb_expect_bytes "$(bb_path doc.txt)" "$(hex "One 1. Three 2 two")"
+bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex "One 1. Three 2 two")"
 bb_finish
 
 # ---- the Options toggles hold over a restart ------------------------------------------------

@@ -14,7 +14,6 @@
 # 4. The Find dialog left open while the file changes outside and the user is
 #    away: the reload, then F3 and typing on the new text.
 source "$(dirname "$0")/driver.sh"
-hex() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
 le32() {
   local v=$1
   printf '\\x%02x\\x%02x\\x%02x\\x%02x' $((v & 255)) $(((v >> 8) & 255)) $(((v >> 16) & 255)) $(((v >> 24) & 255))
@@ -36,7 +35,7 @@ one_macro_cfg() {
 # seconds for the keys before it).
 saved_as() {
   bb_keys F2
-  local want; want=$(hex "$2")
+  local want; want=$(bb_text_hex "$2")
   for _ in $(seq 25); do
     [ "$(bb_hex "$1")" = "$want" ] && return 0
     sleep 0.2
@@ -139,7 +138,7 @@ sleep 0.5
 expect_dialogs "$SAVE_QUESTION"
 bb_keys n
 bb_wait_exit
-bb_expect_bytes "$doc" "$(hex x)"
+bb_expect_bytes "$doc" "$(bb_text_hex x)"
 # Options 0x6e9: the defaults without Smart Home and Word wrap, with Autoindent,
 # 8-symbol tabs and the idle bit; width 30; the tab interval the Font dialog
 # measured for 14 points (twice four widths, more than the 960 of the dialog);
@@ -199,7 +198,7 @@ sleep 0.5
 expect_dialogs "$SAVE_QUESTION"
 bb_keys y
 sleep 0.5
-bb_expect_bytes "$b" "$(hex $'one\r\ntwo!')"
+bb_expect_bytes "$b" "$(bb_text_hex $'one\r\ntwo!')"
 [ "$(bb_caption)" = "$(printf '%s \x97 Tolvane Edit' "$(bb_winpath a.txt)" | od -An -v -tx1 | tr -d ' \n')" ] ||
   bb_fail "caption after the recent item: $(bb_caption)"
 bb_type "Z"

@@ -6,16 +6,6 @@
 # writes every byte typed.
 source "$(dirname "$0")/driver.sh"
 bb_init memory
-hex() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
-caption_of() { printf '%s \x97 Tolvane Edit' "$1" | od -An -v -tx1 | tr -d ' \n'; }
-# Waits up to $1 seconds for a dialog whose line matches $2.
-wait_dialog() {
-  for _ in $(seq $(( $1 * 2 ))); do
-    bb_dialogs | grep -q -- "$2" && return 0
-    sleep 0.5
-  done
-  bb_fail "no dialog like '$2' (dialogs: $(bb_dialogs))"
-}
 
 wine "$PROBE" log 20971520 "$(bb_winpath big.log)" >/dev/null 2>&1 || bb_fail "no log written"
 printf 'small text\r\n' > "$(bb_path small.txt)"
@@ -23,31 +13,31 @@ printf 'small text\r\n' > "$(bb_path small.txt)"
 bb_start "$(bb_winpath small.txt)"
 bb_type "more "
 bb_keys ctrl+o
-wait_dialog 10 "The text was modified."
+bb_wait_dialog 10 "The text was modified."
 bb_keys alt+n
-wait_dialog 10 "^Open|"
+bb_wait_dialog 10 "^Open|"
 bb_keys ctrl+a
 bb_type "$(bb_winpath big.log)"
 bb_keys Return
-wait_dialog 60 "^Tolvane Edit|File is too large to open.$"
+bb_wait_dialog 60 "^Tolvane Edit|File is too large to open.$"
 bb_shot refused
 bb_keys Return
 sleep 1
 [ -n "$(bb_running)" ] || bb_fail "the program ended"
 [ -z "$(bb_dialogs)" ] || bb_fail "a dialog is left: $(bb_dialogs)"
-[ "$(bb_caption)" = "$(caption_of "$(bb_winpath small.txt)")" ] || bb_fail "caption after the refusal: $(bb_caption)"
+[ "$(bb_caption)" = "$(bb_caption_hex "$(bb_winpath small.txt)")" ] || bb_fail "caption after the refusal: $(bb_caption)"
 # The text is still there and takes keys; Save writes it under its own name.
 bb_type "and "
 bb_keys ctrl+s
 sleep 1
-bb_expect_bytes "$(bb_path small.txt)" "$(hex $'more and small text\r\n')"
+bb_expect_bytes "$(bb_path small.txt)" "$(bb_text_hex $'more and small text\r\n')"
 bb_keys Escape
 bb_wait_exit
 
 wine "$PROBE" log 8388608 "$(bb_winpath eight.log)" >/dev/null 2>&1 || bb_fail "no log written"
 cp "$(bb_path eight.log)" "$(bb_path eight.orig)"
 BB_WAIT_MS=120000 bb_start "$(bb_winpath eight.log)"
-[ "$(bb_caption)" = "$(caption_of "$(bb_winpath eight.log)")" ] || bb_fail "caption of the log: $(bb_caption)"
+[ "$(bb_caption)" = "$(bb_caption_hex "$(bb_winpath eight.log)")" ] || bb_fail "caption of the log: $(bb_caption)"
 bb_keys ctrl+End
 bb_type "typed at the end"
 bb_keys Return

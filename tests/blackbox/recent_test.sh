@@ -26,11 +26,10 @@ expected_caption=$(printf '%s \x97 Tolvane Edit' "$b" | od -An -v -tx1 | tr -d '
 bb_keys Escape
 bb_wait_exit
 
-hex() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
-entry() { printf '%02x%s' "${#1}" "$(hex "$1")"; }
+entry() { printf '%02x%s' "${#1}" "$(bb_text_hex "$1")"; }
 zeros() { printf '%0*d' $(( $1 * 2 )) 0; }
-expected="$(hex Tlv1)d9030000""50000000""e0010000""00000000""00000000"
-expected+="00000000""c8000000""00000000""01""$(hex 'Courier New')$(zeros 21)""ffffff00"
+expected="$(bb_text_hex Tlv1)d9030000""50000000""e0010000""00000000""00000000"
+expected+="00000000""c8000000""00000000""01""$(bb_text_hex 'Courier New')$(zeros 21)""ffffff00"
 expected+="$(entry "$b")$(entry "$a")$(zeros 8)"
 expected+="$(entry "$folder")$(zeros 9)"
 expected+="0a000000""0a000000""$(zeros 32)"
@@ -49,7 +48,7 @@ sleep 1
   bb_fail "File > 1 did not open a.txt: $(bb_caption)"
 bb_type "Z"
 bb_keys ctrl+s
-bb_expect_bytes "$(bb_path a.txt)" "$(hex 'alpha textZ')"
+bb_expect_bytes "$(bb_path a.txt)" "$(bb_text_hex 'alpha textZ')"
 
 # c.txt in the folder sub, which the dialog is taken into first: the folder the
 # dialog shows joins the Folder box.
@@ -83,13 +82,13 @@ sleep 1
 # The caret of its last save (behind the Z) came back.
 bb_type "!"
 bb_keys ctrl+s
-bb_expect_bytes "$(bb_path a.txt)" "$(hex 'alpha textZ!')"
+bb_expect_bytes "$(bb_path a.txt)" "$(bb_text_hex 'alpha textZ!')"
 bb_keys Escape
 bb_wait_exit
 
 int32() { printf '%02x000000' "$1"; }
-expected="$(hex Tlv1)d9030000""50000000""e0010000""00000000""00000000"
-expected+="00000000""c8000000""00000000""01""$(hex 'Courier New')$(zeros 21)""ffffff00"
+expected="$(bb_text_hex Tlv1)d9030000""50000000""e0010000""00000000""00000000"
+expected+="00000000""c8000000""00000000""01""$(bb_text_hex 'Courier New')$(zeros 21)""ffffff00"
 expected+="$(entry "$a")$(entry "$c")$(entry "$b")$(zeros 7)"
 expected+="$(entry "$folder")$(entry "$folder\sub")$(zeros 8)"
 # (caret slots keep their values when the file slots above them empty)
@@ -136,8 +135,8 @@ xdotool mousemove 300 400 click 1
 sleep 1
 bb_type "X"
 bb_keys ctrl+s
-bb_expect_bytes "$(bb_path first.txt)" "$(hex 'firstX')"
-bb_expect_bytes "$(bb_path elsewhere/second.txt)" "$(hex 'second')"
+bb_expect_bytes "$(bb_path first.txt)" "$(bb_text_hex 'firstX')"
+bb_expect_bytes "$(bb_path elsewhere/second.txt)" "$(bb_text_hex 'second')"
 bb_keys Escape
 bb_wait_exit
 bb_finish

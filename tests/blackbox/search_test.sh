@@ -7,7 +7,6 @@
 # before a NUL byte; the Search menu by its letters.
 source "$(dirname "$0")/driver.sh"
 bb_init search
-hex() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
 expect_dialogs() {
   local got; got=$(bb_dialogs)
   [ "$got" = "$1" ] || bb_fail "dialogs: got '$got', expected '$1'"
@@ -46,7 +45,7 @@ bb_keys ctrl+s
 sleep 0.5
 bb_keys Escape
 bb_wait_exit
-bb_expect_bytes "$(bb_path doc.txt)" "$(hex $'hello X\r\nsecond Y\r\n')"
+bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex $'hello X\r\nsecond Y\r\n')"
 
 # Match case checked in the dialog holds for F3 after the dialog is closed with
 # the focus in its box.
@@ -66,7 +65,7 @@ bb_keys ctrl+s
 sleep 0.5
 bb_keys Escape
 bb_wait_exit
-bb_expect_bytes "$(bb_path case.txt)" "$(hex $'Word word WORD X\r\n')"
+bb_expect_bytes "$(bb_path case.txt)" "$(bb_text_hex $'Word word WORD X\r\n')"
 
 # The Wildcard button's menu puts "^p" into the search box and "^t" into the
 # replacement box; Replace All joins each "1" line with the next by a tab and
@@ -94,7 +93,7 @@ sleep 0.5
 expect_dialogs ""
 bb_keys ctrl+s
 sleep 0.5
-bb_expect_bytes "$(bb_path wild.txt)" "$(hex $'x-\tx2\r\ny-\tz\r\n')"
+bb_expect_bytes "$(bb_path wild.txt)" "$(bb_text_hex $'x-\tx2\r\ny-\tz\r\n')"
 bb_keys ctrl+Home F3
 sleep 0.5
 expect_dialogs "$NOTHING_FOUND"
@@ -128,7 +127,7 @@ sleep 0.5
 bb_type "Z"
 bb_keys ctrl+s
 sleep 0.5
-bb_expect_bytes "$(bb_path rep.txt)" "$(hex $'dog Z cat\r\n')"
+bb_expect_bytes "$(bb_path rep.txt)" "$(bb_text_hex $'dog Z cat\r\n')"
 bb_keys Escape
 bb_wait_exit
 # Replacing a word by itself in capitals: the second Replace goes on to the
@@ -147,7 +146,7 @@ bb_keys Escape
 sleep 0.5
 bb_keys ctrl+s
 sleep 0.5
-bb_expect_bytes "$(bb_path caps.txt)" "$(hex $'The The\r\n')"
+bb_expect_bytes "$(bb_path caps.txt)" "$(bb_text_hex $'The The\r\n')"
 bb_keys Escape
 bb_wait_exit
 
@@ -202,7 +201,7 @@ expect_dialogs ""
 bb_type "Z"
 bb_keys ctrl+s
 sleep 0.5
-bb_expect_bytes "$(bb_path up.txt)" "$(hex $'0ne X twZ Y\r\n')"
+bb_expect_bytes "$(bb_path up.txt)" "$(bb_text_hex $'0ne X twZ Y\r\n')"
 bb_keys Escape
 bb_wait_exit
 
@@ -247,7 +246,7 @@ bb_keys Escape
 sleep 0.5
 bb_keys ctrl+s
 sleep 0.5
-bb_expect_bytes "$(bb_path menu.txt)" "$(hex $'hell2 w1rld. bye\r\n')"
+bb_expect_bytes "$(bb_path menu.txt)" "$(bb_text_hex $'hell2 w1rld. bye\r\n')"
 bb_keys Escape
 bb_wait_exit
 

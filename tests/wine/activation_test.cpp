@@ -17,35 +17,10 @@ const char kQuestion[] = "File was modified with another program. Do you wish to
 void Leave() { SendMessageA(MainWindow, WM_ACTIVATEAPP, FALSE, 0); Pump(); }
 void Return() { SendMessageA(MainWindow, WM_ACTIVATEAPP, TRUE, 0); Pump(); }
 
-FILETIME TimeOf(const std::string& path) {
-    FILETIME t{};
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
-    if (f != INVALID_HANDLE_VALUE) {
-        GetFileTime(f, nullptr, nullptr, &t);
-        CloseHandle(f);
-    }
-    return t;
-}
-
-// Moves the file's last-write time by `seconds` (content untouched).
-void ShiftWriteTime(const std::string& path, int seconds) {
-    FILETIME t = TimeOf(path);
-    ULARGE_INTEGER v{{t.dwLowDateTime, t.dwHighDateTime}};
-    v.QuadPart += static_cast<ULONGLONG>(static_cast<LONGLONG>(seconds) * 10000000LL);
-    t.dwLowDateTime = v.LowPart;
-    t.dwHighDateTime = v.HighPart;
-    HANDLE f = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(f, INVALID_HANDLE_VALUE);
-    ASSERT_TRUE(SetFileTime(f, nullptr, nullptr, &t));
-    CloseHandle(f);
-}
-
 // Another program rewrites the file; its time moves on visibly.
 void ChangeOutside(const std::string& path, const std::string& bytes, int seconds = 10) {
     WriteFileBytes(path, bytes);
-    ShiftWriteTime(path, seconds);
+    ASSERT_TRUE(ShiftWriteTime(path, seconds));
 }
 
 int QuestionsSeen() {
@@ -82,7 +57,7 @@ TEST_F(Activation, OwnSaveThenReturnAsksNothing) {
     Return();
     SetEditorText("edited here");
     SendMessageA(MainWindow, WM_COMMAND, IDM_SAVE, 0);   // the user's own save while active
-    ShiftWriteTime(doc, 5);                              // make sure the time moved
+    ASSERT_TRUE(ShiftWriteTime(doc, 5));                              // make sure the time moved
     Leave();
     Return();
     EXPECT_EQ(QuestionsSeen(), 0);
@@ -201,7 +176,7 @@ TEST_F(Activation, KeysWorkAfterTheQuestionThatAClickBroughtUp) {
 
 TEST_F(Activation, TimeChangedWithoutContentStillAsks) {
     Leave();
-    ShiftWriteTime(doc, 60);
+    ASSERT_TRUE(ShiftWriteTime(doc, 60));
     AnswerNext(IDNO);
     Return();
     EXPECT_EQ(QuestionsSeen(), 1);
@@ -277,7 +252,7 @@ TEST_F(Activation, UntitledDocumentIsNeitherSavedNorChecked) {
 
 TEST_F(Activation, ReturnBeforeAnyLeaveAsksNothing) {
     // Nothing recorded yet (the window was activated late after start-up).
-    ShiftWriteTime(doc, 30);
+    ASSERT_TRUE(ShiftWriteTime(doc, 30));
     Return();
     EXPECT_EQ(QuestionsSeen(), 0);
     // From then on a change is noticed.

@@ -175,12 +175,7 @@ TEST_F(Busy, EscapeStopsAReloadAndALoadFromTheCommandLine) {
     SendMessageA(MainWindow, WM_ACTIVATEAPP, FALSE, 0);
     Pump();
     WriteFileBytes(doc, sample_text::ServerLog(MB));
-    HANDLE f = CreateFileA(doc.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    FILETIME t{};
-    GetFileTime(f, nullptr, nullptr, &t);
-    t.dwHighDateTime += 1;
-    SetFileTime(f, nullptr, nullptr, &t);
-    CloseHandle(f);
+    ASSERT_TRUE(ShiftWriteTime(doc, 600));   // the write time moves on visibly
     EscapeAt(300 * KB);
     AnswerNext(IDYES);   // reload it
     SendMessageA(MainWindow, WM_ACTIVATEAPP, TRUE, 0);

@@ -28,6 +28,21 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
     CloseHandle(f);
 }
 
+bool ShiftWriteTime(const std::string& path, int seconds) {
+    HANDLE f = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    FILETIME t{};
+    bool done = GetFileTime(f, nullptr, nullptr, &t) != FALSE;
+    ULARGE_INTEGER v{{t.dwLowDateTime, t.dwHighDateTime}};
+    v.QuadPart += static_cast<ULONGLONG>(static_cast<LONGLONG>(seconds) * 10000000LL);
+    t.dwLowDateTime = v.LowPart;
+    t.dwHighDateTime = v.HighPart;
+    done = done && SetFileTime(f, nullptr, nullptr, &t) != FALSE;
+    CloseHandle(f);
+    return done;
+}
+
 std::string ReadFileBytes(const std::string& path) {
     HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -19,6 +19,9 @@
 std::string NewTestFolder();
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 std::string ReadFileBytes(const std::string& path);   // "" when missing
+// Moves the file's last-write time by `seconds`, its bytes untouched (as a
+// program that rewrote it later would leave it); false when it could not.
+bool ShiftWriteTime(const std::string& path, int seconds);
 bool FileExists(const std::string& path);
 
 // ---- the editor ----------------------------------------------------------------

@@ -271,13 +271,7 @@ TEST_F(Memory, ReloadThatDoesNotFitKeepsTheText) {
     SendMessageA(MainWindow, WM_ACTIVATEAPP, FALSE, 0);
     Pump();
     WriteFileBytes(doc, sample_text::ServerLog(3 * MB));
-    // The write time moves on visibly.
-    HANDLE f = CreateFileA(doc.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    FILETIME t{};
-    GetFileTime(f, nullptr, nullptr, &t);
-    t.dwHighDateTime += 1;
-    SetFileTime(f, nullptr, nullptr, &t);
-    CloseHandle(f);
+    ASSERT_TRUE(ShiftWriteTime(doc, 600));   // the write time moves on visibly
     {
         Squeeze squeeze(500);
         ASSERT_TRUE(squeeze.Reached()) << squeeze.LeftMb() << " MB left";

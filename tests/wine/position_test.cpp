@@ -374,14 +374,7 @@ TEST(PositionStart, ShowsTheCaretAfterEveryLoadNewAndReload) {
     SendMessageA(MainWindow, WM_ACTIVATEAPP, FALSE, 0);
     Pump();
     WriteFileBytes(big, NumberedLines(2500));
-    HANDLE f = CreateFileA(big.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(f, INVALID_HANDLE_VALUE);
-    FILETIME later{};
-    GetFileTime(f, nullptr, nullptr, &later);
-    later.dwHighDateTime += 1;   // some seven minutes on: the time has visibly moved
-    SetFileTime(f, nullptr, nullptr, &later);
-    CloseHandle(f);
+    ASSERT_TRUE(ShiftWriteTime(big, 420));   // some seven minutes on: the time has visibly moved
     ClearDialogs();
     AnswerNext(IDYES);
     SendMessageA(MainWindow, WM_ACTIVATEAPP, TRUE, 0);
