@@ -77,15 +77,20 @@ static LRESULT CmdPaste() {
     std::wstring wide;
     std::string ansi;
     bool haveWide = false, haveAnsi = false;
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        if (const auto* text = static_cast<const wchar_t*>(GlobalLock(data))) {
-            size_t most = GlobalSize(data) / sizeof(wchar_t);
+    HANDLE wideData = GetClipboardData(CF_UNICODETEXT);
+    // A large text is long work from its first copy on.
+    BusyIfLarge busy(BusyKind::Working, wideData ? GlobalSize(wideData) / sizeof(wchar_t) : 0);
+    if (wideData) {
+        if (const auto* text = static_cast<const wchar_t*>(GlobalLock(wideData))) {
+            size_t most = GlobalSize(wideData) / sizeof(wchar_t);
             wide.assign(text, std::find(text, text + most, L'\0'));
             haveWide = true;
-            GlobalUnlock(data);
+            GlobalUnlock(wideData);
         }
+        BusyTick(0);
     }
     const bool takeWide = haveWide && (TextIsUtf8() || !WideFitsAnsi(wide));
+    BusyTick(0);
     if (!takeWide) {
         if (HANDLE data = GetClipboardData(CF_TEXT)) {
             if (const char* text = static_cast<const char*>(GlobalLock(data))) {
@@ -97,9 +102,13 @@ static LRESULT CmdPaste() {
     }
     // Other programs have the clipboard back before a large paste goes in.
     CloseClipboard();
+    BusyTick(0);
     if (takeWide) {
         TextTakesUnicode();
-        ReplaceSelectionText(TextFromWide(wide));
+        std::string text = TextFromWide(wide);
+        wide = std::wstring();
+        BusyTick(0);
+        ReplaceSelectionText(text);
     } else if (haveAnsi) {
         ReplaceSelectionText(ansi);
     }

@@ -26,6 +26,24 @@ template <class Work> auto WhileBusy(BusyKind kind, uint64_t total, Work work) {
     return work();
 }
 bool Busy();
+// Long work from its first step on when it concerns more than a small
+// document's bytes: a command that copies a large text out before it changes
+// it answers the window between the copies.
+constexpr uint64_t LargeWorkBytes = 256 * 1024;
+class BusyIfLarge {
+public:
+    BusyIfLarge(BusyKind kind, uint64_t bytes) : large_(bytes > LargeWorkBytes) {
+        if (large_) BeginBusy(kind, bytes);
+    }
+    ~BusyIfLarge() {
+        if (large_) EndBusy();
+    }
+    BusyIfLarge(const BusyIfLarge&) = delete;
+    BusyIfLarge& operator=(const BusyIfLarge&) = delete;
+
+private:
+    bool large_;
+};
 // The work turned out to be this large (a file's text once it is decoded).
 void BusyTotal(uint64_t total);
 

@@ -30,8 +30,9 @@ void StreamInWholeText(EDITSTREAM& stream);
 // the line count to delete or replace text over many lines; this costs what
 // streaming the text in costs.
 void ReplaceEditorText(std::string_view text);
-// The same in one stream (the control lays all of it out before it answers again).
-void ReplaceEditorTextAtOnce(std::string_view text);
+// The same in one stream (the control lays all of it out before it answers
+// again); `hidden`: the fresh control stays hidden, for more to go in.
+void ReplaceEditorTextAtOnce(std::string_view text, bool hidden = false);
 // Puts `text` in place of the selection, as InsertAtSelection does; a text
 // larger than SlicedInsertBytes goes in in slices with the window answered
 // between them (Wine's control took 3 s for 2 MB of log pasted into a short
@@ -192,6 +193,12 @@ LRESULT MoveWordRightKey(bool extend, long anchor, long active);
 bool QuickPositionRepaintReady(HMENU menu, const char* shownText);
 bool PaintPositionItemAlone(const char* text);
 void ForgetPositionStrip();
+
+// Destroys a control that is no longer the editor's (EditorControl is already
+// another one). Wine's control frees a large text in its WM_DESTROY, 0.2 s a
+// MB of log, with the window answering nothing: there the control ends on a
+// helper thread while this one answers the window.
+void DestroyEditorControl(HWND control);
 
 // ---- what the control does on its own at a key (control_watch_win.cpp) ----
 // Around every message the message loop hands the control.

@@ -7,6 +7,7 @@
 #include "control/control.h"
 #include "editing/keyfilter_text.h"
 #include "base/state.h"
+#include "base/busy.h"
 #include "editing/editing.h"
 #include "res/resource.h"
 #include <algorithm>
@@ -183,6 +184,77 @@ bool QuickPositionRepaintReady(HMENU menu, const char* shownText) {
 void ForgetPositionStrip() { strip.valid = false; }
 
 bool PaintPositionItemAlone(const char* text) { return PaintItemAlone(text); }
+
+// ---- the end of a large control ----
+
+namespace {
+
+struct Ending {
+    HWND window = nullptr;
+    WNDPROC proc = nullptr;
+    WPARAM wp = 0;
+    LPARAM lp = 0;
+    bool onHelper = false;
+};
+Ending Dying;
+
+DWORD WINAPI EndOnHelper(void*) {
+    CallWindowProcA(Dying.proc, Dying.window, WM_DESTROY, Dying.wp, Dying.lp);
+    return 0;
+}
+
+// Answers the window while the helper frees the control: what other programs
+// send, and the paint (by the long-work pump when long work runs).
+void AnswerUntilEnded(HANDLE helper) {
+    while (MsgWaitForMultipleObjects(1, &helper, FALSE, 20, QS_SENDMESSAGE | QS_PAINT) != WAIT_OBJECT_0) {
+        MSG m;
+        PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        if (Busy()) {
+            BusyTick(0);
+        } else {
+            for (int i = 0; i < 16 && PeekMessageA(&m, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i)
+                DispatchMessageA(&m);
+        }
+    }
+}
+
+LRESULT CALLBACK DyingControlProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_DESTROY && !Dying.onHelper) {
+        Dying.wp = wp;
+        Dying.lp = lp;
+        HANDLE helper = CreateThread(nullptr, 0, EndOnHelper, nullptr, 0, nullptr);
+        if (!helper) return CallWindowProcA(Dying.proc, w, msg, wp, lp);
+        Dying.onHelper = true;
+        AnswerUntilEnded(helper);
+        CloseHandle(helper);
+        Dying.onHelper = false;
+        return 0;
+    }
+    // While the helper is inside the control, only what the helper itself
+    // sends reaches it (the control asking itself); the rest is not for a
+    // control that is going.
+    if (Dying.onHelper && !InSendMessage()) {
+        if (msg == WM_PAINT) ValidateRect(w, nullptr);
+        return 0;
+    }
+    return CallWindowProcA(Dying.proc, w, msg, wp, lp);
+}
+
+}  // namespace
+
+void DestroyEditorControl(HWND control) {
+    // Smaller controls end in well under the time the window may wait.
+    constexpr LRESULT QuickToEnd = 256 * 1024;
+    if (RunningOnWine() && !Dying.window && SendMessageA(control, WM_GETTEXTLENGTH, 0, 0) > QuickToEnd) {
+        Dying.window = control;
+        Dying.proc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(DyingControlProc)));
+        DestroyWindow(control);
+        Dying = Ending{};
+        return;
+    }
+    DestroyWindow(control);
+}
 
 // ---- the word keys ----
 

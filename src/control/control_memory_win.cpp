@@ -277,8 +277,8 @@ LoadVerdict StreamIntoFreshControl(EDITSTREAM& source, const TextShape& shape) {
     source.dwError = slices.error;
     LearnScale(load);
     if (verdict != LoadVerdict::GoOn) {
-        DestroyWindow(fresh);
         EditorControl = old;
+        DestroyEditorControl(fresh);
         return verdict;
     }
     QuietWhileFilled(false);
@@ -295,7 +295,7 @@ LoadVerdict StreamIntoFreshControl(EDITSTREAM& source, const TextShape& shape) {
     DocumentCost = used;
     DocumentBytes = shape.bytes;
     ShowWindow(fresh, SW_SHOWNA);
-    DestroyWindow(old);
     if (focused) SetFocus(fresh);
+    DestroyEditorControl(old);
     return LoadVerdict::GoOn;
 }

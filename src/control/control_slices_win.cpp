@@ -12,10 +12,11 @@
 namespace {
 // The rest of a large text, from byte `from` on, goes in slice by slice at
 // the insertion point: `start` plus what the control holds beyond `base`
-// characters. Hidden and quiet meanwhile: Wine's control takes its slices in
-// less time, and the text shows once it is whole. `tellLast`: the last slice
-// goes in with the notifications back on, so the editor hears where the
-// caret ends.
+// characters; from byte 0, the first slice takes the place of the selection.
+// Hidden and quiet meanwhile: Wine's control takes its slices in less time
+// (the first of a paste into a shown control took 0.2 s for 32 KB), and the
+// text shows once it is whole. `tellLast`: the last slice goes in with the
+// notifications back on, so the editor hears where the caret ends.
 void InsertRestInSlices(std::string_view text, size_t from, long start, long base, bool tellLast) {
     if (from >= text.size()) return;
     const bool focused = GetFocus() == EditorControl;
@@ -36,7 +37,7 @@ void InsertRestInSlices(std::string_view text, size_t from, long start, long bas
             quiet = false;
         }
         SliceClock clock;
-        CaretTo(start + (TextLength() - base));
+        if (at > 0) CaretTo(start + (TextLength() - base));
         InsertAtSelection(text.substr(at, end - at));
         lastBytes = end - at;
         lastSeconds = clock.Seconds();
@@ -51,7 +52,8 @@ void InsertRestInSlices(std::string_view text, size_t from, long start, long bas
 void ReplaceEditorText(std::string_view text) {
     BusyScope busy(BusyKind::Working, text.size());
     size_t end = SliceEnd(text, 0, ChangeSliceBytesAtMost);
-    ReplaceEditorTextAtOnce(text.substr(0, end));
+    ReplaceEditorTextAtOnce(text.substr(0, end), end < text.size());
+    BusyTick(end);
     InsertRestInSlices(text, end, 0, 0, false);
     // As one stream leaves it: the caret and the view at the start.
     SendMessageA(EditorControl, EM_SETSEL, 0, 0);
@@ -68,8 +70,5 @@ void InsertInSlices(std::string_view text) {
     GetEditorSelection(s, e);
     const long base = TextLength() - (e - s);
     BusyScope busy(BusyKind::Working, text.size());
-    size_t end = SliceEnd(text, 0, ChangeSliceBytesAtMost);
-    InsertAtSelection(text.substr(0, end));
-    BusyTick(end);
-    InsertRestInSlices(text, end, s, base, true);
+    InsertRestInSlices(text, 0, s, base, true);
 }

@@ -40,15 +40,18 @@ void CreateEditorControl() {
     ConfigureEditorControl();
 }
 
-// Puts an empty control with the same configuration in place of the current one.
-static void FreshEditorControl() {
+// Puts an empty control with the same configuration in place of the current
+// one; a hidden one until the text that is to fill it is in.
+static void FreshEditorControl(bool hidden = false) {
     HWND old = EditorControl;
     bool focused = GetFocus() == old;
     CreateEditorControl();
-    SetWindowPos(EditorControl, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    DestroyWindow(old);
+    SetWindowPos(EditorControl, old, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | (hidden ? SWP_HIDEWINDOW : 0));
+    // The focus first: what is typed while the old one goes reaches this one.
     if (focused) SetFocus(EditorControl);
-    BusyTick(0);   // a large control takes a while to go
+    DestroyEditorControl(old);
+    BusyTick(0);
 }
 
 // Empties the control. Wine's control takes time quadratic in the number of
@@ -148,8 +151,8 @@ void StreamInWholeText(EDITSTREAM& stream) {
     SendMessageA(EditorControl, EM_EMPTYUNDOBUFFER, 0, 0);
 }
 
-void ReplaceEditorTextAtOnce(std::string_view text) {
-    FreshEditorControl();
+void ReplaceEditorTextAtOnce(std::string_view text, bool hidden) {
+    FreshEditorControl(hidden);
     MemoryText source{text, 0};
     EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&source), 0, MemoryReadCallback};
     StreamInWholeText(stream);

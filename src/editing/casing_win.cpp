@@ -3,6 +3,7 @@
 #include "editing/editing.h"
 #include "editing/casing.h"
 #include "base/state.h"
+#include "base/busy.h"
 #include "control/control.h"
 #include "document/document.h"
 #include "res/resource.h"
@@ -66,7 +67,11 @@ CaseKind KindOf(UINT id) {
 }  // namespace
 
 LRESULT CmdChangeCase(UINT id) {
+    long first = 0, last = 0;
+    GetEditorSelection(first, last);
+    BusyIfLarge busy(BusyKind::Working, static_cast<uint64_t>(std::abs(last - first)));
     Captured c = CaptureSelection();
+    BusyTick(0);
     // An empty selection changes nothing, so it records no undo step either.
     if (c.end > c.start && !c.text) {
         ChangeRefused();
@@ -78,8 +83,11 @@ LRESULT CmdChangeCase(UINT id) {
             std::string converted;
             try {
                 std::wstring wide = WideFromText(selected);
+                BusyTick(0);
                 ConvertCase(KindOf(id), wide.data(), wide.size(), WideCaseOps);
+                BusyTick(0);
                 converted = TextFromWide(wide);
+                BusyTick(0);
             } catch (const std::bad_alloc&) {
                 converted.clear();
                 converted.shrink_to_fit();
@@ -88,6 +96,7 @@ LRESULT CmdChangeCase(UINT id) {
             else ReplaceRangeText(static_cast<long>(c.start), static_cast<long>(c.end), converted);
         } else {
             ConvertCase(KindOf(id), c.text, c.length, AnsiCaseOps);
+            BusyTick(0);
             ReplaceRangeText(static_cast<long>(c.start), static_cast<long>(c.end), selected);
         }
         SendMessageA(EditorControl, EM_SETSEL, c.start, c.end);
