@@ -2,7 +2,8 @@
 // as it was; keys pressed during a load are carried out on the loaded text;
 // Escape during a change or a save neither stops it nor closes the window;
 // the position item shows progress only for long work; the window answers a
-// message sent from another thread while a change runs.
+// message sent from another thread while a change runs and while a control
+// that held a large text goes.
 #include "harness.h"
 #include "base/busy.h"
 #include "base/state.h"
@@ -95,6 +96,44 @@ DWORD WINAPI RunProbe(LPVOID p) {
     }
     return 0;
 }
+
+// The steps of the work that come while a control that held a text is going
+// (hidden and no longer the editor's). At the first, another thread sends the
+// main window a message and the keys given are pressed; a later step sees
+// whether that message was answered while the control still went.
+struct GoingWatch {
+    std::vector<WORD> keys;
+    bool seen = false, answeredWhileGoing = false;
+    std::atomic<bool> answered{false};
+    HANDLE thread = nullptr;
+    static bool Going() {
+        for (HWND w = FindWindowExA(MainWindow, nullptr, "RichEdit20A", nullptr); w;
+             w = FindWindowExA(MainWindow, w, "RichEdit20A", nullptr))
+            if (w != EditorControl && !IsWindowVisible(w)) return true;
+        return false;
+    }
+    static DWORD WINAPI Send(LPVOID p) {
+        auto* watch = static_cast<GoingWatch*>(p);
+        DWORD_PTR result = 0;
+        if (SendMessageTimeoutA(MainWindow, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &result)) watch->answered = true;
+        return 0;
+    }
+    void Step() {
+        if (!Going()) return;
+        if (!seen) {
+            seen = true;
+            thread = CreateThread(nullptr, 0, Send, this, 0, nullptr);
+            for (WORD vk : keys) PostKey(vk);
+        } else if (answered) {
+            answeredWhileGoing = true;
+        }
+    }
+    ~GoingWatch() {
+        if (!thread) return;
+        WaitForSingleObject(thread, 60000);
+        CloseHandle(thread);
+    }
+};
 
 class Busy : public testing::Test {
 protected:
@@ -422,4 +461,76 @@ TEST_F(Busy, EscapeStopsTheLoadOfAUnicodeFile) {
     EXPECT_EQ(std::string(CurrentFilePath), path);
     EXPECT_TRUE(EditorText() == WithSingleCr(log));
     session.Stop();
+}
+
+// A control that held a few MB takes a while to go (Wine's frees it in one
+// call): a whole-text change that replaces it, a load that takes its place
+// and a load cancelled late all answer the window meanwhile, and keys pressed
+// then go into the text that stays.
+TEST_F(Busy, TheWindowAnswersWhileALargeTextGoes) {
+    std::string log = session.Path("server.log");
+    std::string logText = sample_text::ServerLog(2 * MB);
+    WriteFileBytes(log, logText);
+    std::string small = session.Path("small.txt");
+    WriteFileBytes(small, "second text\r\n");
+    std::string upper = WithSingleCr(logText);
+    CharUpperBuffA(upper.data(), static_cast<DWORD>(upper.size()));
+
+    {
+        SCOPED_TRACE("UPPERCASE of all");
+        ASSERT_TRUE(session.Start(log));
+        GoingWatch watch;
+        WatchBusySteps([&watch](uint64_t, uint64_t) { watch.Step(); });
+        SetSelection(0, -1);
+        Command(IDM_UPPERCASE);
+        Pump(200);
+        WatchBusySteps(nullptr);
+        EXPECT_TRUE(watch.seen);
+        EXPECT_TRUE(watch.answeredWhileGoing);
+        EXPECT_TRUE(EditorText() == upper);
+        EXPECT_EQ(EditorControls(), 1);
+        session.Stop();
+    }
+    {
+        SCOPED_TRACE("a small file opened over the log");
+        ASSERT_TRUE(session.Start(log));
+        GoingWatch watch;
+        watch.keys = {WORD('N'), WORD('E'), WORD('W'), WORD(VK_SPACE)};
+        WatchBusySteps([&watch](uint64_t, uint64_t) { watch.Step(); });
+        Respond(ChooseFile(small));
+        Command(IDM_OPEN);
+        Pump(200);
+        WatchBusySteps(nullptr);
+        EXPECT_TRUE(watch.seen);
+        EXPECT_TRUE(watch.answeredWhileGoing);
+        EXPECT_EQ(std::string(CurrentFilePath), small);
+        EXPECT_EQ(EditorText(), "new second text\r");
+        EXPECT_EQ(EditorControls(), 1);
+        session.Stop();
+    }
+    {
+        SCOPED_TRACE("Escape late in the load of the log");
+        ASSERT_TRUE(session.Start(small));
+        GoingWatch watch;
+        watch.keys = {WORD('N'), WORD('E'), WORD('W'), WORD(VK_SPACE)};
+        auto pressed = std::make_shared<bool>(false);
+        WatchBusySteps([&watch, pressed](uint64_t done, uint64_t total) {
+            if (!*pressed && done >= total * 3 / 4) {
+                *pressed = true;
+                PostKey(VK_ESCAPE);
+            }
+            watch.Step();
+        });
+        Respond(ChooseFile(log));
+        Command(IDM_OPEN);
+        Pump(200);
+        WatchBusySteps(nullptr);
+        EXPECT_TRUE(*pressed);
+        EXPECT_TRUE(watch.seen);
+        EXPECT_TRUE(watch.answeredWhileGoing);
+        EXPECT_EQ(std::string(CurrentFilePath), small);
+        EXPECT_EQ(EditorText(), "new second text\r");
+        EXPECT_EQ(EditorControls(), 1);
+        session.Stop();
+    }
 }
