@@ -1,10 +1,11 @@
 // Long work answering the window: for server logs of 1, 5 and 13 MB, the load
-// (best of two), UPPERCASE of the whole text and a Paste of the log into an
-// empty document, each with the window answered during the
-// work and without (as the editor did before), in the same run. Reports the
+// (best of two), UPPERCASE, Align and block indent of the whole text, a Cut of
+// all and its Undo, and a Paste of the log into an empty document, each with
+// the window answered during the work and without (as the editor did before),
+// in the same run. Reports the
 // time to the first progress text, the total time, and the longest a message
 // sent to the main window from another thread waited for its answer.
-//   busy_win.exe [MB...]   (default 1 5 13; UPPERCASE and Paste for sizes up to 5 MB)
+//   busy_win.exe [MB...]   (default 1 5 13; the whole-text work and Paste for sizes up to 5 MB)
 #include "base/state.h"
 #include "base/busy.h"
 #include "app/startup.h"
@@ -93,10 +94,33 @@ void Load(const std::string& path) {
     SetUiActive(true);
 }
 
-void Upper() {
-    SendMessageA(EditorControl, EM_SETSEL, 0, -1);
-    SendMessageA(MainWindow, WM_COMMAND, IDM_UPPERCASE, 0);
+void SelectAll() { SendMessageA(EditorControl, EM_SETSEL, 0, -1); }
+void Command(UINT id) { SendMessageA(MainWindow, WM_COMMAND, id, 0); }
+
+// Tab over a selection of many lines: the block indent, through the program's
+// own loop as the keyboard sends it.
+void IndentAll() {
+    SelectAll();
+    SetFocus(EditorControl);
+    LPARAM lp = 1 | (static_cast<LPARAM>(MapVirtualKeyA(VK_TAB, 0)) << 16);
+    PostMessageA(EditorControl, WM_KEYDOWN, VK_TAB, lp);
+    PostMessageA(EditorControl, WM_KEYUP, VK_TAB, lp | static_cast<LPARAM>(0xC0000000));
+    measure::Drain();
 }
+
+// The whole-text work measured on a loaded log: what is done first, then the work.
+struct WholeTextWork {
+    const char* name;
+    void (*before)();
+    void (*work)();
+};
+const WholeTextWork WholeTextWorks[] = {
+    {"UPPERCASE", SelectAll, [] { Command(IDM_UPPERCASE); }},
+    {"Align", SelectAll, [] { Command(IDM_ALIGNLEFT); }},
+    {"Indent", [] {}, IndentAll},
+    {"Cut all", SelectAll, [] { Command(IDM_CUT); }},
+    {"its Undo", [] { SelectAll(); Command(IDM_CUT); measure::Drain(); }, [] { Command(IDM_UNDO); }},
+};
 
 // The log on the clipboard, as another program puts it there.
 void PutOnClipboard(const std::string& text) {
@@ -153,15 +177,17 @@ int main(int argc, char** argv) {
         }
         Report("load", mb, before, after);
         if (mb <= 5) {
-            Fresh();
-            Load(path);
-            measure::Drain();
-            Run upperBefore = Measure(probe, false, Upper);
-            Fresh();
-            Load(path);
-            measure::Drain();
-            Run upperAfter = Measure(probe, true, Upper);
-            Report("UPPERCASE", mb, upperBefore, upperAfter);
+            for (const WholeTextWork& w : WholeTextWorks) {
+                Run runs[2];
+                for (int answering = 0; answering < 2; ++answering) {
+                    Fresh();
+                    Load(path);
+                    measure::Drain();
+                    w.before();
+                    runs[answering] = Measure(probe, answering == 1, w.work);
+                }
+                Report(w.name, mb, runs[0], runs[1]);
+            }
             // Pasted into an empty document.
             PutOnClipboard(sample_text::ServerLog(static_cast<size_t>(mb) * 1024 * 1024));
             Fresh();

@@ -11,6 +11,7 @@
 #include "search/search.h"
 #include "base/busy.h"
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 #include <string>
 
@@ -64,7 +65,7 @@ static LRESULT CmdCopy() {
         EndTypingRun();
         SendMessageA(EditorControl, EM_SETSEL, 0, -1);
     }
-    if (SelectionFitsTheClipboard("Not enough memory to copy the selection."))
+    if (SelectionFitsTheClipboard("Not enough memory to copy the selection.") && !CopyLargeSelection())
         SendMessageA(EditorControl, WM_COPY, 0, 0);
     return 0;
 }
@@ -79,7 +80,7 @@ static LRESULT CmdPaste() {
     bool haveWide = false, haveAnsi = false;
     HANDLE wideData = GetClipboardData(CF_UNICODETEXT);
     // A large text is long work from its first copy on.
-    BusyIfLarge busy(BusyKind::Working, wideData ? GlobalSize(wideData) / sizeof(wchar_t) : 0);
+    BusyIfLarge copies(BusyKind::Working, wideData ? GlobalSize(wideData) / sizeof(wchar_t) : 0);
     if (wideData) {
         if (const auto* text = static_cast<const wchar_t*>(GlobalLock(wideData))) {
             size_t most = GlobalSize(wideData) / sizeof(wchar_t);
@@ -108,8 +109,10 @@ static LRESULT CmdPaste() {
         std::string text = TextFromWide(wide);
         wide = std::wstring();
         BusyTick(0);
+        copies.End();
         ReplaceSelectionText(text);
     } else if (haveAnsi) {
+        copies.End();
         ReplaceSelectionText(ansi);
     }
     return 0;
@@ -119,7 +122,9 @@ static LRESULT CmdPaste() {
 // selection goes as one Undo step, however many lines it has.
 static LRESULT CmdCut() {
     if (!HasSelection() || !SelectionFitsTheClipboard("Not enough memory to cut the selection.")) return 0;
-    SendMessageA(EditorControl, WM_COPY, 0, 0);
+    std::optional<bool> copied = CopyLargeSelection();
+    if (!copied) SendMessageA(EditorControl, WM_COPY, 0, 0);
+    else if (!*copied) return 0;   // not on the clipboard: nothing is cut
     ReplaceSelectionText("");
     return 0;
 }

@@ -26,17 +26,20 @@ template <class Work> auto WhileBusy(BusyKind kind, uint64_t total, Work work) {
     return work();
 }
 bool Busy();
-// Long work from its first step on when it concerns more than a small
-// document's bytes: a command that copies a large text out before it changes
-// it answers the window between the copies.
+// Long work when it concerns more than a small document's bytes: a command
+// that copies a large text out before it changes it answers the window
+// between the copies. Ended before the change (which answers on its own) and
+// before any message box.
 constexpr uint64_t LargeWorkBytes = 256 * 1024;
 class BusyIfLarge {
 public:
     BusyIfLarge(BusyKind kind, uint64_t bytes) : large_(bytes > LargeWorkBytes) {
         if (large_) BeginBusy(kind, bytes);
     }
-    ~BusyIfLarge() {
+    ~BusyIfLarge() { End(); }
+    void End() {
         if (large_) EndBusy();
+        large_ = false;
     }
     BusyIfLarge(const BusyIfLarge&) = delete;
     BusyIfLarge& operator=(const BusyIfLarge&) = delete;

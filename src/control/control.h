@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 #include <richedit.h>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <functional>
@@ -199,6 +200,12 @@ void ForgetPositionStrip();
 // MB of log, with the window answering nothing: there the control ends on a
 // helper thread while this one answers the window.
 void DestroyEditorControl(HWND control);
+// Wine's control renders a copy as rich text as well, in one call (6 s for a
+// MB of log, the window answering nothing): a large selection goes on the
+// clipboard here, as the plain text it is, line breaks as CR LF, with the
+// window answered. Nothing (no value) for a selection the control copies
+// itself; false when the clipboard could not be had.
+std::optional<bool> CopyLargeSelection();
 
 // ---- what the control does on its own at a key (control_watch_win.cpp) ----
 // Around every message the message loop hands the control.

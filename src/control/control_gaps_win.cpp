@@ -1,16 +1,20 @@
 // Where the platform falls short, measured under Wine, and what the editor
-// does about it: Wine's word keys, the overwrite mode its control lacks, and
-// the quick repaint of the position item. Beside this file: the fresh control
-// that takes large changes, the guards of the streams and the tab stops of an
-// empty text (control_win.cpp, control_edits_win.cpp), and the edit history
-// that the control does not keep (control_edits_win.cpp).
+// does about it: Wine's word keys, the overwrite mode its control lacks, the
+// quick repaint of the position item, and the end of a control that held a
+// large text, which Wine's control takes a second for. Beside this file: the
+// fresh control that takes large changes, the guards of the streams and the
+// tab stops of an empty text (control_win.cpp, control_edits_win.cpp), and the
+// edit history that the control does not keep (control_edits_win.cpp).
 #include "control/control.h"
+#include "control/control_encoding.h"
 #include "editing/keyfilter_text.h"
 #include "base/state.h"
 #include "base/busy.h"
 #include "editing/editing.h"
 #include "res/resource.h"
 #include <algorithm>
+#include <cwchar>
+#include <optional>
 #include <cstring>
 #include <string>
 
@@ -254,6 +258,43 @@ void DestroyEditorControl(HWND control) {
         return;
     }
     DestroyWindow(control);
+}
+
+// ---- a large copy to the clipboard ----
+
+std::optional<bool> CopyLargeSelection() {
+    long s = 0, e = 0;
+    GetEditorSelection(s, e);
+    if (s > e) std::swap(s, e);
+    if (!RunningOnWine() || static_cast<uint64_t>(e - s) <= LargeWorkBytes) return std::nullopt;
+    BusyScope busy(BusyKind::Working, static_cast<uint64_t>(e - s));
+    std::wstring wide = WideWholeText(GT_SELECTION);
+    BusyTick(0);
+    // Every line break as CR LF, up to the first NUL, as the control's own copy.
+    wide.resize(std::wcslen(wide.c_str()));
+    const size_t breaks = static_cast<size_t>(std::count(wide.begin(), wide.end(), L'\r'));
+    HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (wide.size() + breaks + 1) * sizeof(wchar_t));
+    auto* into = data ? static_cast<wchar_t*>(GlobalLock(data)) : nullptr;
+    if (!into) {
+        if (data) GlobalFree(data);
+        return std::nullopt;   // the control's own copy, as it does without room
+    }
+    for (wchar_t c : wide) {
+        *into++ = c;
+        if (c == L'\r') *into++ = L'\n';
+    }
+    *into = L'\0';
+    GlobalUnlock(data);
+    BusyTick(wide.size());
+    if (!OpenClipboard(MainWindow)) {
+        GlobalFree(data);
+        return false;
+    }
+    EmptyClipboard();
+    const bool put = SetClipboardData(CF_UNICODETEXT, data) != nullptr;
+    if (!put) GlobalFree(data);
+    CloseClipboard();
+    return put;
 }
 
 // ---- the word keys ----

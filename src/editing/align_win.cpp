@@ -3,6 +3,7 @@
 #include "editing/editing.h"
 #include "editing/align.h"
 #include "base/state.h"
+#include "base/busy.h"
 #include "control/control.h"
 #include "document/document.h"
 #include "res/resource.h"
@@ -52,14 +53,19 @@ LRESULT CmdAlign(UINT id) {
     const AlignKind kind = id == IDM_ALIGNLEFT ? AlignKind::Left
                            : id == IDM_ALIGNRIGHT ? AlignKind::Right : AlignKind::Center;
     std::optional<std::string> result;
+    BusyIfLarge copies(BusyKind::Working, end - start);
     try {
         const size_t length = CopySelectedText(selected, bytes);
+        BusyTick(0);
         result = AlignSelected(std::string_view(selected, length), kind);
+        BusyTick(0);
     } catch (const std::bad_alloc&) {
         std::free(selected);
+        copies.End();
         ChangeRefused();
         return 0;
     }
+    copies.End();
     std::free(selected);
     if (!result) {
         ShowMessage("The aligned text would be too long. Choose a smaller width.", MB_ICONERROR);

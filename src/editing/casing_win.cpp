@@ -69,11 +69,12 @@ CaseKind KindOf(UINT id) {
 LRESULT CmdChangeCase(UINT id) {
     long first = 0, last = 0;
     GetEditorSelection(first, last);
-    BusyIfLarge busy(BusyKind::Working, static_cast<uint64_t>(std::abs(last - first)));
+    BusyIfLarge copies(BusyKind::Working, static_cast<uint64_t>(std::abs(last - first)));
     Captured c = CaptureSelection();
     BusyTick(0);
     // An empty selection changes nothing, so it records no undo step either.
     if (c.end > c.start && !c.text) {
+        copies.End();
         ChangeRefused();
     } else if (c.end > c.start) {
         std::string_view selected(c.text, c.length);
@@ -92,11 +93,13 @@ LRESULT CmdChangeCase(UINT id) {
                 converted.clear();
                 converted.shrink_to_fit();
             }
+            copies.End();
             if (converted.empty()) ChangeRefused();   // the selection is not empty: no memory for the copies
             else ReplaceRangeText(static_cast<long>(c.start), static_cast<long>(c.end), converted);
         } else {
             ConvertCase(KindOf(id), c.text, c.length, AnsiCaseOps);
             BusyTick(0);
+            copies.End();
             ReplaceRangeText(static_cast<long>(c.start), static_cast<long>(c.end), selected);
         }
         SendMessageA(EditorControl, EM_SETSEL, c.start, c.end);

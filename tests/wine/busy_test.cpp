@@ -534,3 +534,76 @@ TEST_F(Busy, TheWindowAnswersWhileALargeTextGoes) {
         session.Stop();
     }
 }
+
+// Another thread holds the clipboard open until it is let go.
+struct ClipboardHolder {
+    HANDLE opened = CreateEventA(nullptr, TRUE, FALSE, nullptr), letGo = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE thread = nullptr;
+    static DWORD WINAPI Hold(LPVOID p) {
+        auto* h = static_cast<ClipboardHolder*>(p);
+        const bool open = OpenClipboard(nullptr) != FALSE;
+        SetEvent(h->opened);
+        WaitForSingleObject(h->letGo, 60000);
+        if (open) CloseClipboard();
+        return 0;
+    }
+    ClipboardHolder() {
+        thread = CreateThread(nullptr, 0, Hold, this, 0, nullptr);
+        WaitForSingleObject(opened, 10000);
+    }
+    ~ClipboardHolder() {
+        SetEvent(letGo);
+        WaitForSingleObject(thread, 10000);
+        CloseHandle(thread);
+        CloseHandle(opened);
+        CloseHandle(letGo);
+    }
+};
+
+// Copy and Cut of a large selection answer the window and leave the text on
+// the clipboard as plain text, every line break as CR LF; a Cut that cannot
+// have the clipboard takes nothing away.
+TEST_F(Busy, ALargeCopyOrCutAnswersAndLeavesThePlainText) {
+    std::string log = session.Path("server.log");
+    std::string logText = sample_text::ServerLog(600 * KB);
+    WriteFileBytes(log, logText);
+    const std::wstring wideLog(logText.begin(), logText.end());
+    ASSERT_TRUE(session.Start(log));
+    const std::string shown = EditorText();
+    int steps = 0;
+    WatchBusySteps([&steps](uint64_t, uint64_t) { ++steps; });
+    SetSelection(0, -1);
+    Command(IDM_COPY);
+    EXPECT_GT(steps, 0);
+    EXPECT_TRUE(WideOnClipboard() == wideLog);
+    EXPECT_TRUE(ClipboardText() == logText);
+    EXPECT_TRUE(EditorText() == shown);
+
+    {
+        ClipboardHolder holder;
+        SetSelection(0, -1);
+        Command(IDM_CUT);
+        Pump();
+        EXPECT_TRUE(EditorText() == shown);
+    }
+    steps = 0;
+    SetSelection(0, 3 * static_cast<long>(shown.size()) / 4);
+    Command(IDM_CUT);
+    Pump();
+    EXPECT_GT(steps, 0);
+    const size_t cut = 3 * shown.size() / 4;
+    EXPECT_TRUE(EditorText() == shown.substr(cut));
+    std::string cutText;
+    for (char c : shown.substr(0, cut)) cutText += c == '\r' ? std::string("\r\n") : std::string(1, c);
+    EXPECT_TRUE(ClipboardText() == cutText);
+    WatchBusySteps(nullptr);
+    Command(IDM_UNDO);
+    Pump();
+    EXPECT_TRUE(EditorText() == shown);
+    // The text cut, pasted back over the text its Undo selected.
+    Command(IDM_PASTE);
+    Pump();
+    EXPECT_TRUE(EditorText() == shown);
+    session.Stop();
+}
+

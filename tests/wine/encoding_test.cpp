@@ -50,19 +50,6 @@ std::string Be(const std::wstring& text) {
     return out;
 }
 
-std::wstring WideOnClipboard() {
-    std::wstring text;
-    if (!OpenClipboard(MainWindow)) return text;
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        if (const auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
-            text = p;
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return text;
-}
-
 const std::string CafeUtf8 = "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";   // café 日本語
 const std::wstring CafeWide = L"caf\u00E9 \u65E5\u672C\u8A9E";
 

@@ -32,17 +32,6 @@ void PutTextOnClipboard(const std::string& text, bool withRtf = false) {
     CloseClipboard();
 }
 
-std::string ClipboardText() {
-    std::string text;
-    if (!OpenClipboard(MainWindow)) return text;
-    if (HANDLE data = GetClipboardData(CF_TEXT)) {
-        text = static_cast<const char*>(GlobalLock(data));
-        GlobalUnlock(data);
-    }
-    CloseClipboard();
-    return text;
-}
-
 void EmptyTheClipboard() {
     if (OpenClipboard(MainWindow)) { EmptyClipboard(); CloseClipboard(); }
 }

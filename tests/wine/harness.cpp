@@ -393,3 +393,27 @@ std::string WindowText(HWND window) {
     text.resize(static_cast<size_t>(std::max(got, 0)));
     return text;
 }
+
+std::string ClipboardText() {
+    std::string text;
+    if (!OpenClipboard(MainWindow)) return text;
+    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+        text = static_cast<const char*>(GlobalLock(data));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+std::wstring WideOnClipboard() {
+    std::wstring text;
+    if (!OpenClipboard(MainWindow)) return text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = p;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}

@@ -114,3 +114,8 @@ void ClickButton(HWND dialog, int id);
 std::string DialogItemText(HWND dialog, int id);
 void SetDialogItemText(HWND dialog, int id, const std::string& text);
 HWND FindDialogChild(HWND dialog, const char* className, int index = 0);
+
+// The clipboard's text (CF_TEXT) and its Unicode text (CF_UNICODETEXT);
+// empty when there is none or another program holds the clipboard.
+std::string ClipboardText();
+std::wstring WideOnClipboard();
