@@ -1,10 +1,10 @@
 // Long work answering the window: for server logs of 1, 5 and 13 MB, the load
-// (best of two), UPPERCASE, Align and block indent of the whole text, a Cut of
-// all and its Undo, and a Paste of the log into an empty document, each with
-// the window answered during the work and without (as the editor did before),
-// in the same run. Reports the
-// time to the first progress text, the total time, and the longest a message
-// sent to the main window from another thread waited for its answer.
+// (best of two); for 1 and 5 MB UPPERCASE, Align, block indent and Replace All
+// of the whole text, a Cut of all and its Undo, and a Paste of the log into an
+// empty document; each with the window answered during the work and without
+// (as the editor did before), in the same run. Reports the time to the first
+// progress text, the total time, and the longest a message sent to the main
+// window from another thread waited for its answer.
 //   busy_win.exe [MB...]   (default 1 5 13; the whole-text work and Paste for sizes up to 5 MB)
 #include "base/state.h"
 #include "base/busy.h"
@@ -12,6 +12,7 @@
 #include "control/control_memory.h"
 #include "document/document.h"
 #include "res/resource.h"
+#include "search/search.h"
 #include "measure_win.h"
 #include "../tests/sample_text.h"
 #include <atomic>
@@ -108,6 +109,21 @@ void IndentAll() {
     measure::Drain();
 }
 
+// Replace All of "worker" by "thread" (every line) as the dialog asks for it;
+// a timer answers the report box.
+void CALLBACK AnswerBoxes(HWND, UINT, UINT_PTR, DWORD) {
+    HWND box = FindWindowA("#32770", "Tolvane Edit");
+    if (box && IsWindowVisible(box)) PostMessageA(box, WM_COMMAND, IDOK, 0);
+}
+void ReplaceAll() {
+    std::strcpy(FindWhat, "worker");
+    std::strcpy(ReplaceWith, "thread");
+    FindReplaceParams.Flags = FR_REPLACEALL | FR_DOWN | FR_SHOWHELP | FR_ENABLEHOOK;
+    UINT_PTR timer = SetTimer(nullptr, 0, 20, AnswerBoxes);
+    SendMessageA(MainWindow, FindReplaceMessage, 0, reinterpret_cast<LPARAM>(&FindReplaceParams));
+    KillTimer(nullptr, timer);
+}
+
 // The whole-text work measured on a loaded log: what is done first, then the work.
 struct WholeTextWork {
     const char* name;
@@ -118,6 +134,7 @@ const WholeTextWork WholeTextWorks[] = {
     {"UPPERCASE", SelectAll, [] { Command(IDM_UPPERCASE); }},
     {"Align", SelectAll, [] { Command(IDM_ALIGNLEFT); }},
     {"Indent", [] {}, IndentAll},
+    {"Replace All", [] { SendMessageA(EditorControl, EM_SETSEL, 0, 0); }, ReplaceAll},
     {"Cut all", SelectAll, [] { Command(IDM_CUT); }},
     {"its Undo", [] { SelectAll(); Command(IDM_CUT); measure::Drain(); }, [] { Command(IDM_UNDO); }},
 };

@@ -122,9 +122,14 @@ static LRESULT CmdPaste() {
 // selection goes as one Undo step, however many lines it has.
 static LRESULT CmdCut() {
     if (!HasSelection() || !SelectionFitsTheClipboard("Not enough memory to cut the selection.")) return 0;
-    std::optional<bool> copied = CopyLargeSelection();
-    if (!copied) SendMessageA(EditorControl, WM_COPY, 0, 0);
-    else if (!*copied) return 0;   // not on the clipboard: nothing is cut
+    // What did not reach the clipboard (another program holds it) is not cut.
+    if (std::optional<bool> copied = CopyLargeSelection()) {
+        if (!*copied) return 0;
+    } else {
+        const DWORD before = GetClipboardSequenceNumber();
+        SendMessageA(EditorControl, WM_COPY, 0, 0);
+        if (GetClipboardSequenceNumber() == before) return 0;
+    }
     ReplaceSelectionText("");
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "search/replace_all.h"
 #include "search/search_text.h"
 #include "base/state.h"
+#include "base/busy.h"
 #include "control/control.h"
 #include <richedit.h>
 #include <algorithm>
@@ -123,9 +124,12 @@ bool HasSurrogate(const std::u16string& text) {
 OneStepResult ReplaceAllUnicode(long from, std::string_view find, std::string_view replace, bool wholeWord,
                                 bool matchCase, bool lineBreakMode) {
     OneStepResult result;
+    // The copies and the search of a large text answer the window in between.
+    BusyIfLarge copies(BusyKind::Working, static_cast<uint64_t>(TextLength()));
     try {
         std::wstring read;
         if (!WholeWideText(read) || from < 0 || static_cast<size_t>(from) > read.size()) return result;
+        BusyTick(0);
         const std::u16string text(read.begin(), read.end());
         read.clear();
         read.shrink_to_fit();
@@ -149,7 +153,9 @@ OneStepResult ReplaceAllUnicode(long from, std::string_view find, std::string_vi
         request.replace = replace16;
         request.wholeWord = wholeWord;
         request.table = &table;
+        BusyTick(0);
         WideReplaceAllPlan plan = PlanReplaceAll(request);
+        BusyTick(0);
         if (lineBreakMode && plan.count && plan.last < text.size()) {
             // The last replacement carried the character behind it: the caret ends behind that one.
             // A character of two units goes whole.
@@ -163,6 +169,8 @@ OneStepResult ReplaceAllUnicode(long from, std::string_view find, std::string_vi
         if (plan.count) {
             newLength += static_cast<long>(plan.text.size()) - static_cast<long>(plan.last - plan.first);
             const std::string replaced = TextFromWide(std::wstring(plan.text.begin(), plan.text.end()));
+            BusyTick(0);
+            copies.End();
             ReplaceRangeText(static_cast<long>(plan.first), static_cast<long>(plan.last), replaced);
         }
         if (plan.stoppedAtFinalBreak) {

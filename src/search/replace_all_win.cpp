@@ -4,6 +4,7 @@
 #include "search/replace_all.h"
 #include "search/search_text.h"
 #include "base/state.h"
+#include "base/busy.h"
 #include "control/control.h"
 #include "document/document.h"
 #include <richedit.h>
@@ -126,8 +127,11 @@ OneStepResult ReplaceAllInOneStep(long from, std::string_view find, std::string_
     OneStepResult result;
     if (!Rules.tried || Rules.charSet != DefaultCharFormat.bCharSet) LearnRules();
     if (!Rules.usable) return result;
+    // The copies and the search of a large text answer the window in between.
+    BusyIfLarge copies(BusyKind::Working, static_cast<uint64_t>(TextLength()));
     std::string text;
     if (!ReadText(text) || from < 0 || static_cast<size_t>(from) > text.size()) return result;
+    BusyTick(0);
 
     ReplaceAllRequest request;
     request.text = text;
@@ -137,6 +141,8 @@ OneStepResult ReplaceAllInOneStep(long from, std::string_view find, std::string_
     request.wholeWord = wholeWord;
     request.table = matchCase ? &Rules.exact : &Rules.folded;
     ReplaceAllPlan plan = PlanReplaceAll(request);
+    BusyTick(0);
+    copies.End();
     if (lineBreakMode && plan.count && plan.last < text.size()) {
         // The last replacement carried the character behind it: the caret ends behind that one.
         plan.text += text[plan.last];

@@ -581,10 +581,12 @@ TEST_F(Busy, ALargeCopyOrCutAnswersAndLeavesThePlainText) {
 
     {
         ClipboardHolder holder;
-        SetSelection(0, -1);
-        Command(IDM_CUT);
-        Pump();
-        EXPECT_TRUE(EditorText() == shown);
+        for (long length : {-1L, 10L}) {   // all of it, and a few characters the control copies itself
+            SetSelection(0, length);
+            Command(IDM_CUT);
+            Pump();
+            EXPECT_TRUE(EditorText() == shown) << length;
+        }
     }
     steps = 0;
     SetSelection(0, 3 * static_cast<long>(shown.size()) / 4);
