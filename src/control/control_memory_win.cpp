@@ -263,6 +263,9 @@ LoadVerdict StreamIntoFreshControl(EDITSTREAM& source, const TextShape& shape) {
         if (SliceBytesAtMost)
             slices.quota = std::min(slices.quota, NextSliceSize(SliceBytesAtMost, ShapeSoFar(slices.counter).bytes,
                                                                 lastBytes, lastSeconds));
+        // The first slice also pays for the start of the load and of the
+        // control: a quarter of the others, so the window is answered as soon.
+        if (first && SliceBytesAtMost && SliceBytesAtMost != UINT64_MAX) slices.quota = std::min(slices.quota, SliceBytesAtMost / 4);
         SliceClock clock;
         StreamSlice(slices, first);
         lastBytes = slices.given;

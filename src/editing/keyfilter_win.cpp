@@ -3,6 +3,7 @@
 #include "editing/editing.h"
 #include "editing/keyfilter_text.h"
 #include "base/state.h"
+#include "base/busy.h"
 #include "control/control.h"
 #include "document/document.h"
 #include <algorithm>
@@ -248,8 +249,13 @@ void RewriteBlock(bool unindent) {
     if (blockEnd < blockStart) blockEnd = blockStart;
     SetSelection(blockStart, blockEnd);
     try {
+        // The copy and the rewrite of a large block answer the window in between.
+        BusyIfLarge copies(BusyKind::Working, static_cast<uint64_t>(blockEnd - blockStart));
         std::string block = SelectedText(blockStart, blockEnd);
+        BusyTick(0);
         BlockEdit edit = unindent ? UnindentBlock(block, blockStart) : IndentBlock(block, blockStart);
+        BusyTick(0);
+        copies.End();
         if (edit.changed) ReplaceSelectionText(edit.text);
         // The new selection follows the bytes of the block; positions count
         // characters, of which a double-byte code page has fewer. Tabs and
