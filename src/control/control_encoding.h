@@ -17,6 +17,9 @@ std::wstring WideWholeText(DWORD flags);
 // The text from..to in UTF-16, through the control's text object model (the
 // ANSI range message gives "?" for every character the code page lacks).
 std::wstring WideTextBetween(long from, long to);
+// The same read in pieces, with the window answered between them during long
+// work (one call for a few MB is a silence of a fifth of a second).
+std::wstring WideTextInPieces(long from, long to);
 std::string TextFromUtf16(const wchar_t* wide, size_t units);
 // Streams what `source` gives (the commands' text form) into the control, as
 // EM_STREAMIN does with SF_TEXT | flags: a Unicode text goes in as UTF-16.

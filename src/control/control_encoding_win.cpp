@@ -150,6 +150,20 @@ std::wstring WideTextBetween(long from, long to) {
     return text;
 }
 
+std::wstring WideTextInPieces(long from, long to) {
+    constexpr long PieceCharacters = 256 * 1024;
+    std::wstring text;
+    if (to <= from) return text;
+    text.reserve(static_cast<size_t>(to - from));
+    for (long at = from; at < to;) {
+        const long end = std::min(to, at + PieceCharacters);
+        text += WideTextBetween(at, end);
+        BusyTick(0);
+        at = end;
+    }
+    return text;
+}
+
 std::string TextFromUtf16(const wchar_t* wide, size_t units) {
     return Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(wide), units));
 }

@@ -269,16 +269,7 @@ std::optional<bool> CopyLargeSelection() {
     e = std::min(e, TextLength());   // Select All takes in the closing paragraph mark, which no copy holds
     if (!RunningOnWine() || static_cast<uint64_t>(e - s) <= LargeWorkBytes) return std::nullopt;
     BusyScope busy(BusyKind::Working, static_cast<uint64_t>(e - s));
-    // Read in pieces, each a fraction of the time the window may wait.
-    constexpr long PieceCharacters = 256 * 1024;
-    std::wstring wide;
-    wide.reserve(static_cast<size_t>(e - s));
-    for (long at = s; at < e;) {
-        const long to = std::min(e, at + PieceCharacters);
-        wide += WideTextBetween(at, to);
-        BusyTick(static_cast<uint64_t>(to - at));
-        at = to;
-    }
+    std::wstring wide = WideTextInPieces(s, e);
     // Every line break as CR LF, up to the first NUL, as the control's own copy.
     wide.resize(std::wcslen(wide.c_str()));
     const size_t breaks = static_cast<size_t>(std::count(wide.begin(), wide.end(), L'\r'));
