@@ -14,6 +14,7 @@
 #include "../sample_text.h"
 #include <gtest/gtest.h>
 #include <atomic>
+#include <functional>
 #include <cstdlib>
 #include <memory>
 #include <cstring>
@@ -134,6 +135,18 @@ struct GoingWatch {
         CloseHandle(thread);
     }
 };
+
+// Runs a command with the watch at every step of its work (after `also`),
+// until the work and what it left queued are done.
+void RunWatched(GoingWatch& watch, UINT id, std::function<void(uint64_t, uint64_t)> also = nullptr) {
+    WatchBusySteps([&watch, also](uint64_t done, uint64_t total) {
+        if (also) also(done, total);
+        watch.Step();
+    });
+    Command(id);
+    Pump(200);
+    WatchBusySteps(nullptr);
+}
 
 class Busy : public testing::Test {
 protected:
@@ -480,11 +493,8 @@ TEST_F(Busy, TheWindowAnswersWhileALargeTextGoes) {
         SCOPED_TRACE("UPPERCASE of all");
         ASSERT_TRUE(session.Start(log));
         GoingWatch watch;
-        WatchBusySteps([&watch](uint64_t, uint64_t) { watch.Step(); });
         SetSelection(0, -1);
-        Command(IDM_UPPERCASE);
-        Pump(200);
-        WatchBusySteps(nullptr);
+        RunWatched(watch, IDM_UPPERCASE);
         EXPECT_TRUE(watch.seen);
         EXPECT_TRUE(watch.answeredWhileGoing);
         EXPECT_TRUE(EditorText() == upper);
@@ -496,11 +506,8 @@ TEST_F(Busy, TheWindowAnswersWhileALargeTextGoes) {
         ASSERT_TRUE(session.Start(log));
         GoingWatch watch;
         watch.keys = {WORD('N'), WORD('E'), WORD('W'), WORD(VK_SPACE)};
-        WatchBusySteps([&watch](uint64_t, uint64_t) { watch.Step(); });
         Respond(ChooseFile(small));
-        Command(IDM_OPEN);
-        Pump(200);
-        WatchBusySteps(nullptr);
+        RunWatched(watch, IDM_OPEN);
         EXPECT_TRUE(watch.seen);
         EXPECT_TRUE(watch.answeredWhileGoing);
         EXPECT_EQ(std::string(CurrentFilePath), small);
@@ -514,17 +521,12 @@ TEST_F(Busy, TheWindowAnswersWhileALargeTextGoes) {
         GoingWatch watch;
         watch.keys = {WORD('N'), WORD('E'), WORD('W'), WORD(VK_SPACE)};
         auto pressed = std::make_shared<bool>(false);
-        WatchBusySteps([&watch, pressed](uint64_t done, uint64_t total) {
-            if (!*pressed && done >= total * 3 / 4) {
-                *pressed = true;
-                PostKey(VK_ESCAPE);
-            }
-            watch.Step();
-        });
         Respond(ChooseFile(log));
-        Command(IDM_OPEN);
-        Pump(200);
-        WatchBusySteps(nullptr);
+        RunWatched(watch, IDM_OPEN, [pressed](uint64_t done, uint64_t total) {
+            if (*pressed || done < total * 3 / 4) return;
+            *pressed = true;
+            PostKey(VK_ESCAPE);
+        });
         EXPECT_TRUE(*pressed);
         EXPECT_TRUE(watch.seen);
         EXPECT_TRUE(watch.answeredWhileGoing);
