@@ -1,10 +1,12 @@
-// Long work answering the window: for server logs of 1, 5 and 13 MB, the load
-// (best of two); for 1 and 5 MB UPPERCASE, Align, block indent and Replace All
-// of the whole text, a Cut of all and its Undo, and a Paste of the log into an
-// empty document; each with the window answered during the work and without
-// (as the editor did before), in the same run. Reports the time to the first
-// progress text, the total time, and the longest a message sent to the main
-// window from another thread waited for its answer.
+// Long work answering the window: for server logs of 1, 5 and 13 MB, the load;
+// for 1 and 5 MB UPPERCASE, Align, block indent and Replace All of the whole
+// text, a Cut of all and its Undo, and a Paste of the log into an empty
+// document; each with the window answered during the work and without (as the
+// editor did before), the load also in its slices with nothing answered; in
+// the same run, the fastest of three loads and of two of the rest each way.
+// Reports the time to the first progress text, the total time, the time spent
+// answering, and the longest a message sent to the main window from another
+// thread waited for its answer.
 //   busy_win.exe [MB...]   (default 1 5 13; the whole-text work and Paste for sizes up to 5 MB)
 #include "base/state.h"
 #include "base/busy.h"
@@ -15,6 +17,7 @@
 #include "search/search.h"
 #include "measure_win.h"
 #include "../tests/sample_text.h"
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -53,20 +56,28 @@ struct Run {
     double firstProgressS = -1;
     double longestAnswerS = 0;
     double longestSilenceS = 0;   // inside the work, between two rounds of answering
+    double answeringS = 0;        // all the rounds of answering together
 };
 
-template <class Work> Run Measure(Probe& probe, bool answering, Work work) {
-    // Before: one stream for a whole-text change, the load in the slices its
-    // memory checks ask for (up to 1 MB), nothing answered in between.
-    SliceBytesAtMost = answering ? LoadSliceBytesForAnswer : UINT64_MAX;
-    ChangeSliceBytesAtMost = answering ? SliceBytesForAnswer : UINT64_MAX;
+// How the work runs: as the editor did before (one stream for a whole-text
+// change, the load in the slices its memory checks ask for, up to 1 MB),
+// in the slices it takes now but with nothing answered between them, and as
+// it runs now.
+enum Way { Before, SlicedQuiet, Answered, Ways };
+
+template <class Work> Run Measure(Probe& probe, Way way, Work work) {
+    const bool sliced = way != Before, answering = way == Answered;
+    SliceBytesAtMost = sliced ? LoadSliceBytesForAnswer : UINT64_MAX;
+    ChangeSliceBytesAtMost = sliced ? SliceBytesForAnswer : UINT64_MAX;
     AnswerDuringWork(answering);
     probe.longestUs = 0;
     probe.measuring = true;
+    const double answeredBefore = TimeSpentAnsweringMs();
     double t0 = Now();
     work();
     Run run;
     run.totalS = Now() - t0;
+    run.answeringS = (TimeSpentAnsweringMs() - answeredBefore) / 1000;
     measure::Drain();
     Sleep(100);   // the probe sent during the work has its answer
     probe.measuring = false;
@@ -85,6 +96,26 @@ void Fresh() {
     SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
     SendMessageA(MainWindow, WM_COMMAND, IDM_NEW, 0);
     measure::Drain();
+}
+
+// The work `rounds` times each way asked for, each after `prepare`, the order
+// of the ways turned every round; the fastest of each (Wine's times vary by
+// 5-20 % from run to run, a load's by more).
+struct Runs {
+    Run way[Ways];
+};
+template <class Prepare, class Work>
+Runs Fastest(Probe& probe, int rounds, std::vector<Way> ways, Prepare prepare, Work work) {
+    Runs best;
+    for (int round = 0; round < rounds; ++round) {
+        for (Way way : ways) {
+            prepare();
+            Run run = Measure(probe, way, work);
+            if (round == 0 || run.totalS < best.way[way].totalS) best.way[way] = run;
+        }
+        std::rotate(ways.begin(), ways.begin() + 1, ways.end());
+    }
+    return best;
 }
 
 // As the Open command loads: the editor quiet meanwhile.
@@ -153,11 +184,21 @@ void PutOnClipboard(const std::string& text) {
 
 void Paste() { SendMessageA(MainWindow, WM_COMMAND, IDM_PASTE, 0); }
 
-void Report(const char* what, int mb, const Run& before, const Run& after) {
-    std::printf("%-9s %2d MB | before: total %6.2f s, longest answer %6.2f s | after: first progress %5.2f s, total %6.2f s, "
-                "longest answer %5.3f s (silence %5.3f s) | ratio %.3f\n",
-                what, mb, before.totalS, before.longestAnswerS, after.firstProgressS, after.totalS, after.longestAnswerS,
-                after.longestSilenceS, after.totalS / before.totalS);
+void Report(const char* what, int mb, const Runs& runs, bool slicedQuiet) {
+    const Run& before = runs.way[Before];
+    const Run& after = runs.way[Answered];
+    char first[16] = " none  ";
+    if (after.firstProgressS >= 0) std::snprintf(first, sizeof first, "%5.2f s", after.firstProgressS);
+    std::printf("%-11s %2d MB | before: total %6.2f s, longest answer %6.2f s | after: first progress %s, "
+                "total %6.2f s, longest answer %5.3f s (silence %5.3f s), answering %5.3f s | ratio %.3f",
+                what, mb, before.totalS, before.longestAnswerS, first, after.totalS,
+                after.longestAnswerS, after.longestSilenceS, after.answeringS, after.totalS / before.totalS);
+    if (slicedQuiet) {
+        const Run& quiet = runs.way[SlicedQuiet];
+        std::printf(" | sliced, nothing answered: total %6.2f s, ratio to it %.3f", quiet.totalS,
+                    after.totalS / quiet.totalS);
+    }
+    std::printf("\n");
     std::fflush(stdout);
 }
 
@@ -181,37 +222,23 @@ int main(int argc, char** argv) {
     for (int mb : sizes) {
         std::string path = folder + "server" + std::to_string(mb) + ".log";
         measure::WriteWholeFile(path, sample_text::ServerLog(static_cast<size_t>(mb) * 1024 * 1024));
-        // Without answering, then with, twice, each from a fresh empty
-        // control; the faster of each (Wine's times vary by some 5 %).
-        Run before, after;
-        for (int round = 0; round < 2; ++round) {
-            Fresh();
-            Run b = Measure(probe, false, [&] { Load(path); });
-            Fresh();
-            Run a = Measure(probe, true, [&] { Load(path); });
-            if (round == 0 || b.totalS < before.totalS) before = b;
-            if (round == 0 || a.totalS < after.totalS) after = a;
-        }
-        Report("load", mb, before, after);
+        // Each time into a fresh empty control.
+        Runs load = Fastest(probe, 3, {Before, SlicedQuiet, Answered}, Fresh, [&] { Load(path); });
+        Report("load", mb, load, true);
         if (mb <= 5) {
             for (const WholeTextWork& w : WholeTextWorks) {
-                Run runs[2];
-                for (int answering = 0; answering < 2; ++answering) {
+                Runs runs = Fastest(probe, 2, {Before, Answered}, [&] {
                     Fresh();
                     Load(path);
                     measure::Drain();
                     w.before();
-                    runs[answering] = Measure(probe, answering == 1, w.work);
-                }
-                Report(w.name, mb, runs[0], runs[1]);
+                }, w.work);
+                Report(w.name, mb, runs, false);
             }
             // Pasted into an empty document.
             PutOnClipboard(sample_text::ServerLog(static_cast<size_t>(mb) * 1024 * 1024));
-            Fresh();
-            Run pasteBefore = Measure(probe, false, Paste);
-            Fresh();
-            Run pasteAfter = Measure(probe, true, Paste);
-            Report("Paste", mb, pasteBefore, pasteAfter);
+            Runs pasted = Fastest(probe, 2, {Before, Answered}, Fresh, Paste);
+            Report("Paste", mb, pasted, false);
         }
         Fresh();
         DeleteFileA(path.c_str());

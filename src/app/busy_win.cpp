@@ -56,6 +56,7 @@ bool RestorePosition = false;
 bool Replaying = false;
 std::function<void(uint64_t, uint64_t)> Watcher;
 BusyFigures Figures;
+double AnsweringMs = 0;
 bool Answering = true;
 
 // The control being filled or read by the work, and its own procedure.
@@ -186,6 +187,7 @@ void Answer() {
         ShowProgress();
     }
     Current.answered = Seconds();
+    AnsweringMs += (Current.answered - now) * 1000;
 }
 
 void DropHeld() {
@@ -324,5 +326,7 @@ void AfterBusy() {
 void WatchBusySteps(std::function<void(uint64_t, uint64_t)> watcher) { Watcher = std::move(watcher); }
 
 BusyFigures LastBusyFigures() { return Figures; }
+
+double TimeSpentAnsweringMs() { return AnsweringMs; }
 
 void AnswerDuringWork(bool on) { Answering = on; }

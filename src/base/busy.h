@@ -101,3 +101,6 @@ struct BusyFigures {
     double totalMs = 0;
 };
 BusyFigures LastBusyFigures();
+// For benchmarks: all the time spent answering the window during work since
+// the program started, in milliseconds.
+double TimeSpentAnsweringMs();
