@@ -102,6 +102,8 @@ size_t AnsiBytesPerCharacter() {
 }
 
 std::wstring WideWholeText(DWORD flags) {
+    long from = 0, to = 0;
+    if (ReadsInPieces(flags, from, to)) return WideTextInPieces(from, to);
     GETTEXTLENGTHEX how{GTL_NUMCHARS | GTL_PRECISE, 1200};
     LRESULT n = SendMessageA(EditorControl, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&how), 0);
     if (flags & GT_SELECTION) {
@@ -162,6 +164,19 @@ std::wstring WideTextInPieces(long from, long to) {
         at = end;
     }
     return text;
+}
+
+bool ReadsInPieces(DWORD flags, long& from, long& to) {
+    if (!Busy() || (flags & GT_USECRLF)) return false;
+    from = 0;
+    to = TextLength();
+    if (flags & GT_SELECTION) {
+        long s = 0, e = 0;
+        GetEditorSelection(s, e);
+        from = std::min(std::min(s, e), to);
+        to = std::min(std::max(s, e), to);
+    }
+    return static_cast<uint64_t>(to - from) > LargeWorkBytes;
 }
 
 std::string TextFromUtf16(const wchar_t* wide, size_t units) {

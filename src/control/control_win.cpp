@@ -168,24 +168,38 @@ void NeedRoomForControlCopy(size_t characters) {
     if (!RoomForControlCopy(characters)) throw std::bad_alloc();
 }
 
+// `text` into room for `bytes` bytes with the closing NUL, whole characters
+// of a Unicode document only; returns the length in bytes.
+static size_t CopyInto(char* into, size_t bytes, const std::string& text) {
+    size_t length = text.size();
+    if (length > bytes - 1) {
+        length = bytes - 1;
+        if (TextIsUtf8())
+            while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+    }
+    std::memcpy(into, text.data(), length);
+    into[length] = '\0';
+    return length;
+}
+
 // Copies what `flags` names (the whole text or the selection) into room for
 // `bytes` bytes with the closing NUL; returns the length in bytes. Throws
 // std::bad_alloc when the control has no room for its own copy.
 static size_t CopyEditorText(char* into, size_t bytes, DWORD flags) {
     if (bytes == 0) return 0;
     into[0] = '\0';
+    long from = 0, to = 0;
+    if (!TextIsUtf8() && ReadsInPieces(flags, from, to)) {
+        NeedRoomForControlCopy(bytes);
+        std::wstring wide = WideTextInPieces(from, to);
+        std::string text = AnsiFromWide(wide, nullptr);
+        std::wstring().swap(wide);
+        BusyTick(0);
+        return CopyInto(into, bytes, text);
+    }
     if (TextIsUtf8()) {
         std::wstring wide = WideWholeText(flags);
-        std::string text = TextFromUtf16(wide.data(), wide.size());
-        size_t length = text.size();
-        if (length > bytes - 1) {
-            // Whole characters only.
-            length = bytes - 1;
-            while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
-        }
-        std::memcpy(into, text.data(), length);
-        into[length] = '\0';
-        return length;
+        return CopyInto(into, bytes, TextFromUtf16(wide.data(), wide.size()));
     }
     // The control converts from a UTF-16 copy of its own and would write into
     // a copy it could not make: a large one is asked for only when it fits.

@@ -3,6 +3,7 @@
 #include "search/replace_all.h"
 #include "search/search_text.h"
 #include "search/search_wide.h"
+#include "base/busy.h"
 #include "base/state.h"
 #include "control/control.h"
 #include "document/document.h"
@@ -243,8 +244,11 @@ LRESULT OnFindReplaceMessage(FINDREPLACEA* given) {
         }
     }
 
-    // Replace All occurrence by occurrence is one Undo step all the same.
+    // Replace All occurrence by occurrence is one Undo step all the same, and
+    // in a large text it answers the window between the occurrences.
     if (all) BeginEditGroup();
+    BusyIfLarge steps(BusyKind::Working, all ? static_cast<uint64_t>(TextLength()) : 0);
+    long ticked = find.chrg.cpMin;
     for (;;) {
         // An empty search text finds nothing (the control would match it anywhere).
         if (!findLen || !FindOccurrence(f, find, wide)) break;
@@ -261,6 +265,7 @@ LRESULT OnFindReplaceMessage(FINDREPLACEA* given) {
                     // A lone line break that ends the text stays.
                     SetUiActive(true);
                     if (all) {
+                        steps.End();
                         EndEditGroup();
                         ReportReplaceAll(count);
                     }
@@ -284,7 +289,10 @@ LRESULT OnFindReplaceMessage(FINDREPLACEA* given) {
         ReplaceSelectionText(replacement);
         ++count;
         find.chrg.cpMin = start + replaceChars;
+        BusyTick(static_cast<uint64_t>(std::max(0L, find.chrg.cpMin - ticked)));
+        ticked = std::max(ticked, find.chrg.cpMin);
     }
+    steps.End();
     if (all) EndEditGroup();
     EndWithoutOccurrence(all, count);
     return 0;

@@ -2,8 +2,8 @@
 // as it was; keys pressed during a load are carried out on the loaded text;
 // Escape during a change or a save neither stops it nor closes the window;
 // the position item shows progress only for long work; the window answers a
-// message sent from another thread while a change runs and while a control
-// that held a large text goes.
+// message sent from another thread while a change runs, while a control that
+// held a large text goes and between the occurrences of a Replace All.
 #include "harness.h"
 #include "base/busy.h"
 #include "base/state.h"
@@ -11,6 +11,8 @@
 #include "control/control_memory.h"
 #include "document/document.h"
 #include "res/resource.h"
+#include "control/textcodec.h"
+#include "search_requests.h"
 #include "../sample_text.h"
 #include <gtest/gtest.h>
 #include <atomic>
@@ -98,54 +100,59 @@ DWORD WINAPI RunProbe(LPVOID p) {
     return 0;
 }
 
-// The steps of the work that come while a control that held a text is going
-// (hidden and no longer the editor's). At the first, another thread sends the
-// main window a message and the keys given are pressed; a later step sees
-// whether that message was answered while the control still went.
-struct GoingWatch {
-    std::vector<WORD> keys;
-    bool seen = false, answeredWhileGoing = false;
-    std::atomic<bool> answered{false};
-    HANDLE thread = nullptr;
+// The steps of the work where `when` holds (by default: while a control that
+// held a text is going, hidden and no longer the editor's). At the first,
+// another thread sends the main window a message and the keys given are
+// pressed; a later such step sees whether that message was answered meanwhile.
+struct StepWatch {
     static bool Going() {
         for (HWND w = FindWindowExA(MainWindow, nullptr, "RichEdit20A", nullptr); w;
              w = FindWindowExA(MainWindow, w, "RichEdit20A", nullptr))
             if (w != EditorControl && !IsWindowVisible(w)) return true;
         return false;
     }
+    bool (*when)() = Going;
+    std::vector<WORD> keys;
+    bool seen = false, answeredMeanwhile = false;
+    std::atomic<bool> answered{false};
+    HANDLE thread = nullptr;
     static DWORD WINAPI Send(LPVOID p) {
-        auto* watch = static_cast<GoingWatch*>(p);
+        auto* watch = static_cast<StepWatch*>(p);
         DWORD_PTR result = 0;
         if (SendMessageTimeoutA(MainWindow, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &result)) watch->answered = true;
         return 0;
     }
     void Step() {
-        if (!Going()) return;
+        if (!when()) return;
         if (!seen) {
             seen = true;
             thread = CreateThread(nullptr, 0, Send, this, 0, nullptr);
             for (WORD vk : keys) PostKey(vk);
         } else if (answered) {
-            answeredWhileGoing = true;
+            answeredMeanwhile = true;
         }
     }
-    ~GoingWatch() {
+    ~StepWatch() {
         if (!thread) return;
         WaitForSingleObject(thread, 60000);
         CloseHandle(thread);
     }
 };
 
-// Runs a command with the watch at every step of its work (after `also`),
-// until the work and what it left queued are done.
-void RunWatched(GoingWatch& watch, UINT id, std::function<void(uint64_t, uint64_t)> also = nullptr) {
+// Runs the work with the watch at every step of it (after `also`), until the
+// work and what it left queued are done.
+void RunWatched(StepWatch& watch, const std::function<void()>& work,
+                std::function<void(uint64_t, uint64_t)> also = nullptr) {
     WatchBusySteps([&watch, also](uint64_t done, uint64_t total) {
         if (also) also(done, total);
         watch.Step();
     });
-    Command(id);
+    work();
     Pump(200);
     WatchBusySteps(nullptr);
+}
+void RunWatched(StepWatch& watch, UINT id, std::function<void(uint64_t, uint64_t)> also = nullptr) {
+    RunWatched(watch, [id] { Command(id); }, std::move(also));
 }
 
 class Busy : public testing::Test {
@@ -448,6 +455,119 @@ TEST_F(Busy, MessagesFromOutsideAreAnsweredDuringAChange) {
     session.Stop();
 }
 
+// Replace All occurrence by occurrence (the way it goes when the one-step way
+// cannot be had) answers the window between the occurrences of a large text;
+// a key pressed meanwhile lands nowhere in the text that changes (the report
+// box that follows drops it), and one Undo takes back every replacement.
+TEST_F(Busy, AReplaceAllOccurrenceByOccurrenceAnswersBetweenThem) {
+    std::string text, replaced;
+    int needles = 0;
+    for (int i = 0; i < 8000; ++i) {
+        const bool needle = i % 100 == 7;
+        needles += needle ? 1 : 0;
+        const std::string line = "entry " + std::to_string(i) + (needle ? " holds a needle" : " holds nothing") +
+                                 " worth a look\r\n";
+        text += line;
+        replaced += needle ? "entry " + std::to_string(i) + " holds a pin worth a look\r\n" : line;
+    }
+    ASSERT_GT(text.size(), LargeWorkBytes);
+    std::string path = session.Path("list.txt");
+    WriteFileBytes(path, text);
+    ASSERT_TRUE(session.Start(path));
+    SetSelection(0, 0);
+    ReplaceAllStepwise = true;
+    StepWatch watch;
+    watch.when = [] { return true; };
+    watch.keys = {WORD('X')};
+    uint64_t steps = 0, lastDone = 0, total = 0;
+    bool inOrder = true;
+    ClearDialogs();
+    AnswerMessageBox();
+    RunWatched(
+        watch,
+        [] {
+            Request(FR_REPLACEALL | FR_DOWN, "needle", "pin");
+            PumpUntilAnswered();
+        },
+        [&](uint64_t done, uint64_t all) {
+            ++steps;
+            inOrder = inOrder && done >= lastDone && done <= all;
+            lastDone = done;
+            total = all;
+        });
+    ReplaceAllStepwise = false;
+    EXPECT_TRUE(watch.seen);
+    EXPECT_TRUE(watch.answeredMeanwhile);
+    EXPECT_GE(steps, static_cast<uint64_t>(needles));
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(total, static_cast<uint64_t>(WithSingleCr(text).size()));
+    std::vector<DialogSeen> boxes = MessagesSeen();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Replace complete. Number of replaced occurences: " + std::to_string(needles) + ".");
+    EXPECT_TRUE(EditorText() == WithSingleCr(replaced));
+    Command(IDM_UNDO);
+    Pump();
+    EXPECT_TRUE(EditorText() == WithSingleCr(text));
+    EXPECT_EQ(EditorControls(), 1);
+    session.Stop();
+}
+
+// A large selection that a command copies out during long work is read in
+// pieces: every character comes through, in an ANSI document (a NUL byte and
+// letters beyond ASCII among them) and in a UTF-8 one (CJK, Greek, emoji of two
+// units), from inside the text to its end as Select All leaves it.
+TEST_F(Busy, ALargeSelectionCopiedOutKeepsEveryCharacter) {
+    struct Case {
+        const char* what;
+        std::string mark, line;   // the file: the mark, then the line over and over
+        bool utf8;
+    };
+    const Case cases[] = {
+        {"ANSI", "", "entry: caf\xE9 \xF1" "and\xFA stra\xDF" "e fin\r\n", false},
+        {"UTF-8", "\xEF\xBB\xBF", "entry: café ñandú 日本 😀 αβγ fin\r\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string body;
+        while (Utf16Length(body) < 400 * KB) body += c.line;
+        if (!c.utf8) body[body.size() / 2] = '\0';
+        const std::string path = session.Path("letters.txt");
+        WriteFileBytes(path, c.mark + body);
+        ASSERT_TRUE(session.Start(path));
+        ASSERT_EQ(DocumentEncoding(), c.utf8 ? TextEncoding::Utf8Bom : TextEncoding::Ansi);
+        const size_t kept = 7;   // "entry: " stays as it is
+        std::string expected = body.substr(0, kept);
+        if (c.utf8) {
+            std::wstring wide(body.size(), L'\0');
+            wide.resize(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, body.data() + kept,
+                                                                static_cast<int>(body.size() - kept), wide.data(),
+                                                                static_cast<int>(wide.size()))));
+            CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+            std::string upper(wide.size() * 3, '\0');
+            upper.resize(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                                                 upper.data(), static_cast<int>(upper.size()),
+                                                                 nullptr, nullptr)));
+            expected += upper;
+        } else {
+            std::string upper = body.substr(kept);
+            CharUpperBuffA(upper.data(), static_cast<DWORD>(upper.size()));
+            expected += upper;
+        }
+        ASSERT_NE(expected, body);
+        SetSelection(static_cast<long>(kept), -1);
+        Command(IDM_UPPERCASE);
+        Pump(100);
+        EXPECT_EQ(Command(IDM_SAVE), 0);
+        EXPECT_TRUE(ReadFileBytes(path) == c.mark + expected);
+        Command(IDM_UNDO);
+        Pump(100);
+        EXPECT_EQ(Command(IDM_SAVE), 0);
+        EXPECT_TRUE(ReadFileBytes(path) == c.mark + body);
+        EXPECT_EQ(EditorControls(), 1);
+        session.Stop();
+    }
+}
+
 // A UTF-16 file is decoded before it streams in: Escape stops it all the same.
 TEST_F(Busy, EscapeStopsTheLoadOfAUnicodeFile) {
     std::string first = session.Path("first.txt");
@@ -492,11 +612,11 @@ TEST_F(Busy, TheWindowAnswersWhileALargeTextGoes) {
     {
         SCOPED_TRACE("UPPERCASE of all");
         ASSERT_TRUE(session.Start(log));
-        GoingWatch watch;
+        StepWatch watch;
         SetSelection(0, -1);
         RunWatched(watch, IDM_UPPERCASE);
         EXPECT_TRUE(watch.seen);
-        EXPECT_TRUE(watch.answeredWhileGoing);
+        EXPECT_TRUE(watch.answeredMeanwhile);
         EXPECT_TRUE(EditorText() == upper);
         EXPECT_EQ(EditorControls(), 1);
         session.Stop();
@@ -504,12 +624,12 @@ TEST_F(Busy, TheWindowAnswersWhileALargeTextGoes) {
     {
         SCOPED_TRACE("a small file opened over the log");
         ASSERT_TRUE(session.Start(log));
-        GoingWatch watch;
+        StepWatch watch;
         watch.keys = {WORD('N'), WORD('E'), WORD('W'), WORD(VK_SPACE)};
         Respond(ChooseFile(small));
         RunWatched(watch, IDM_OPEN);
         EXPECT_TRUE(watch.seen);
-        EXPECT_TRUE(watch.answeredWhileGoing);
+        EXPECT_TRUE(watch.answeredMeanwhile);
         EXPECT_EQ(std::string(CurrentFilePath), small);
         EXPECT_EQ(EditorText(), "new second text\r");
         EXPECT_EQ(EditorControls(), 1);
@@ -518,7 +638,7 @@ TEST_F(Busy, TheWindowAnswersWhileALargeTextGoes) {
     {
         SCOPED_TRACE("Escape late in the load of the log");
         ASSERT_TRUE(session.Start(small));
-        GoingWatch watch;
+        StepWatch watch;
         watch.keys = {WORD('N'), WORD('E'), WORD('W'), WORD(VK_SPACE)};
         auto pressed = std::make_shared<bool>(false);
         Respond(ChooseFile(log));
@@ -529,7 +649,7 @@ TEST_F(Busy, TheWindowAnswersWhileALargeTextGoes) {
         });
         EXPECT_TRUE(*pressed);
         EXPECT_TRUE(watch.seen);
-        EXPECT_TRUE(watch.answeredWhileGoing);
+        EXPECT_TRUE(watch.answeredMeanwhile);
         EXPECT_EQ(std::string(CurrentFilePath), small);
         EXPECT_EQ(EditorText(), "new second text\r");
         EXPECT_EQ(EditorControls(), 1);
