@@ -7,6 +7,7 @@
 #include "base/state.h"
 #include "base/busy.h"
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
 #include <string>
@@ -191,11 +192,17 @@ static size_t CopyEditorText(char* into, size_t bytes, DWORD flags) {
     long from = 0, to = 0;
     if (!TextIsUtf8() && ReadsInPieces(flags, from, to)) {
         NeedRoomForControlCopy(bytes);
-        std::wstring wide = WideTextInPieces(from, to);
-        std::string text = AnsiFromWide(wide, nullptr);
-        std::wstring().swap(wide);
+        const std::wstring wide = WideTextInPieces(from, to);
+        // Straight into the room given, which holds it (no third copy of a large text).
+        const int room = static_cast<int>(std::min<size_t>(bytes - 1, INT_MAX));
+        const int n = wide.empty() ? 0 : WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(),
+                                                             static_cast<int>(wide.size()), into, room, nullptr, nullptr);
         BusyTick(0);
-        return CopyInto(into, bytes, text);
+        if (n > 0 || wide.empty()) {
+            into[n] = '\0';
+            return static_cast<size_t>(n);
+        }
+        return CopyInto(into, bytes, AnsiFromWide(wide, nullptr));
     }
     if (TextIsUtf8()) {
         std::wstring wide = WideWholeText(flags);
