@@ -161,6 +161,7 @@ protected:
     void TearDown() override {
         WatchBusySteps(nullptr);
         SliceBytesAtMost = LoadSliceBytesForAnswer;
+        ReplaceAllStepwise = false;
         EXPECT_EQ(PendingResponses(), 0u);
         EXPECT_EQ(UnansweredDialogs(), 0);
     }
