@@ -83,7 +83,8 @@ std::optional<std::string> PutText(long start, long end, std::string_view text) 
         std::string removed, next;
         if (TextIsUtf8()) {
             // Cut in the control's own units: a range may end inside a surrogate pair.
-            std::wstring whole = WideTextInPieces(0, length);
+            std::wstring whole = WideWholeText(GT_DEFAULT);
+            BusyTick(0);
             size_t from = std::min(whole.size(), static_cast<size_t>(start));
             size_t to = std::min(whole.size(), static_cast<size_t>(end));
             removed = TextFromUtf16(whole.data() + from, to - from);
@@ -91,7 +92,7 @@ std::optional<std::string> PutText(long start, long end, std::string_view text) 
             whole.replace(from, to - from, rest);
             next = TextFromUtf16(whole.data(), whole.size());
         } else {
-            std::string whole = AnsiFromWide(WideTextInPieces(0, length), nullptr);
+            std::string whole = WholeText();
             BusyTick(0);
             size_t from = ByteOffsetOf(whole, start);
             size_t to = from + ByteOffsetOf(std::string_view(whole).substr(from), end - start);
