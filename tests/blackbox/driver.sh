@@ -16,7 +16,7 @@
 #   bb_item_text CAPTION ID   the text of that control
 #   bb_shot [NAME]        screenshot into build/blackbox/NAME.png
 #   bb_wait_exit          wait until the program has ended (fails after 20 s)
-#   bb_expect_bytes FILE HEX   compare a file's bytes with the expected hex string
+#   bb_expect_bytes FILE HEX   the file's bytes become the expected hex string (10 s at most)
 #   bb_expect_only NAME...     the program folder holds nothing but (some of) these names
 #   bb_ms, bb_sleep_ms MS      the time in milliseconds; a pause of MS milliseconds
 #   bb_judge_kill FILE OLD NEW   after a kill: FILE is OLD or NEW whole (BB_RESULT old or new);
@@ -118,8 +118,11 @@ bb_wait_dialog() {
   done
   bb_fail "no dialog like '$2' (dialogs: $(bb_dialogs))"
 }
+# The program writes the file after the keys that ask for it have reached it,
+# which on a busy machine is later than the keys' own pause: wait for it.
 bb_expect_bytes() {
-  local got; got=$(bb_hex "$1")
+  local got deadline=$(( $(bb_ms) + ${BB_EXPECT_MS:-10000} ))
+  while got=$(bb_hex "$1"); [ "$got" != "$2" ] && [ "$(bb_ms)" -lt "$deadline" ]; do sleep 0.1; done
   [ "$got" = "$2" ] || bb_fail "bytes of $1: got $got, expected $2"
 }
 bb_finish() { bb_shot; bb_kill; }
