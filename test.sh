@@ -115,13 +115,18 @@ if want wine || want blackbox; then
       for n in "${names[@]}"; do items+=("blackbox:$n"); done
     fi
     # The longest items first, so that the pool does not end waiting on one of them:
-    # the times of the last run where there is one, else the order of the layers.
+    # the times of the last run where there is one, else the black-box scripts
+    # (most take longer than a suite) before the suites.
     times="build/test-times"
-    if [ "$JOBS" -gt 1 ] && [ -f "$times" ]; then
+    if [ "$JOBS" -eq 1 ]; then
+      ordered=("${items[@]}")
+    elif [ -f "$times" ]; then
       mapfile -t ordered < <(for i in "${items[@]}"; do
         ms=$(awk -v i="$i" '$1 == i {print $2}' "$times"); echo "${ms:-999999999} $i"; done | sort -k1,1nr | cut -d' ' -f2)
     else
-      ordered=("${items[@]}")
+      ordered=()
+      for i in "${items[@]}"; do [[ $i == blackbox:* ]] && ordered+=("$i"); done
+      for i in "${items[@]}"; do [[ $i == wine:* ]] && ordered+=("$i"); done
     fi
     source scripts/testpool.sh
     pool_start=$(now_ms)
