@@ -1,12 +1,11 @@
 // The main window procedure: sizing, focus, closing, the Edit menu's states,
 // the context menu and the routing of every command.
+#include "app/startup.h"
 #include "base/state.h"
-#include "control/control.h"
 #include "res/resource.h"
 #include "settings/settings.h"
 #include "document/document.h"
 #include "editing/editing.h"
-#include "control/control_memory.h"
 #include "macros/macros.h"
 #include "search/search.h"
 #include "base/busy.h"

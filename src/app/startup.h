@@ -12,3 +12,6 @@ int RunMessageLoop();
 
 // One message through the loop's filters (find dialog, accelerators, dispatch).
 void ProcessMessage(MSG& msg);
+
+// The main window's procedure (mainwnd_win.cpp), given to its class at start-up.
+LRESULT CALLBACK MainWindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);

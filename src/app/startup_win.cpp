@@ -1,12 +1,13 @@
 #include "app/startup.h"
 #include "base/state.h"
+#include "base/busy.h"
 #include "app/cmdline.h"
 #include "res/resource.h"
 #include "settings/settings.h"
 #include "macros/macros.h"
 #include "document/document.h"
-#include "control/control.h"
 #include "editing/editing.h"
+#include "search/search.h"
 #include <commctrl.h>
 #include <cstring>
 #include <string>
@@ -69,10 +70,16 @@ bool StartEditor(HINSTANCE instance, const char* commandLine) {
     ReadSettings();
     BuildAcceleratorTable();
 
+    // The records below everything are filled here with what only the rooms
+    // above them have: the window procedure and the hooks of the dialogs.
+    SetBusyPartners({ProcessMessage, ShowCaretPosition, ShowInPositionItem});
     AppInstance = instance;
     MainWindowClass.hInstance = instance;
+    MainWindowClass.lpfnWndProc = MainWindowProc;
     OpenFileParams.hInstance = instance;
+    OpenFileParams.lpfnHook = FileDialogHook;
     FindReplaceParams.hInstance = instance;
+    FindReplaceParams.lpfnHook = FindReplaceHook;
     MainWindowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_TOLVA));
     MainWindowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
     RegisterClassA(&MainWindowClass);

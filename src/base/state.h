@@ -86,6 +86,11 @@ extern COLORREF CustomColors[16];
 extern FINDREPLACEA FindReplaceParams;
 extern CMINVOKECOMMANDINFO ShellInvokeParams;
 
+// Posted to the main window when a change that a key asked for can run, the
+// key's own handling by the control being over (AfterKey, control.h); the
+// long-work pump keeps it for after the work.
+constexpr UINT WM_AFTERKEY = WM_APP + 2;
+
 // Puts every variable back to its built-in default (start of a run; tests).
 void ResetEditorState();
 

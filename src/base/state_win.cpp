@@ -2,10 +2,6 @@
 #include "res/resource.h"
 #include <cstring>
 
-LRESULT CALLBACK MainWindowProc(HWND, UINT, WPARAM, LPARAM);
-UINT_PTR CALLBACK FileDialogHook(HWND, UINT, WPARAM, LPARAM);
-UINT_PTR CALLBACK FindReplaceHook(HWND, UINT, WPARAM, LPARAM);
-
 DWORD OptionFlags;
 int32_t AlignWidth;
 int32_t TabInterval;
@@ -131,7 +127,6 @@ void ResetEditorState() {
 
     MainWindowClass = WNDCLASSA{};
     MainWindowClass.style = CS_HREDRAW | CS_VREDRAW;
-    MainWindowClass.lpfnWndProc = MainWindowProc;
     MainWindowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     MainWindowClass.lpszMenuName = MAKEINTRESOURCEA(IDR_MAINMENU);
     MainWindowClass.lpszClassName = "TL_EDIT";
@@ -145,7 +140,6 @@ void ResetEditorState() {
     OpenFileParams.lpstrFileTitle = nullptr;
     OpenFileParams.nMaxFileTitle = PATH_BYTES;
     OpenFileParams.lpstrDefExt = "txt";
-    OpenFileParams.lpfnHook = FileDialogHook;
     OpenFileParams.lpTemplateName = MAKEINTRESOURCEA(IDD_FILEEXTRA);
 
     PrintParams = PRINTDLGA{};
@@ -181,7 +175,6 @@ void ResetEditorState() {
     FindReplaceParams.lpstrReplaceWith = ReplaceWith;
     FindReplaceParams.wFindWhatLen = SEARCH_TEXT_BYTES;
     FindReplaceParams.wReplaceWithLen = SEARCH_TEXT_BYTES;
-    FindReplaceParams.lpfnHook = FindReplaceHook;
     FindReplaceOptions = FindReplaceParams.Flags & (FR_DOWN | FR_MATCHCASE | FR_WHOLEWORD);
 
     ShellInvokeParams = CMINVOKECOMMANDINFO{};

@@ -4,10 +4,8 @@
 #include "document/caption.h"
 #include "editing/editing.h"
 #include "base/state.h"
-#include "control/control.h"
 #include "control/stream_chunk.h"
 #include "base/tempfile.h"
-#include "control/control_memory.h"
 #include "res/resource.h"
 #include "base/busy.h"
 #include <algorithm>

@@ -2,7 +2,6 @@
 // that the Preferences dialog re-applies.
 #include "editing/editing.h"
 #include "base/state.h"
-#include "control/control.h"
 #include "control/control_memory.h"
 #include "res/resource.h"
 #include "settings/settings.h"

@@ -1,7 +1,6 @@
 // The position indicator: "column,line" of the caret at the right end of the
 // menu bar, rewritten on every selection change while the editor waits for the user.
 #include "editing/editing.h"
-#include "control/control.h"
 #include "base/state.h"
 #include "res/resource.h"
 #include "base/busy.h"

@@ -2,7 +2,6 @@
 #include "editing/editing.h"
 #include "editing/stats_text.h"
 #include "base/state.h"
-#include "control/control.h"
 #include <new>
 #include <algorithm>
 #include <cstdio>

@@ -3,7 +3,6 @@
 #include "macros/macro_text.h"
 #include "base/state.h"
 #include "control/control.h"
-#include "document/document.h"
 #include <richedit.h>
 #include <algorithm>
 #include <cstring>

@@ -6,7 +6,6 @@
 #include "base/state.h"
 #include "base/busy.h"
 #include "control/control.h"
-#include "document/document.h"
 #include <richedit.h>
 #include <string>
 #include <vector>

@@ -6,7 +6,6 @@
 #include "base/busy.h"
 #include "base/state.h"
 #include "control/control.h"
-#include "document/document.h"
 #include "res/resource.h"
 #include <richedit.h>
 #include <algorithm>

@@ -13,6 +13,10 @@ constexpr size_t SETTINGS_FIXED_BYTES = 73;     // everything before the macro r
 constexpr size_t SETTINGS_ACCEL_BYTES = 6;      // one ACCEL record
 constexpr size_t SETTINGS_ENTRY_MAX = 255;      // what one length byte can count
 constexpr size_t SETTINGS_EMPTY_FILE_BYTES = 133;
+// The macro store as the file holds it: one command id each from 0x1000 to
+// 0x1FFF, and text offsets that are signed 16-bit numbers.
+constexpr int MACRO_MAX_COUNT = 4096;
+constexpr int MACRO_MAX_TEXT_OFFSET = 32767;
 
 // The persistent state as the file holds it.
 struct SettingsData {

@@ -5,11 +5,7 @@
 // editor's handlers (commands, keys, activation, closing) runs in between:
 // the text may be half in a control.
 #include "base/busy.h"
-#include "app/startup.h"
 #include "base/state.h"
-#include "control/control.h"
-#include "editing/editing.h"
-#include "res/resource.h"
 #include <algorithm>
 #include <cstring>
 #include <deque>
@@ -17,6 +13,8 @@
 #include <vector>
 
 namespace {
+
+BusyPartners Partners;
 
 struct HeldKey {
     MSG msg;
@@ -146,7 +144,7 @@ void ShowProgress() {
         Figures.firstProgressMs = (Seconds() - Current.started) * 1000;
     }
     Current.shown = text;
-    ShowInPositionItem(text.c_str());
+    if (Partners.showInPositionItem) Partners.showInPositionItem(text.c_str());
 }
 
 // One round of answering: what other programs sent (PeekMessage hands it to
@@ -304,7 +302,7 @@ void AfterBusy() {
     if (Busy()) return;
     if (RestorePosition) {
         RestorePosition = false;
-        ShowCaretPosition();
+        if (Partners.showCaretPosition) Partners.showCaretPosition();
     }
     if (Held.empty()) return;
     if (!IsWindowEnabled(MainWindow)) {
@@ -317,11 +315,13 @@ void AfterBusy() {
     if (IsWindow(key.msg.hwnd)) {
         SetKeyboardState(key.keys);
         Replaying = true;
-        ProcessMessage(key.msg);
+        if (Partners.processMessage) Partners.processMessage(key.msg);
         Replaying = false;
     }
     if (!Held.empty() && !Busy()) PostMessageA(MainWindow, WM_AFTERBUSY, 0, 0);
 }
+
+void SetBusyPartners(const BusyPartners& partners) { Partners = partners; }
 
 void WatchBusySteps(std::function<void(uint64_t, uint64_t)> watcher) { Watcher = std::move(watcher); }
 
