@@ -113,3 +113,21 @@ inline void SetUiActive(bool on) {
         ++UiQuietPeriods;
     }
 }
+
+// A quiet period for as long as it lives, ended also when what runs in it
+// throws; End() ends it sooner (before a message box, which wants the editor
+// awake again).
+class QuietPeriod {
+public:
+    QuietPeriod() { SetUiActive(false); }
+    ~QuietPeriod() { End(); }
+    void End() {
+        if (quiet_) SetUiActive(true);
+        quiet_ = false;
+    }
+    QuietPeriod(const QuietPeriod&) = delete;
+    QuietPeriod& operator=(const QuietPeriod&) = delete;
+
+private:
+    bool quiet_ = true;
+};
