@@ -240,14 +240,29 @@ static LRESULT BuiltInCommand(HWND wnd, UINT id, WPARAM wp, LPARAM lp) {
 
 static LRESULT RouteCommand(HWND wnd, WPARAM wp, LPARAM lp) {
     UINT id = LOWORD(wp);
-    if (id & 0x8000) CmdRecentFile(static_cast<int>(id - IDM_RECENT_FIRST));
-    if (id & 0x4000) InvokeShellCommand(id);
-    if ((id & 0x1000) && id < 0x4000) {
+    // The first id of each range is also the bit that marks the range.
+    if (id & IDM_RECENT_FIRST) CmdRecentFile(static_cast<int>(id - IDM_RECENT_FIRST));
+    if (id & IDM_SHELL_FIRST) InvokeShellCommand(id);
+    if ((id & IDM_MACRO_FIRST) && id < IDM_SHELL_FIRST) {
         int index = static_cast<int>(id - IDM_MACRO_FIRST);
         if (index < MacroCount) RunMacro(index);
         return 0;
     }
     return BuiltInCommand(wnd, id, wp, lp);
+}
+
+// A command's own copies of a large text may not fit the memory left (the
+// find dialog's requests are commands too); the text changes only through
+// ReplaceRangeText, which refuses whole.
+template <class Command>
+static LRESULT RefusedWithoutRoom(Command run) {
+    try {
+        return run();
+    } catch (const std::bad_alloc&) {
+        SetUiActive(true);
+        ChangeRefused();
+        return 0;
+    }
 }
 
 LRESULT CALLBACK MainWindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -294,15 +309,7 @@ LRESULT CALLBACK MainWindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     }
     case WM_COMMAND:
-        // A command's own copies of a large text may not fit the memory left;
-        // the text changes only through ReplaceRangeText, which refuses whole.
-        try {
-            return RouteCommand(wnd, wp, lp);
-        } catch (const std::bad_alloc&) {
-            SetUiActive(true);
-            ChangeRefused();
-            return 0;
-        }
+        return RefusedWithoutRoom([&] { return RouteCommand(wnd, wp, lp); });
     case WM_QUESTIONANSWERED:
         EndStaleEditorClick();
         return 0;
@@ -314,7 +321,7 @@ LRESULT CALLBACK MainWindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     default:
         if (msg == FindReplaceMessage && msg != 0)
-            return OnFindReplaceMessage(reinterpret_cast<FINDREPLACEA*>(lp));
+            return RefusedWithoutRoom([&] { return OnFindReplaceMessage(reinterpret_cast<FINDREPLACEA*>(lp)); });
         return DefWindowProcA(wnd, msg, wp, lp);
     }
 }

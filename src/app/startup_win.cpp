@@ -81,7 +81,7 @@ bool StartEditor(HINSTANCE instance, const char* commandLine) {
     FindReplaceParams.hInstance = instance;
     FindReplaceParams.lpfnHook = FindReplaceHook;
     MainWindowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_TOLVA));
-    MainWindowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
+    MainWindowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     RegisterClassA(&MainWindowClass);
 
     MainWindow = CreateWindowExA(0, "TL_EDIT", "Tolvane Edit", 0xCF0000, CW_USEDEFAULT, 0,

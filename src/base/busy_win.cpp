@@ -68,8 +68,6 @@ double Seconds() {
     return static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
 }
 
-void WaitCursor() { SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32514))); }   // IDC_WAIT
-
 bool IsEditorControl(HWND w) {
     char cls[16] = {};
     return w && GetParent(w) == MainWindow && GetClassNameA(w, cls, sizeof cls) && std::strcmp(cls, "RichEdit20A") == 0;
@@ -100,7 +98,7 @@ LRESULT CALLBACK FillingControlProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND:
         return 1;
     case WM_SETCURSOR:
-        WaitCursor();
+        SetWaitCursor(true);
         return TRUE;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
@@ -171,7 +169,7 @@ void Answer() {
     }
     for (int i = 0; i < 256 && PeekMessageA(&m, nullptr, WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK, PM_REMOVE); ++i)
         moved = true;
-    if (moved && Current.progressShown) WaitCursor();
+    if (moved && Current.progressShown) SetWaitCursor(true);
     for (int i = 0; i < 64 && PeekMessageA(&m, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i) DispatchMessageA(&m);
     SetWindowLongPtrA(Filling, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FillingProc));
     Filling = nullptr;
@@ -180,7 +178,7 @@ void Answer() {
     Current.lastAnswer = tick;
     double elapsedMs = (Seconds() - Current.started) * 1000;
     if (elapsedMs >= ProgressAfterMs && (!Current.progressShown || tick - Current.lastProgress >= ProgressEveryMs)) {
-        if (!Current.progressShown) WaitCursor();
+        if (!Current.progressShown) SetWaitCursor(true);
         Current.lastProgress = tick;
         ShowProgress();
     }
@@ -231,7 +229,7 @@ void EndBusy() {
             SendMessageA(EditorControl, GetFocus() == EditorControl ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0);
     }
     if (Current.progressShown) {
-        SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)));   // IDC_ARROW
+        SetWaitCursor(false);
         RestorePosition = true;
     }
     // What arrived for the main window meanwhile happens now, in order.
@@ -274,7 +272,7 @@ bool BusyWindowMessage(HWND, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     switch (msg) {
     case WM_SETCURSOR:
         if (!Current.progressShown) return false;
-        WaitCursor();
+        SetWaitCursor(true);
         result = TRUE;
         return true;
     case WM_COMMAND:

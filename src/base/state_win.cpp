@@ -80,8 +80,8 @@ void FillTabStops() {
 void ResetEditorState() {
     OptionFlags = DEFAULT_OPTIONS;
     OverwriteTyping = false;
-    AlignWidth = 80;
-    TabInterval = 480;
+    AlignWidth = DEFAULT_ALIGN_WIDTH;
+    TabInterval = DEFAULT_TAB_INTERVAL;
     MacroTextSize = 0;
     MacroCount = 0;
 

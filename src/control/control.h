@@ -85,6 +85,7 @@ bool WideFitsAnsi(std::wstring_view wide);
 // (CR LF line breaks; a Unicode encoding with its mark where it has one).
 void StreamTextOut(EDITSTREAM& sink, TextEncoding encoding);
 
+// ---- the text as the commands read it (control_win.cpp, control_edits_win.cpp) ----
 // Copies the selection into `into`, which has room for `bytes` bytes with the
 // closing NUL (BytesPerCharacter() a character and one more always suffice), and returns its
 // length in bytes. A NUL byte in the text is copied like any other:
@@ -198,6 +199,7 @@ void BeforeControlMessage(const MSG& m);
 void AfterControlMessage();
 // The editor changed the text itself while a message was with the control.
 void NoteEditorChange();
+// ---- the overwrite mode (control_gaps_win.cpp) ----
 // The Insert press that reaches the control toggles overwrite; where the
 // control has no overwrite mode of its own (Wine's), the editor keeps it.
 void ToggleOverwrite();

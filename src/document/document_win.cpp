@@ -178,10 +178,6 @@ static bool StreamFileOut(HANDLE file) {
     return !StreamTarget.failed && DocumentStream.dwError == 0;
 }
 
-static void SetWaitCursor(bool wait) {
-    SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(wait ? 32514 : 32512)));  // IDC_WAIT, IDC_ARROW
-}
-
 void SetDocumentCaption() {
     std::string caption = DocumentCaption(CurrentFilePath, (OptionFlags & OPT_PATHINCAPTION) != 0);
     SetWindowTextA(MainWindow, caption.c_str());

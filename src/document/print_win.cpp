@@ -9,10 +9,6 @@
 #include <string>
 #include <vector>
 
-static void SetArrowOrWait(bool wait) {
-    SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(wait ? 32514 : 32512)));  // IDC_WAIT, IDC_ARROW
-}
-
 static int32_t DocumentEnd() {
     LRESULT lines = SendMessageA(EditorControl, EM_GETLINECOUNT, 0, 0);
     LRESULT lastStart = SendMessageA(EditorControl, EM_LINEINDEX, lines > 0 ? lines - 1 : 0, 0);
@@ -145,7 +141,7 @@ LRESULT CmdPrint() {
     bool started = StartDocA(dc, &PrintDocInfo) > 0;
     bool printed = false;
     if (started) {
-        SetArrowOrWait(true);
+        SetWaitCursor(true);
         printed = PrintPages(dc) && EndDoc(dc) > 0;
     }
     // The cached layout and the printer's DC go on every way out, not only after
@@ -155,7 +151,7 @@ LRESULT CmdPrint() {
         if (started) AbortDoc(dc);
         ShowMessage("Print error", MB_ICONERROR);
     }
-    SetArrowOrWait(false);
+    SetWaitCursor(false);
     DeleteDC(dc);
     return 0;
 }
