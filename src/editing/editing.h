@@ -32,6 +32,10 @@ void ShowCaretPosition();
 // Puts `text` into the position item (the caret's place, or how far long work is).
 void ShowInPositionItem(const char* text);
 LRESULT ShowStatistics();
+// The line the position item shows for the selection as it is now.
+long PositionLine();
+// Go To: asks for a line number and puts the caret at the start of that line.
+LRESULT CmdGoTo();
 
 // Bytes a character for a command's own copy of a selection: the most the
 // text's form takes, and never less than two, because the control copies

@@ -67,9 +67,12 @@ long CaretLine(long lineStart, long caret) {
 }
 
 
-// Writes the column and line of where the selection from cpMin to cpMax starts
-// into the position item, and repaints it.
-void ShowPositionOf(long cpMin, long cpMax) {
+// The column and line of where the selection from cpMin to cpMax starts.
+struct Place {
+    long column = 0;
+    long line = 0;
+};
+Place PlaceOf(long cpMin, long cpMax) {
     long lineStart = 0;
     long line = 0;
     if (cpMin == cpMax) {
@@ -84,9 +87,21 @@ void ShowPositionOf(long cpMin, long cpMax) {
         line = static_cast<long>(SendMessageA(EditorControl, EM_EXLINEFROMCHAR, 0, cpMin)) + 1;
         lineStart = static_cast<long>(SendMessageA(EditorControl, EM_LINEINDEX, static_cast<WPARAM>(line - 1), 0));
     }
-    long column = cpMin - lineStart + 1;
-    std::snprintf(ScratchA, sizeof ScratchA, "%ld,%ld", column, line);
+    return {cpMin - lineStart + 1, line};
+}
+
+// Writes the column and line of where the selection from cpMin to cpMax starts
+// into the position item, and repaints it.
+void ShowPositionOf(long cpMin, long cpMax) {
+    Place place = PlaceOf(cpMin, cpMax);
+    std::snprintf(ScratchA, sizeof ScratchA, "%ld,%ld", place.column, place.line);
     ShowInPositionItem(ScratchA);
+}
+
+CHARRANGE EditorSelection() {
+    CHARRANGE selection{};
+    SendMessageA(EditorControl, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+    return selection;
 }
 
 }  // namespace
@@ -123,7 +138,11 @@ LRESULT UpdatePosition(const SELCHANGE* change) {
 }
 
 void ShowCaretPosition() {
-    CHARRANGE selection{};
-    SendMessageA(EditorControl, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+    CHARRANGE selection = EditorSelection();
     ShowPositionOf(selection.cpMin, selection.cpMax);
+}
+
+long PositionLine() {
+    CHARRANGE selection = EditorSelection();
+    return PlaceOf(selection.cpMin, selection.cpMax).line;
 }
