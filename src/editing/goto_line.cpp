@@ -46,11 +46,12 @@ LineChoice ChooseLine(std::string_view typed, long lineCount) {
     long value = 0;
     bool past = false;
     for (size_t i = digitsFrom; i < number.size(); ++i) {
-        value = value * 10 + (number[i] - '0');
-        if (value > lineCount) {
+        long digit = number[i] - '0';
+        if (value > lineCount / 10 || value * 10 > lineCount - digit) {
             past = true;
             break;
         }
+        value = value * 10 + digit;
     }
     if (!negative && !past && value >= 1) return {value, ""};
     std::string first;

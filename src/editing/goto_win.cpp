@@ -5,9 +5,12 @@
 #include "editing/goto_line.h"
 #include "base/state.h"
 #include "res/resource.h"
+#include <climits>
 #include <string>
 
 namespace {
+
+long chosenStart = 0;   // where the line that OK chose starts
 
 long LineCount() { return static_cast<long>(SendMessageA(EditorControl, EM_GETLINECOUNT, 0, 0)); }
 
@@ -35,14 +38,21 @@ INT_PTR CALLBACK GoToDialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_COMMAND:
         switch (LOWORD(wp)) {
         case IDOK: {
-            // Counted now: the text may have been reloaded while the dialog was open.
-            LineChoice choice = ChooseLine(NumberTyped(dialog), LineCount());
-            if (!choice.problem.empty()) {
+            // The line's start answers whether the line is there: the lines
+            // are counted (a walk over the whole text in Wine's control) only
+            // for the message. Both are asked now, as the text may have been
+            // reloaded while the dialog was open.
+            std::string typed = NumberTyped(dialog);
+            LineChoice choice = ChooseLine(typed, LONG_MAX);
+            long at = choice.problem.empty() ? StartOfLine(choice.line) : -1;
+            if (at < 0) {
+                choice = ChooseLine(typed, LineCount());
                 MessageBoxA(dialog, choice.problem.c_str(), "Tolvane Edit", MB_ICONWARNING | MB_OK);
                 SelectNumber(dialog);
                 return TRUE;
             }
-            EndDialog(dialog, choice.line);
+            chosenStart = at;
+            EndDialog(dialog, choice.line);   // 0 is Cancel
             return TRUE;
         }
         case IDCANCEL:
@@ -58,15 +68,21 @@ INT_PTR CALLBACK GoToDialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
+long StartOfLine(long line) {
+    return static_cast<long>(SendMessageA(EditorControl, EM_LINEINDEX, static_cast<WPARAM>(line - 1), 0));
+}
+
+void CaretToLine(long line, long start) {
+    // The position item is told the line, which the control would find only
+    // by counting from the top (as long as finding the line's start again).
+    NoteCaretLine(start, line);
+    SendMessageA(EditorControl, EM_SETSEL, static_cast<WPARAM>(start), start);
+    SendMessageA(EditorControl, EM_SCROLLCARET, 0, 0);
+}
+
 LRESULT CmdGoTo() {
     INT_PTR line = DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_GOTO), MainWindow, GoToDialogProc,
                                    static_cast<LPARAM>(PositionLine()));
-    if (line <= 0) return 0;
-    // The start of the line, as Ctrl+Home and Ctrl+End find theirs: one
-    // question to the control and one move, whatever the document's size.
-    long at = static_cast<long>(SendMessageA(EditorControl, EM_LINEINDEX, static_cast<WPARAM>(line - 1), 0));
-    if (at < 0) return 0;
-    SendMessageA(EditorControl, EM_SETSEL, static_cast<WPARAM>(at), at);
-    SendMessageA(EditorControl, EM_SCROLLCARET, 0, 0);
+    if (line > 0) CaretToLine(static_cast<long>(line), chosenStart);
     return 0;
 }

@@ -52,10 +52,16 @@ struct CaretLineMemo {
 };
 CaretLineMemo memo;
 
-long CaretLine(long lineStart, long caret) {
-    long lineCount = static_cast<long>(SendMessageA(EditorControl, EM_GETLINECOUNT, 0, 0));
+// What the memo holds of the whole text: the number of lines and the length.
+void CountLines(long& lineCount, long& length) {
+    lineCount = static_cast<long>(SendMessageA(EditorControl, EM_GETLINECOUNT, 0, 0));
     GETTEXTLENGTHEX how{GTL_NUMCHARS, CP_ACP};
-    long length = static_cast<long>(SendMessageA(EditorControl, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&how), 0));
+    length = static_cast<long>(SendMessageA(EditorControl, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&how), 0));
+}
+
+long CaretLine(long lineStart, long caret) {
+    long lineCount = 0, length = 0;
+    CountLines(lineCount, length);
     bool sameLines = memo.control == EditorControl && memo.quietPeriods == UiQuietPeriods &&
                      memo.lineStart == lineStart && memo.lineCount == lineCount;
     bool editAtCaret = length == memo.length || length - memo.length == caret - memo.caret;
@@ -140,6 +146,12 @@ LRESULT UpdatePosition(const SELCHANGE* change) {
 void ShowCaretPosition() {
     CHARRANGE selection = EditorSelection();
     ShowPositionOf(selection.cpMin, selection.cpMax);
+}
+
+void NoteCaretLine(long lineStart, long line) {
+    long lineCount = 0, length = 0;
+    CountLines(lineCount, length);
+    memo = {EditorControl, UiQuietPeriods, lineStart, lineCount, length, lineStart, line};
 }
 
 long PositionLine() {

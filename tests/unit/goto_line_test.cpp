@@ -1,5 +1,6 @@
 #include "editing/goto_line.h"
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,23 @@ TEST(GoToLine, NumbersThatNameALine) {
         EXPECT_EQ(choice.line, c.line) << c.typed;
         EXPECT_EQ(choice.problem, "") << c.typed;
     }
+}
+
+// The dialog asks with the most lines there can be first (the control then
+// says whether the line is there): the largest number still reads whole, and
+// one past it is past the end, without overflow.
+TEST(GoToLine, TheLargestCountReadsWithoutOverflow) {
+    constexpr long Most = std::numeric_limits<long>::max();
+    const std::string most = std::to_string(Most);
+    EXPECT_EQ(ChooseLine(most, Most).line, Most);
+    EXPECT_EQ(ChooseLine(most, Most).problem, "");
+    std::string onePast = most;
+    onePast.back() = static_cast<char>(onePast.back() + 1);
+    EXPECT_EQ(ChooseLine(onePast, Most).line, 0);
+    EXPECT_EQ(ChooseLine(onePast, Most).problem.substr(0, 17 + onePast.size()),
+              "There is no line " + onePast);
+    EXPECT_EQ(ChooseLine(most + "0", Most).line, 0);
+    EXPECT_EQ(ChooseLine("1" + std::string(30, '0'), Most).line, 0);
 }
 
 TEST(GoToLine, EveryWrongInputIsToldWithTheNumberOfLines) {
