@@ -15,25 +15,12 @@
 #include <vector>
 
 using measure::Drain;
+using measure::Key;
 using measure::Median;
 using measure::Now;
 
 namespace {
 
-void Key(WORD vk, bool ctrl) {
-    BYTE saved[256], state[256];
-    GetKeyboardState(saved);
-    std::memcpy(state, saved, sizeof state);
-    if (ctrl) state[VK_CONTROL] = state[VK_LCONTROL] = 0x80;
-    SetKeyboardState(state);
-    UINT scan = MapVirtualKeyA(vk, 0);
-    LPARAM lp = 1 | (static_cast<LPARAM>(scan) << 16) | (1 << 24);
-    PostMessageA(EditorControl, WM_KEYDOWN, vk, lp);
-    Drain();
-    PostMessageA(EditorControl, WM_KEYUP, vk, lp | static_cast<LPARAM>(0xC0000000));
-    Drain();
-    SetKeyboardState(saved);
-}
 
 // The median of `runs` runs of `work` from the top of the text; seconds.
 template <class Work> double FromTheTop(int runs, Work work) {
@@ -106,16 +93,8 @@ int main(int argc, char** argv) {
     CreateDirectoryA(folder.c_str(), nullptr);
     std::string file = folder + "big.txt";
     {
-        std::string text;
-        for (unsigned line = 0; text.size() < static_cast<size_t>(mb) * 1024 * 1024; ++line) {
-            unsigned len = 20 + (line * 7919u) % 60;
-            for (unsigned i = 0; i < len; ++i) text += static_cast<char>(i % 9 == 8 ? ' ' : 'a' + (line + i) % 26);
-            text += "\r\n";
-        }
-        HANDLE f = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        DWORD written = 0;
-        WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-        CloseHandle(f);
+        std::string text = measure::ShortLines(mb);
+        measure::WriteWholeFile(file, text);
         std::printf("document: %d MB, %lu bytes\n", mb, static_cast<unsigned long>(text.size()));
     }
     std::string commandLine = "\"" + folder + "tolva.exe\"";

@@ -2,6 +2,7 @@
 // caret's move to the start of a line as the position item counts lines, and
 // the message for every number that names no line.
 #include "harness.h"
+#include "started_editor.h"
 #include "macro_cfg.h"
 #include "base/state.h"
 #include "control/control.h"
@@ -87,15 +88,7 @@ GoToRun RunGoTo(const std::vector<std::string>& tries, bool byKey = true, bool c
     return run;
 }
 
-class GoTo : public testing::Test {
-protected:
-    EditorSession session;
-    void SetUp() override {
-        ASSERT_TRUE(session.Start());
-        SetFocus(EditorControl);
-        Pump();
-    }
-};
+class GoTo : public StartedEditor {};
 
 const std::string FewLines = "one\rtwo\r  three\rfour";
 
