@@ -231,6 +231,7 @@ static LRESULT BuiltInCommand(HWND wnd, UINT id, WPARAM wp, LPARAM lp) {
     case IDM_REPLACE: return CmdReplace();
     case IDM_FINDNEXT: return CmdFindNext();
     case IDM_FINDPREV: return CmdFindPrev();
+    case IDM_GOTO: return CmdGoTo();
     case IDM_POSITION: return ShowStatistics();
     default:
         // Ctrl+J (1547), "Empty" (1548) and every id without a command.

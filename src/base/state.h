@@ -23,7 +23,7 @@ enum : DWORD {
 };
 constexpr int PATH_BYTES = 260;
 constexpr int SEARCH_TEXT_BYTES = 200;
-constexpr int BUILTIN_ACCEL_COUNT = 23;
+constexpr int BUILTIN_ACCEL_COUNT = 24;
 
 // Sizes of 32-bit Windows records, whatever the headers' structs say.
 constexpr DWORD OPENFILENAME_SIZE_32 = 76;

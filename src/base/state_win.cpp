@@ -65,6 +65,7 @@ const ACCEL BuiltInAccelerators[BUILTIN_ACCEL_COUNT] = {
     A(0x07, VK_F3, IDM_SWITCHCASE),
     A(0x03, VK_F1, IDM_HELP),     A(0x03, VK_F2, IDM_SAVE),
     A(0x03, VK_ESCAPE, IDM_EXIT),
+    A(0x0B, 'G', IDM_GOTO),
 };
 #undef A
 static_assert(sizeof(ACCEL) == 6, "ACCEL records are 6 bytes");

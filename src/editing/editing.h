@@ -29,6 +29,18 @@ void ShowCaretPosition();
 // Puts `text` into the position item (the caret's place, or how far long work is).
 void ShowInPositionItem(const char* text);
 LRESULT ShowStatistics();
+// The line the position item shows for the selection as it is now.
+long PositionLine();
+// The caret goes to `lineStart`, where the control says `line` starts: the
+// position item takes the line from here rather than ask the control.
+void NoteCaretLine(long lineStart, long line);
+// Go To: asks for a line number and puts the caret at the start of that line.
+LRESULT CmdGoTo();
+// Where `line` (counted from 1, as the position item counts) starts; -1 past
+// the last line. And the caret's move to `start`, that line's start, scrolled
+// into view.
+long StartOfLine(long line);
+void CaretToLine(long line, long start);
 
 // ---- the word keys (wordkeys_win.cpp) ----
 // Wine's control takes one character on Ctrl+Backspace and Ctrl+Delete: these

@@ -6,6 +6,7 @@
 #define IDR_WILDCARDMENUS    132
 #define IDD_PREFERENCES      103
 #define IDD_FILEEXTRA        130
+#define IDD_GOTO             131
 
 #define IDM_PREFERENCES      104
 #define IDM_EXIT             105
@@ -41,6 +42,7 @@
 #define IDM_ALIGNJUSTIFY     1547
 #define IDM_EXPLORER_EMPTY   1548
 #define IDM_HELP             1549
+#define IDM_GOTO             1550
 
 #define IDM_MACRO_FIRST      0x1000
 #define IDM_SHELL_FIRST      0x4000
@@ -73,6 +75,9 @@
 #define IDC_NEWWINDOW        1021
 #define IDC_ENCODING         1022
 #define IDC_ENCODINGLABEL    1023
+
+// Go To dialog (131)
+#define IDC_GOTOLINE         1024
 
 // Wildcard menu items: 0x8000 + the character after the escape
 #define IDM_WC_CURSOR        0x8063

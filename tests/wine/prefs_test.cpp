@@ -307,7 +307,7 @@ TEST(PrefsWine, EditMacrosAndOptionsThenOkRebuildsEverythingAndWritesTheFile) {
     EXPECT_EQ(AcceleratorEntries[1].fVirt, 0x0B);
     EXPECT_EQ(AcceleratorEntries[1].key, '1');
     EXPECT_EQ(AcceleratorEntries[2].cmd, 0x1002);
-    EXPECT_EQ(CopyAcceleratorTableA(AcceleratorTable, nullptr, 0), 3 + 23);
+    EXPECT_EQ(CopyAcceleratorTableA(AcceleratorTable, nullptr, 0), 3 + 24);
     EXPECT_EQ(GetMenuItemCount(GetSubMenu(GetMenu(MainWindow), 4)), 3);
     EXPECT_EQ(PopupText(1), "omega%%\tCtrl+1");
     EXPECT_EQ(PopupText(2), "zeta\tCtrl+1");
@@ -588,7 +588,7 @@ TEST(PrefsWine, OkWithoutChangesSortsTheStoreRebuildsMenuAndKeysAndWrites) {
     EXPECT_EQ(AcceleratorEntries[1].cmd, 0x1001);
     EXPECT_EQ(PopupText(0), "beta\tCtrl+2");
     EXPECT_EQ(PopupText(1), "zeta\tCtrl+1");
-    EXPECT_EQ(CopyAcceleratorTableA(AcceleratorTable, nullptr, 0), 2 + 23);
+    EXPECT_EQ(CopyAcceleratorTableA(AcceleratorTable, nullptr, 0), 2 + 24);
     EXPECT_EQ(ReadFileBytes(session.Path("tolva.cfg")),
               MacroCfg({{0x0B, '2', "beta"}, {0x0B, '1', "zeta"}}, 0x399 | (OptionFlags & OPT_UIACTIVE)));
     SetEditorText("");
