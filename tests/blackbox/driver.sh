@@ -12,6 +12,7 @@
 #   bb_type TEXT          type text with real key presses
 #   bb_caption            the caption, as hex bytes
 #   bb_dialogs            "caption|text" of each visible dialog and message box
+#   bb_expect_no_dialog TEXT   no dialog is shown, or none is any longer within 10 s; else fails with TEXT
 #   bb_click CAPTION ID   a real mouse click on control ID of the visible dialog CAPTION
 #   bb_item_text CAPTION ID   the text of that control
 #   bb_shot [NAME]        screenshot into build/blackbox/NAME.png
@@ -110,6 +111,17 @@ bb_hex() { od -An -v -tx1 "$1" | tr -d ' \n'; }
 bb_text_hex() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
 # The bytes of the caption the editor shows for the document named $1.
 bb_caption_hex() { printf '%s \x97 Tolvane Edit' "$1" | od -An -v -tx1 | tr -d ' \n'; }
+# No dialog or message box is shown, or none is any longer within 10 s (one
+# that a key closes goes when the program has the key); else fails with TEXT.
+bb_expect_no_dialog() {
+  local shown
+  for _ in $(seq 50); do
+    shown=$(bb_dialogs)
+    [ -z "$shown" ] && return 0
+    sleep 0.2
+  done
+  bb_fail "$1: $shown"
+}
 # Waits up to $1 seconds for a dialog whose line matches $2.
 bb_wait_dialog() {
   for _ in $(seq $(( $1 * 2 ))); do

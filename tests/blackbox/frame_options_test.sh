@@ -61,7 +61,7 @@ shown() {
 }
 typed_after() {
   sleep 0.5
-  [ -z "$(bb_dialogs)" ] || bb_fail "after $1 still shown: $(bb_dialogs)"
+  bb_expect_no_dialog "after $1 still shown"
   bb_type "X"
   bb_keys ctrl+s
   for _ in $(seq 15); do [ "$(cat "$(bb_path doc.txt)")" = abXef ] && break; sleep 0.2; done

@@ -68,7 +68,7 @@ bb_keys F2 ctrl+s F3
 bb_expect_bytes "$(bb_path a.txt)" "$(bb_text_hex 'abc abc')"
 bb_keys Escape
 sleep 0.5
-[ -z "$(bb_dialogs)" ] || bb_fail "Escape left $(bb_dialogs)"
+bb_expect_no_dialog "Escape left"
 [ -n "$(bb_running)" ] || bb_fail "Escape in the Find dialog ended the program"
 bb_keys ctrl+s                       # back in the text the keys save again
 bb_expect_bytes "$(bb_path a.txt)" "$(bb_text_hex 'abc abcZ')"
@@ -94,7 +94,7 @@ bb_dialogs | grep -qF "Tolvane Edit|Error while saving configuration." || bb_fai
 wine "$PROBE" foreground 2>/dev/null | grep -q '^#32770|Tolvane Edit|' || bb_fail "the error is not in front"
 bb_keys Return
 sleep 1
-[ -z "$(bb_dialogs)" ] || bb_fail "still shown: $(bb_dialogs)"
+bb_expect_no_dialog "still shown"
 [ "$(bb_caption)" = "$(bb_caption_hex "$(bb_winpath b.txt)")" ] || bb_fail "b.txt did not open: $(bb_caption)"
 bb_type "Z"
 bb_keys ctrl+s
@@ -146,7 +146,7 @@ BB_DIR="$BB_DIR/$sub"
 bb_start
 bb_keys Escape
 sleep 0.5
-[ -z "$(bb_dialogs)" ] || bb_fail "a message at exit: $(bb_dialogs)"
+bb_expect_no_dialog "a message at exit"
 bb_wait_exit
 [ "$(stat -c %s "$(bb_path tolva.cfg)")" = 133 ] || bb_fail "no settings file in the deep folder"
 [ "$(ls "$BB_DIR")" = "$(printf 'tolva.cfg\ntolva.exe')" ] || bb_fail "left in the folder: $(ls "$BB_DIR")"

@@ -36,7 +36,7 @@ printf 'one' > "$(bb_path doc.txt)"
 bb_start "$(bb_winpath doc.txt)"
 bb_keys ctrl+j                      # bound to nothing: no line break, no change
 bb_keys ctrl+p                      # shown beside Print but bound to nothing: no dialog, no character
-[ -z "$(bb_dialogs)" ] || bb_fail "Ctrl+P showed $(bb_dialogs)"
+bb_expect_no_dialog "Ctrl+P showed"
 bb_keys ctrl+Insert                 # nothing selected: copies the whole text
 bb_keys ctrl+End shift+Insert       # oneone
 bb_keys ctrl+v                      # oneoneone
