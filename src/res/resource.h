@@ -48,6 +48,9 @@
 #define IDM_SHELL_FIRST      0x4000
 #define IDM_SHELL_LAST       0x7FFF
 #define IDM_RECENT_FIRST     0x8000
+// Items of the two wildcard menus (menu 132): this bit and the character code of
+// the letter they insert.
+#define IDM_WILDCARD_BIT     0x8000
 
 // Preferences dialog (103)
 #define IDC_PREFICON         99

@@ -87,7 +87,7 @@ UINT_PTR CALLBACK FindReplaceHook(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
         HookTarget = reinterpret_cast<HWND>(GetDlgItem(dlg, id));
         return FALSE;
     }
-    if (id & 0x8000) {
+    if (id & IDM_WILDCARD_BIT) {
         ScratchA[0] = '^';
         ScratchA[1] = static_cast<char>(id & 0xFF);
         ScratchA[2] = '\0';
