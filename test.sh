@@ -200,7 +200,7 @@ if (want wine || want blackbox) && [ "$win_ok" -eq 0 ]; then
   echo "== Windows build failed"; failing_logs+=(build/win-build.log); failed=1; count 0 1
 fi
 if want wine && [ "$win_ok" -eq 1 ]; then
-  echo "== Wine tests ($(span wine), $JOBS workers beside the black-box tests)"
+  echo "== Wine tests ($(span wine), in a pool of $JOBS with the black-box tests)"
   for i in "${items[@]}"; do
     [[ $i == wine:* ]] || continue
     s=${i#wine:}; f=$(pool_item_file "$i")
