@@ -25,6 +25,12 @@ void PushRecentFile();
 void BuildRecentFilesMenu();
 LRESULT CmdRecentFile(int slot);
 UINT_PTR CALLBACK FileDialogHook(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
+// Shows the Open (or Save As) dialog that OpenFileParams describes, in its wide
+// form: its file buffer (a path text, base/path.h) fills the name box, and the
+// chosen path goes back into it, the file title too where the record has a
+// buffer for it. False when cancelled, or when the chosen path cannot be held
+// (said in a message).
+bool ShowFileDialog(bool save);
 // The encoding chosen in the last Save As dialog confirmed (it starts at the
 // document's own).
 extern TextEncoding SaveAsEncoding;

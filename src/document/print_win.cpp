@@ -3,6 +3,7 @@
 #include "document/document.h"
 #include "document/print.h"
 #include "base/state.h"
+#include "base/path.h"
 #include "control/control.h"
 #include <algorithm>
 #include <cstddef>
@@ -142,7 +143,12 @@ LRESULT CmdPrint() {
     HDC dc = PrintParams.hDC;
     PrintParams.hDC = nullptr;
 
-    bool started = StartDocA(dc, &PrintDocInfo) > 0;
+    // The job bears the document's name as the system names the file.
+    const std::wstring name = WidePath(PrintDocInfo.lpszDocName ? PrintDocInfo.lpszDocName : "");
+    DOCINFOW job{};
+    job.cbSize = sizeof job;
+    job.lpszDocName = name.c_str();
+    bool started = StartDocW(dc, &job) > 0;
     bool printed = false;
     if (started) {
         SetArrowOrWait(true);

@@ -77,10 +77,13 @@ std::vector<std::string> BoxItems(HWND box) {
     return items;
 }
 
+// The file dialogs are wide: the dialog answers in UTF-16 whoever asks.
 std::string DialogFolder(HWND fileDialog) {
-    char folder[MAX_PATH] = {};
-    SendMessageA(fileDialog, CDM_GETFOLDERPATH, sizeof folder, reinterpret_cast<LPARAM>(folder));
-    return folder;
+    wchar_t folder[MAX_PATH] = {};
+    SendMessageW(fileDialog, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(folder));
+    char ansi[MAX_PATH * 2] = {};
+    WideCharToMultiByte(CP_ACP, 0, folder, -1, ansi, sizeof ansi, nullptr, nullptr);
+    return ansi;
 }
 
 // What a file-dialog action saw before it pressed OK.
