@@ -7,6 +7,7 @@
 #include "base/busy.h"
 #include "app/startup.h"
 #include "base/state.h"
+#include "document/document.h"
 #include "control/control.h"
 #include "editing/editing.h"
 #include "res/resource.h"
@@ -288,6 +289,7 @@ bool BusyWindowMessage(HWND, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     case WM_CONTEXTMENU:
     case WM_AFTERKEY:
     case WM_AFTERBUSY:
+    case WM_DROPPEDFILES:
         KeptMessages.push_back({msg, wp, lp});
         return true;
     default:

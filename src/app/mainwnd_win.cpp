@@ -251,6 +251,10 @@ static LRESULT RouteCommand(HWND wnd, WPARAM wp, LPARAM lp) {
     return BuiltInCommand(wnd, id, wp, lp);
 }
 
+#ifndef WM_DPICHANGED
+#define WM_DPICHANGED 0x02E0
+#endif
+
 LRESULT CALLBACK MainWindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     // During long work, what would run the editor's handlers waits for its end.
     if (LRESULT result = 0; BusyWindowMessage(wnd, msg, wp, lp, result)) return result;
@@ -276,6 +280,11 @@ LRESULT CALLBACK MainWindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
             const MSGFILTER* filter = reinterpret_cast<const MSGFILTER*>(lp);
             if (LRESULT done = KeyboardFilter(filter)) return done;
             return EditKeys(filter);
+        }
+        if (hdr->code == EN_DROPFILES) {
+            // Files, not text, dropped on the control: the editor opens them.
+            TakeDroppedFiles(static_cast<HDROP>(reinterpret_cast<const ENDROPFILES*>(lp)->hDrop));
+            return 0;
         }
         if (hdr->code == EN_SELCHANGE && UiActive()) {
             KeepTabStops();
@@ -304,6 +313,22 @@ LRESULT CALLBACK MainWindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
             ChangeRefused();
             return 0;
         }
+    case WM_DPICHANGED: {
+        // Another monitor or another scale: the window takes the place the
+        // system suggests, and its text the new scale.
+        const RECT* place = reinterpret_cast<const RECT*>(lp);
+        SetWindowPos(wnd, nullptr, place->left, place->top, place->right - place->left, place->bottom - place->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        FollowDisplayScale(HIWORD(wp));
+        return 0;
+    }
+    case WM_DROPFILES:
+        TakeDroppedFiles(reinterpret_cast<HDROP>(wp));
+        DragFinish(reinterpret_cast<HDROP>(wp));
+        return 0;
+    case WM_DROPPEDFILES:
+        OpenDroppedFiles();
+        return 0;
     case WM_QUESTIONANSWERED:
         EndStaleEditorClick();
         return 0;

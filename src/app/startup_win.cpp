@@ -9,6 +9,7 @@
 #include "control/control.h"
 #include "editing/editing.h"
 #include <commctrl.h>
+#include <shellapi.h>
 #include <cstring>
 #include <string>
 
@@ -88,6 +89,8 @@ bool StartEditor(HINSTANCE instance, const wchar_t* wideCommandLine) {
 
     MainWindow = CreateWindowExA(0, "TL_EDIT", "Tolvane Edit", 0xCF0000, CW_USEDEFAULT, 0,
                                  CW_USEDEFAULT, 0, nullptr, nullptr, instance, nullptr);
+    // Files dropped on the window open as Open opens them.
+    DragAcceptFiles(MainWindow, TRUE);
     FindReplaceParams.hwndOwner = MainWindow;
     OpenFileParams.hwndOwner = MainWindow;
     ColorParams.hwndOwner = MainWindow;

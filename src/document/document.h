@@ -2,6 +2,8 @@
 // outside changes, printing and the Explorer menu (Win32 glue entry points).
 #pragma once
 #include <windows.h>
+#include <shellapi.h>
+#include <string>
 #include <string_view>
 #include "control/control_memory.h"
 #include "control/textcodec.h"
@@ -34,6 +36,17 @@ bool ShowFileDialog(bool save);
 // The encoding chosen in the last Save As dialog confirmed (it starts at the
 // document's own).
 extern TextEncoding SaveAsEncoding;
+
+// Starts the program beside the settings file on `path` (Open in a new window).
+void StartSecondInstance(const std::wstring& path);
+
+// files dropped on the window (drop_win.cpp)
+// Takes the names of a drop and posts WM_DROPPEDFILES; the drop handle stays the caller's.
+void TakeDroppedFiles(HDROP drop);
+constexpr UINT WM_DROPPEDFILES = WM_APP + 4;
+// The first dropped file opens here (the save question first), each other one
+// in a new window.
+void OpenDroppedFiles();
 
 // outside changes and save on switch (activation_win.cpp)
 // True while the save on switching programs runs: nobody is there to answer a question.

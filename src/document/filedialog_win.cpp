@@ -98,8 +98,7 @@ static void StoreFolders(HWND dlg) {
     }
 }
 
-// The program beside the settings file, started on the chosen file.
-static void StartSecondInstance(const std::wstring& chosen) {
+void StartSecondInstance(const std::wstring& chosen) {
     std::wstring program = WidePath(SettingsFilePath);
     if (program.size() < 3) return;
     program.replace(program.size() - 3, 3, L"exe");

@@ -185,6 +185,16 @@ DialogAction ChooseFile(const std::string& path) {
     };
 }
 
+DialogAction ChooseWideFile(const std::wstring& path) {
+    return [path](HWND d) {
+        HWND field = FileNameField(d);
+        if (!field) return false;
+        SetWindowTextW(field, path.c_str());
+        ClickButton(d, IDOK);
+        return true;
+    };
+}
+
 DialogAction CancelFileDialog(const std::string& typed) {
     return [typed](HWND d) {
         HWND field = FileNameField(d);
@@ -253,17 +263,23 @@ EditorSession::~EditorSession() {
     if (running_) Stop();
 }
 
-bool EditorSession::Start(const std::string& args) {
+template <typename Char> static bool StartWith(const Char* commandLine, bool& running) {
     EnsureResponder();
     ResetEditorState();
     quitSeen = false;
-    std::string commandLine = "\"" + folder_ + "tolva.exe\"";
-    if (!args.empty()) commandLine += " " + args;
-    bool loop = StartEditor(GetModuleHandleA(nullptr), commandLine.c_str());
-    running_ = true;
+    bool loop = StartEditor(GetModuleHandleA(nullptr), commandLine);
+    running = true;
     Pump();
     return loop;
 }
+
+bool EditorSession::Start(const std::string& args) {
+    std::string commandLine = "\"" + folder_ + "tolva.exe\"";
+    if (!args.empty()) commandLine += " " + args;
+    return StartWith(commandLine.c_str(), running_);
+}
+
+bool EditorSession::StartWide(const std::wstring& commandLine) { return StartWith(commandLine.c_str(), running_); }
 
 void EditorSession::Finish() {
     for (int i = 0; i < 400 && !quitSeen; ++i) Pump(5);

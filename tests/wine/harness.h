@@ -40,6 +40,9 @@ public:
     // Runs start-up with the given argument string (quote it yourself if needed);
     // returns what start-up returned (false after a print from the command line).
     bool Start(const std::string& args = "");
+    // Runs start-up with a whole command line of its own in UTF-16, program
+    // path included (for a program folder outside the code page).
+    bool StartWide(const std::wstring& commandLine);
     // Ends the run the normal way but without the save question: clears the
     // modified flag, sends WM_CLOSE, pumps until WM_QUIT, resets the state.
     void Stop();
@@ -108,6 +111,8 @@ int UnansweredDialogs();
 // and presses OK (ChooseFile) or Cancel (CancelFileDialog).
 DialogAction ChooseFile(const std::string& path);
 DialogAction CancelFileDialog(const std::string& typed = "");
+// The same with a name in UTF-16 (pasted into the name field as a person would).
+DialogAction ChooseWideFile(const std::wstring& path);
 
 // Helpers for actions.
 void ClickButton(HWND dialog, int id);

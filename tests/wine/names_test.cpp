@@ -1,0 +1,455 @@
+// File names outside the code page (CJK, Greek, Cyrillic; Windows-1252 under
+// Wine): the command line, the file dialogs, saving, the caption, the recent
+// list with tolva.cfg, a program folder outside the code page, the outside-change
+// check, the Explorer menu, the name wildcards and files dropped on the window.
+#include "harness.h"
+#include "base/path.h"
+#include "base/state.h"
+#include "control/control.h"
+#include "document/document.h"
+#include "settings/settings_codec.h"
+#include "res/resource.h"
+#include "macro_cfg.h"
+#include <gtest/gtest.h>
+#include <shlobj.h>
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::wstring W(const std::string& utf8) { return WideFromUtf8(utf8); }
+std::wstring W(const char* utf8) { return WideFromUtf8(utf8); }
+
+void WriteWide(const std::wstring& path, const std::string& bytes) {
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(f);
+}
+
+// "<missing>" when the file cannot be read.
+std::string ReadWide(const std::wstring& path) {
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return "<missing>";
+    std::string bytes;
+    char block[4096];
+    DWORD got = 0;
+    while (ReadFile(f, block, sizeof block, &got, nullptr) && got > 0) bytes.append(block, got);
+    CloseHandle(f);
+    return bytes;
+}
+
+bool ExistsWide(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// The caption as the title bar and other programs see it (a question through
+// the ANSI window procedure gets it in the code page).
+std::wstring WideCaption() {
+    wchar_t text[1024] = {};
+    InternalGetWindowText(MainWindow, text, 1024);
+    return text;
+}
+
+std::wstring WideCurrentPath() { return WidePath(CurrentFilePath); }
+
+void Command(UINT id) {
+    SendMessageA(MainWindow, WM_COMMAND, id, 0);
+    Pump();
+}
+
+// A folder of the session's folder, made with a name outside the code page.
+std::wstring WideFolder(const EditorSession& s, const char* utf8Name) {
+    std::wstring folder = W(s.Folder()) + W(utf8Name);
+    CreateDirectoryW(folder.c_str(), nullptr);
+    return folder + L"\\";
+}
+
+std::wstring ProgramLine(const EditorSession& s) { return L"\"" + W(s.Folder()) + L"tolva.exe\""; }
+
+const wchar_t kDash[] = L" \u2014 Tolvane Edit";
+
+struct NameCase {
+    const char* folder;   // "" for the session's folder itself
+    const char* name;
+    bool quoted;
+};
+
+// The name reaches the file it names, quoted or not (blanks need no quotes),
+// and the save writes that file; the caption shows the name with the em dash.
+TEST(WideNames, CommandLineOpensAndSavesTheNamedFile) {
+    const NameCase cases[] = {
+        {"", "日本語.txt", false},
+        {"Ελληνικά", "a.txt", true},
+        {"Ελληνικά φάκελος", "σημείωση με κενά.txt", false},
+        {"", "Кириллица.txt", true},
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorSession s;
+        std::wstring folder = c.folder[0] ? WideFolder(s, c.folder) : W(s.Folder());
+        std::wstring path = folder + W(c.name);
+        WriteWide(path, "from disk");
+        std::wstring line = ProgramLine(s) + L" " + (c.quoted ? L"\"" + path + L"\"" : path);
+        ASSERT_TRUE(s.StartWide(line));
+        EXPECT_EQ(DialogsSeen().size(), 0u);
+        EXPECT_EQ(EditorText(), "from disk");
+        EXPECT_EQ(WideCurrentPath(), path);
+        EXPECT_TRUE(IsWidePathText(CurrentFilePath));
+        EXPECT_EQ(WideCaption(), path + kDash);   // the full path by default
+        OptionFlags &= ~OPT_PATHINCAPTION;
+        SetDocumentCaption();
+        EXPECT_EQ(WideCaption(), W(c.name) + kDash);
+        SetEditorText("written back");
+        Command(IDM_SAVE);
+        EXPECT_EQ(ReadWide(path), "written back");
+        // The save's temporary copy went into the file's place: nothing else is left.
+        WIN32_FIND_DATAW found;
+        HANDLE search = FindFirstFileW((folder + L"tlv*.tmp").c_str(), &found);
+        EXPECT_EQ(search, INVALID_HANDLE_VALUE);
+        if (search != INVALID_HANDLE_VALUE) FindClose(search);
+        s.Stop();
+    }
+}
+
+// A name that does not exist is created empty, as any other name is; "/p"
+// before a wide name still names that file (the print itself is Print's test).
+TEST(WideNames, CommandLineCreatesAMissingNameAndTheCaptionShowsPathOrName) {
+    EditorSession s;
+    std::wstring path = WideFolder(s, "Новая папка") + W("пустой.txt");
+    ASSERT_TRUE(s.StartWide(ProgramLine(s) + L" " + path));
+    EXPECT_TRUE(ExistsWide(path));
+    EXPECT_EQ(EditorText(), "");
+    EXPECT_EQ(WideCaption(), path + kDash);
+    OptionFlags &= ~OPT_PATHINCAPTION;
+    SetDocumentCaption();
+    EXPECT_EQ(WideCaption(), W("пустой.txt") + kDash);
+    s.Stop();
+}
+
+// "Ωmega.txt" pasted into Save As writes Ωmega.txt; Omega.txt beside it, the
+// ANSI look-alike, stays as it was. The new name is shown and listed.
+TEST(WideNames, SaveAsWritesTheNamedFileNotItsAnsiLookAlike) {
+    EditorSession s;
+    std::wstring omegaAnsi = W(s.Folder()) + L"Omega.txt";
+    std::wstring omega = W(s.Folder()) + W("Ωmega.txt");
+    WriteWide(omegaAnsi, "the other file");
+    ASSERT_TRUE(s.Start());
+    SetEditorText("new text");
+    Respond(ChooseWideFile(omega));
+    Command(IDM_SAVEAS);
+    EXPECT_EQ(PendingResponses(), 0u);
+    EXPECT_EQ(ReadWide(omega), "new text");
+    EXPECT_EQ(ReadWide(omegaAnsi), "the other file");
+    EXPECT_EQ(WideCurrentPath(), omega);
+    EXPECT_EQ(WideCaption(), omega + kDash);
+    EXPECT_EQ(WidePath(RecentFiles[0]), omega);
+    EXPECT_FALSE(EditorModified());
+
+    // Open through the dialog brings it back, and Save rewrites that file again.
+    Command(IDM_NEW);
+    Respond(ChooseWideFile(omega));
+    Command(IDM_OPEN);
+    EXPECT_EQ(EditorText(), "new text");
+    SetEditorText("second save");
+    Command(IDM_SAVE);
+    EXPECT_EQ(ReadWide(omega), "second save");
+    EXPECT_EQ(ReadWide(omegaAnsi), "the other file");
+    s.Stop();
+}
+
+// Read-only and hidden stay on a wide name's file through a save.
+TEST(WideNames, SaveKeepsTheAttributesOfAWideNamesFile) {
+    EditorSession s;
+    std::wstring path = W(s.Folder()) + W("Только чтение.txt");
+    WriteWide(path, "old");
+    ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_TRUE(s.StartWide(ProgramLine(s) + L" " + path));
+    SetEditorText("new");
+    Command(IDM_SAVE);
+    EXPECT_EQ(DialogsSeen().size(), 0u);
+    EXPECT_EQ(ReadWide(path), "new");
+    EXPECT_EQ(GetFileAttributesW(path.c_str()) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN),
+              static_cast<DWORD>(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    s.Stop();
+}
+
+// The recent list keeps a wide name as the mark and UTF-8, an ANSI name byte
+// for byte; the File menu shows both, and the item opens the wide file.
+TEST(WideNames, RecentListAndSettingsFileKeepWideAndAnsiPaths) {
+    EditorSession s;
+    std::wstring wide = WideFolder(s, "Ελληνικά") + W("σημείωση.txt");
+    WriteWide(wide, "greek");
+    const std::string ansi = s.Path("caf\xE9.txt");   // é in Windows-1252
+    WriteFileBytes(ansi, "ansi");
+    {
+        SettingsData d;
+        std::memcpy(d.faceName.data(), "Courier New", 12);
+        d.recentFiles[0] = ansi;
+        d.recentFolders[0] = PathTextOf(W(s.Folder()) + W("Ελληνικά"));
+        WriteFileBytes(s.Path("tolva.cfg"), EncodeSettings(d));
+    }
+    ASSERT_TRUE(s.StartWide(ProgramLine(s) + L" " + wide));
+    EXPECT_EQ(WidePath(RecentFiles[0]), wide);
+    EXPECT_EQ(std::string(RecentFiles[1]), ansi);
+    s.Stop();
+
+    std::optional<SettingsData> stored = DecodeSettings(ReadFileBytes(s.Path("tolva.cfg")));
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->recentFiles[0], "|" + Utf8FromWide(wide));
+    EXPECT_EQ(stored->recentFiles[1], ansi);   // byte for byte as before
+    EXPECT_EQ(stored->recentFolders[0], "|" + Utf8FromWide(W(s.Folder()) + W("Ελληνικά")));
+    // An older copy that takes the stored entry for an ANSI path can open or
+    // create no file with it.
+    HANDLE old = CreateFileA(stored->recentFiles[0].c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_EQ(old, INVALID_HANDLE_VALUE);
+    if (old != INVALID_HANDLE_VALUE) CloseHandle(old);
+
+    ASSERT_TRUE(s.Start());
+    HMENU file = GetSubMenu(GetMenu(MainWindow), 0);
+    wchar_t label[128] = {};
+    GetMenuStringW(file, IDM_RECENT_FIRST + 0, label, 128, MF_BYCOMMAND);
+    EXPECT_EQ(std::wstring(label), W("&0 σημείωση.txt"));
+    GetMenuStringW(file, IDM_RECENT_FIRST + 1, label, 128, MF_BYCOMMAND);
+    EXPECT_EQ(std::wstring(label), W("&1 café.txt"));
+    Command(IDM_RECENT_FIRST + 0);
+    EXPECT_EQ(EditorText(), "greek");
+    EXPECT_EQ(WideCurrentPath(), wide);
+    s.Stop();
+}
+
+// A program folder outside the code page keeps its settings: no error at exit,
+// and the next start reads what the last one wrote.
+TEST(WideNames, ProgramFolderOutsideTheCodePageKeepsItsSettings) {
+    EditorSession s;
+    std::wstring programFolder = WideFolder(s, "Łukasz-Ωmega");
+    std::wstring line = L"\"" + programFolder + L"tolva.exe\"";
+    ASSERT_TRUE(s.StartWide(line));
+    EXPECT_EQ(WidePath(SettingsFilePath), programFolder + L"tolva.cfg");
+    OptionFlags ^= OPT_WORDWRAP;
+    const DWORD options = OptionFlags & ~OPT_UIACTIVE;
+    s.Stop();
+    EXPECT_EQ(DialogsSeen().size(), 0u) << (DialogsSeen().empty() ? "" : DialogsSeen()[0].text);
+    std::optional<SettingsData> stored = DecodeSettings(ReadWide(programFolder + L"tolva.cfg"));
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->options & ~OPT_UIACTIVE, options);
+    ASSERT_TRUE(s.StartWide(line));
+    EXPECT_EQ(OptionFlags & ~OPT_UIACTIVE, options);
+    s.Stop();
+}
+
+// A name whose path text cannot be held is refused like a file that cannot be
+// opened, and the document shown stays as it was.
+TEST(WideNames, NameTooLongToHoldIsRefusedAndNothingIsCreated) {
+    EditorSession s;
+    std::string longName;
+    for (int i = 0; i < 80; ++i) longName += "語";   // 240 bytes of UTF-8, 80 characters
+    std::wstring path = W(s.Folder()) + W(longName) + L".txt";
+    ASSERT_LT(path.size(), static_cast<size_t>(MAX_PATH));
+    AnswerNext(IDOK);
+    ASSERT_TRUE(s.StartWide(ProgramLine(s) + L" " + path));
+    ASSERT_EQ(DialogsSeen().size(), 1u);
+    EXPECT_EQ(DialogsSeen()[0].text, "Can't open file.");
+    EXPECT_STREQ(CurrentFilePath, "");
+    EXPECT_FALSE(ExistsWide(path));
+    s.Stop();
+}
+
+// Another program rewrites the wide-named file: coming back asks, and Yes reloads it.
+TEST(WideNames, OutsideChangeOfAWideNameIsSeenAndReloaded) {
+    EditorSession s;
+    std::wstring path = W(s.Folder()) + W("変更.txt");
+    WriteWide(path, "first");
+    ASSERT_TRUE(s.StartWide(ProgramLine(s) + L" " + path));
+    SendMessageA(MainWindow, WM_ACTIVATEAPP, FALSE, 0);
+    Pump();
+    WriteWide(path, "changed outside");
+    HANDLE f = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    FILETIME time{};
+    GetFileTime(f, nullptr, nullptr, &time);
+    ULARGE_INTEGER t{{time.dwLowDateTime, time.dwHighDateTime}};
+    t.QuadPart += 10ull * 10000000ull;
+    time = {t.LowPart, t.HighPart};
+    SetFileTime(f, nullptr, nullptr, &time);
+    CloseHandle(f);
+    AnswerNext(IDYES);
+    SendMessageA(MainWindow, WM_ACTIVATEAPP, TRUE, 0);
+    Pump();
+    ASSERT_EQ(DialogsSeen().size(), 1u);
+    EXPECT_EQ(DialogsSeen()[0].text, "File was modified with another program. Do you wish to reload it?");
+    EXPECT_EQ(EditorText(), "changed outside");
+    s.Stop();
+}
+
+// The Explorer menu is the shell's menu of the wide path's file.
+TEST(WideNames, ExplorerMenuIsTheShellMenuOfTheWideFile) {
+    EditorSession s;
+    std::wstring path = WideFolder(s, "Ελληνικά") + W("αρχείο.txt");
+    WriteWide(path, "x");
+    ASSERT_TRUE(s.StartWide(ProgramLine(s) + L" " + path));
+    HMENU bar = GetMenu(MainWindow);
+    SendMessageA(MainWindow, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(GetSubMenu(bar, 5)), MAKELPARAM(5, FALSE));
+    Pump();
+    EXPECT_NE(ShellContextMenu, nullptr);
+    EXPECT_GE(GetMenuItemCount(ExplorerPopup), 3);
+    s.Stop();
+}
+
+// %f and %F put the name's own characters into the document; in an ANSI
+// document those are characters the code page lacks, so its save asks.
+TEST(WideNames, NameWildcardsInsertTheWideNameAndTheSaveAsks) {
+    EditorSession s;
+    std::wstring path = W(s.Folder()) + W("Ωmega.txt");
+    WriteWide(path, "");
+    WriteFileBytes(s.Path("tolva.cfg"), MacroCfg({{0x03, VK_F9, "[%f|%F]"}}));
+    ASSERT_TRUE(s.StartWide(ProgramLine(s) + L" " + path));
+    SendMessageA(MainWindow, WM_COMMAND, IDM_MACRO_FIRST + 0, 0);
+    Pump();
+    std::wstring text;
+    ASSERT_TRUE(WholeWideText(text));
+    EXPECT_EQ(text, L"[" + W("Ωmega.txt") + L"|" + path + L"]");
+    AnswerNext(IDNO);
+    Command(IDM_SAVE);
+    ASSERT_EQ(DialogsSeen().size(), 1u);
+    EXPECT_EQ(DialogsSeen()[0].text,
+              "The text holds characters that ANSI cannot store.\n\nDo you wish to save it as UTF-8 instead?");
+    EXPECT_EQ(ReadWide(path), "");   // No writes nothing
+    s.Stop();
+}
+
+// A drop handle as the shell builds one: DROPFILES and the wide names, each
+// ending with a NUL, and one more NUL.
+HGLOBAL BuildDrop(const std::vector<std::wstring>& names) {
+    size_t chars = 1;
+    for (const auto& n : names) chars += n.size() + 1;
+    HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + chars * sizeof(wchar_t));
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = TRUE;
+    auto* at = reinterpret_cast<wchar_t*>(reinterpret_cast<char*>(drop) + sizeof(DROPFILES));
+    for (const auto& n : names) {
+        std::memcpy(at, n.c_str(), (n.size() + 1) * sizeof(wchar_t));
+        at += n.size() + 1;
+    }
+    *at = L'\0';
+    GlobalUnlock(memory);
+    return memory;
+}
+
+void Drop(const std::vector<std::wstring>& names) {
+    // The window frees the handle, as a drop's receiver does.
+    SendMessageW(MainWindow, WM_DROPFILES, reinterpret_cast<WPARAM>(BuildDrop(names)), 0);
+    Pump(50);
+}
+
+// A dropped file opens as Open opens it: the save question first (Cancel
+// leaves everything), then the load, the caption and the recent list.
+TEST(DroppedFiles, FirstFileOpensAfterTheSaveQuestion) {
+    EditorSession s;
+    std::wstring path = WideFolder(s, "Ελληνικά") + W("ρίχτηκε.txt");
+    WriteWide(path, "dropped text");
+    ASSERT_TRUE(s.Start());
+    EXPECT_TRUE(GetWindowLongW(MainWindow, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+    TypeText("unsaved");
+    AnswerNext(IDCANCEL);
+    Drop({path});
+    ASSERT_EQ(DialogsSeen().size(), 1u);
+    EXPECT_EQ(DialogsSeen()[0].text, "The text was modified.\n\nDo you wish to save changes?");
+    EXPECT_EQ(EditorText(), "unsaved");
+    EXPECT_STREQ(CurrentFilePath, "");
+
+    ClearDialogs();
+    AnswerNext(IDNO);
+    Drop({path});
+    EXPECT_EQ(DialogsSeen().size(), 1u);
+    EXPECT_EQ(EditorText(), "dropped text");
+    EXPECT_FALSE(EditorModified());
+    EXPECT_EQ(WideCurrentPath(), path);
+    EXPECT_EQ(WideCaption(), path + kDash);
+    EXPECT_EQ(WidePath(RecentFiles[0]), path);
+    EXPECT_EQ(PendingResponses(), 0u);
+    s.Stop();
+}
+
+// A dropped file that cannot be opened says so and leaves the document shown.
+TEST(DroppedFiles, FolderDroppedSaysItCannotOpenAndKeepsTheDocument) {
+    EditorSession s;
+    std::wstring doc = W(s.Folder()) + L"doc.txt";
+    WriteWide(doc, "doc");
+    ASSERT_TRUE(s.StartWide(ProgramLine(s) + L" " + doc));
+    std::wstring folder = WideFolder(s, "Папка");
+    folder.pop_back();
+    AnswerNext(IDOK);
+    Drop({folder});
+    ASSERT_EQ(DialogsSeen().size(), 1u);
+    EXPECT_EQ(DialogsSeen()[0].text, "Can't open file.");
+    EXPECT_EQ(EditorText(), "doc");
+    EXPECT_EQ(WideCurrentPath(), doc);
+    s.Stop();
+}
+
+BOOL CALLBACK FindOtherEditor(HWND w, LPARAM lp) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    char cls[32] = {};
+    GetClassNameA(w, cls, sizeof cls);
+    if (pid == GetCurrentProcessId() || std::strcmp(cls, "TL_EDIT") != 0) return TRUE;
+    wchar_t caption[512] = {};
+    GetWindowTextW(w, caption, 512);
+    auto* found = reinterpret_cast<std::vector<std::pair<HWND, std::wstring>>*>(lp);
+    found->push_back({w, caption});
+    return TRUE;
+}
+
+// With several files, the first opens here and each other one in a new window
+// of its own (the program beside the settings file, on that file).
+TEST(DroppedFiles, OtherFilesOpenEachInANewWindow) {
+    EditorSession s;
+    char self[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, self, sizeof self);
+    std::string program = std::string(self, std::strrchr(self, '\\') + 1) + "tolva.exe";
+    ASSERT_TRUE(CopyFileA(program.c_str(), s.Path("tolva.exe").c_str(), FALSE)) << program;
+    std::wstring first = W(s.Folder()) + W("первый.txt");
+    std::wstring second = W(s.Folder()) + W("第二.txt");
+    std::wstring third = W(s.Folder()) + L"third.txt";
+    WriteWide(first, "1");
+    WriteWide(second, "2");
+    WriteWide(third, "3");
+    ASSERT_TRUE(s.Start());
+    Drop({first, second, third});
+    EXPECT_EQ(EditorText(), "1");
+    EXPECT_EQ(WideCurrentPath(), first);
+
+    std::vector<std::pair<HWND, std::wstring>> others;
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 30000;) {
+        others.clear();
+        EnumWindows(FindOtherEditor, reinterpret_cast<LPARAM>(&others));
+        int named = 0;
+        for (const auto& o : others) named += o.second != L"Tolvane Edit";
+        if (named >= 2) break;
+        Pump(100);
+    }
+    std::vector<std::wstring> captions;
+    for (const auto& o : others) captions.push_back(o.second);
+    std::sort(captions.begin(), captions.end());
+    std::vector<std::wstring> expected = {third + kDash, second + kDash};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(captions, expected);
+    for (const auto& o : others) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(o.first, &pid);
+        HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+        PostMessageA(o.first, WM_CLOSE, 0, 0);
+        if (process) {
+            WaitForSingleObject(process, 15000);
+            CloseHandle(process);
+        }
+    }
+    s.Stop();
+}
+
+}  // namespace
