@@ -3,6 +3,7 @@
 //   probe wait [ms] [n] wait until the editor's main window is visible (n of them, 1 by default)
 //   probe gone [ms]     wait until no editor window is left
 //   probe caption       print the main window's caption as hex bytes
+//   probe wcaption      print it as the hex of its UTF-8 (every character it has)
 //   probe dialogs       print the captions and texts of the visible dialogs
 //   probe rect CAPTION ID   print the screen rectangle "left top right bottom" of
 //                       control ID in the visible dialog CAPTION (for real mouse clicks);
@@ -224,6 +225,17 @@ int main(int argc, char** argv) {
         char caption[600] = {};
         int n = GetWindowTextA(w, caption, sizeof caption);
         for (int i = 0; i < n; ++i) std::printf("%02x", static_cast<unsigned char>(caption[i]));
+        std::printf("\n");
+        return 0;
+    }
+    if (!std::strcmp(argv[1], "wcaption")) {
+        HWND w = Editor();
+        if (!w) return 1;
+        wchar_t caption[600] = {};
+        int n = GetWindowTextW(w, caption, 600);
+        char utf8[1800] = {};
+        int bytes = WideCharToMultiByte(CP_UTF8, 0, caption, n, utf8, sizeof utf8, nullptr, nullptr);
+        for (int i = 0; i < bytes; ++i) std::printf("%02x", static_cast<unsigned char>(utf8[i]));
         std::printf("\n");
         return 0;
     }
