@@ -2,7 +2,8 @@
 # The editor at 96, 144 and 192 dpi (the prefix's LogPixels): the menu bar with
 # the position item, the statistics box, Preferences (dialog 103), Save As with
 # its Encoding box (template 130), Find and Replace. Every control of those
-# dialogs has its own room inside its dialog, and a screenshot of each is kept
+# dialogs has its own room inside its dialog, every text of the editor's own
+# dialogs fits its control (the DialogLayout Wine tests), and a screenshot of each is kept
 # in build/blackbox (scale-DPI-WHAT.png) to be looked at.
 source "$(dirname "$0")/driver.sh"
 
@@ -28,8 +29,12 @@ expect_layout() {   # CAPTION WHAT [panel]
 
 for dpi in 96 144 192; do
   bb_init scale
-  printf 'one\ttwo\tthree\r\nfour\r\n' > "$(bb_path doc.txt)"
   set_dpi "$dpi"
+  # Every text of the editor's own dialogs fits its control at this scale.
+  layout=$(wine "$BB_BUILD/wine_tests.exe" --gtest_filter='DialogLayout.*' 2>&1 | tr -d '\r')
+  echo "$layout" | grep -qE '^wine: [1-9][0-9]* passed, 0 failed' ||
+    bb_fail "at $dpi dpi: $(echo "$layout" | grep -E 'dpi:|wine:' | tr '\n' ' ')"
+  printf 'one\ttwo\tthree\r\nfour\r\n' > "$(bb_path doc.txt)"
   bb_start "$(bb_winpath doc.txt)"
   sleep 1
   BB_NAME=scale

@@ -1,0 +1,149 @@
+// Every text of the editor's own dialogs fits its control at the display's
+// scale: Preferences (dialog 103) and the panel that template 130 adds to the
+// file dialogs, with the Encoding box of Save As. The suites run at the
+// prefix's scale; the scale black-box script runs these at 144 and 192 dpi too.
+#include "harness.h"
+#include "base/state.h"
+#include "res/resource.h"
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::wstring TextOf(HWND w) {
+    wchar_t text[512] = {};
+    GetWindowTextW(w, text, 512);
+    return text;
+}
+
+// The room a text takes in the control's own font (an '&' marks a key, as the
+// control draws it).
+SIZE TextRoom(HWND control, const std::wstring& text, int width, bool wrap) {
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    RECT r{0, 0, width, 0};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | (wrap ? DT_WORDBREAK : DT_SINGLELINE));
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return {r.right - r.left, r.bottom - r.top};
+}
+
+std::wstring ClassOf(HWND w) {
+    wchar_t cls[64] = {};
+    GetClassNameW(w, cls, 64);
+    return cls;
+}
+
+// "id: text" of each control of `parent` whose text is wider (or, wrapped,
+// taller) than the room its control gives it.
+std::vector<std::string> CrampedTexts(HWND parent) {
+    std::vector<std::string> cramped;
+    const int box = GetSystemMetrics(SM_CXMENUCHECK) + 4;   // a check box's square and its gap
+    const int arrow = GetSystemMetrics(SM_CXVSCROLL) + 6;    // a drop-down's button and edges
+    for (HWND w = GetWindow(parent, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(w)) continue;
+        RECT client{};
+        GetClientRect(w, &client);
+        const std::wstring cls = ClassOf(w);
+        const LONG style = GetWindowLongW(w, GWL_STYLE);
+        std::vector<std::wstring> texts{TextOf(w)};
+        int room = client.right;
+        bool wrap = false;
+        if (!lstrcmpiW(cls.c_str(), L"Button")) {
+            LONG kind = style & BS_TYPEMASK;
+            if (kind == BS_GROUPBOX) continue;
+            bool check = kind == BS_AUTOCHECKBOX || kind == BS_CHECKBOX || kind == BS_AUTORADIOBUTTON ||
+                         kind == BS_RADIOBUTTON;
+            room -= check ? box : 4;
+        } else if (!lstrcmpiW(cls.c_str(), L"Static")) {
+            if ((style & SS_TYPEMASK) == SS_ICON) continue;
+            wrap = client.bottom >= 2 * TextRoom(w, L"X", 100, false).cy;
+        } else if (!lstrcmpiW(cls.c_str(), L"ComboBox")) {
+            texts.clear();
+            LRESULT count = SendMessageW(w, CB_GETCOUNT, 0, 0);
+            for (LRESULT i = 0; i < count; ++i) {
+                wchar_t item[256] = {};
+                if (SendMessageW(w, CB_GETLBTEXTLEN, i, 0) < 256) SendMessageW(w, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item));
+                texts.push_back(item);
+            }
+            room -= arrow;
+        } else {
+            continue;
+        }
+        for (const std::wstring& text : texts) {
+            if (text.empty()) continue;
+            SIZE need = TextRoom(w, text, room, wrap);
+            if (need.cx > room || (wrap && need.cy > client.bottom)) {
+                char ansi[512] = {};
+                WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, ansi, sizeof ansi, nullptr, nullptr);
+                cramped.push_back(std::to_string(GetDlgCtrlID(w)) + ": " + ansi + " (" + std::to_string(need.cx) +
+                                  " of " + std::to_string(room) + " pixels)");
+            }
+        }
+    }
+    return cramped;
+}
+
+std::string Joined(const std::vector<std::string>& list) {
+    std::string all;
+    for (const std::string& s : list) all += s + "; ";
+    return all;
+}
+
+std::string DpiNow() {
+    HDC screen = GetDC(nullptr);
+    int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return std::to_string(dpi) + " dpi";
+}
+
+TEST(DialogLayout, PreferencesTextsFitTheirControls) {
+    EditorSession s;
+    ASSERT_TRUE(s.Start());
+    bool seen = false;
+    std::vector<std::string> cramped;
+    Respond([&](HWND d) {
+        if (WindowText(d) != "Preferences") return false;
+        seen = true;
+        cramped = CrampedTexts(d);
+        ClickButton(d, IDCANCEL);
+        return true;
+    });
+    SendMessageA(MainWindow, WM_COMMAND, IDM_PREFERENCES, 0);
+    Pump();
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(cramped.empty()) << DpiNow() << ": " << Joined(cramped);
+    s.Stop();
+}
+
+BOOL CALLBACK FindPanel(HWND w, LPARAM lp) {
+    if (GetDlgItem(w, IDC_FOLDER) && ClassOf(w) == L"#32770") {
+        *reinterpret_cast<HWND*>(lp) = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+TEST(DialogLayout, FileDialogPanelTextsFitTheirControls) {
+    EditorSession s;
+    ASSERT_TRUE(s.Start());
+    bool seen = false;
+    std::vector<std::string> cramped;
+    Respond([&](HWND d) {
+        HWND panel = nullptr;
+        EnumChildWindows(d, FindPanel, reinterpret_cast<LPARAM>(&panel));
+        if (!panel) return false;
+        seen = true;
+        cramped = CrampedTexts(panel);
+        ClickButton(d, IDCANCEL);
+        return true;
+    });
+    SendMessageA(MainWindow, WM_COMMAND, IDM_SAVEAS, 0);
+    Pump();
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(cramped.empty()) << DpiNow() << ": " << Joined(cramped);
+    s.Stop();
+}
+
+}  // namespace
