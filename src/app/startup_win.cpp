@@ -97,6 +97,11 @@ bool StartEditor(HINSTANCE instance, const wchar_t* wideCommandLine) {
     ShellInvokeParams.hwnd = MainWindow;
 
     CreateEditorControl();
+    // A window that opens on a monitor of another scale gets no WM_DPICHANGED.
+    using DpiForWindowFn = UINT(WINAPI*)(HWND);
+    if (auto dpiFor = reinterpret_cast<DpiForWindowFn>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "GetDpiForWindow"))))
+        FollowDisplayScale(static_cast<int>(dpiFor(MainWindow)));
     // The position item's first text ends its menu break, which makes the menu
     // bar one row lower: given now, while the control is empty, the control
     // keeps its size from the first layout of a document to the first key.

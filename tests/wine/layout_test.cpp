@@ -147,3 +147,83 @@ TEST(DialogLayout, FileDialogPanelTextsFitTheirControls) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Zoom {
+    int numerator = -1, denominator = -1;
+};
+Zoom ControlZoom() {
+    Zoom z;
+    SendMessageA(EditorControl, EM_GETZOOM, reinterpret_cast<WPARAM>(&z.numerator), reinterpret_cast<LPARAM>(&z.denominator));
+    return z;
+}
+
+LONG FirstTabStop() {
+    PARAFORMAT para{};
+    para.cbSize = sizeof para;
+    SendMessageA(EditorControl, EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&para));
+    return para.cTabCount > 0 ? para.rgxTabs[0] : -1;
+}
+
+void ChangeScale(int dpi, RECT place) {
+    SendMessageA(MainWindow, 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&place));
+    Pump();
+}
+
+// Moved to a monitor of another scale: the window takes the place the system
+// suggests, the font keeps its point size and the text shows at the new scale,
+// the tab stops keep their place in the text, the document stays unmodified
+// and the position item is still there; back at the control's own scale the
+// zoom goes.
+TEST(DisplayScale, NewScaleMovesTheWindowAndScalesTheTextKeepingItsPointSize) {
+    EditorSession s;
+    WriteFileBytes(s.Path("doc.txt"), "a\tb\r\n");
+    ASSERT_TRUE(s.Start("\"" + s.Path("doc.txt") + "\""));
+    ShowWindow(MainWindow, SW_RESTORE);
+    Pump();
+    HDC screen = GetDC(nullptr);
+    const int own = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    CHARFORMATA before{};
+    before.cbSize = sizeof before;
+    SendMessageA(EditorControl, EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&before));
+    const LONG tab = FirstTabStop();
+    ASSERT_EQ(tab, TabInterval);
+
+    const RECT place{40, 30, 840, 630};
+    ChangeScale(own * 2, place);
+    RECT now{};
+    GetWindowRect(MainWindow, &now);
+    EXPECT_EQ(now.left, place.left);
+    EXPECT_EQ(now.top, place.top);
+    EXPECT_EQ(now.right, place.right);
+    EXPECT_EQ(now.bottom, place.bottom);
+    Zoom z = ControlZoom();
+    ASSERT_GT(z.denominator, 0);
+    EXPECT_EQ(z.numerator * 1, z.denominator * 2) << z.numerator << "/" << z.denominator;
+    CHARFORMATA after{};
+    after.cbSize = sizeof after;
+    SendMessageA(EditorControl, EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&after));
+    EXPECT_EQ(after.yHeight, before.yHeight);
+    EXPECT_STREQ(after.szFaceName, before.szFaceName);
+    EXPECT_EQ(FirstTabStop(), tab);
+    EXPECT_FALSE(EditorModified());
+    char position[32] = {};
+    GetMenuStringA(GetMenu(MainWindow), IDM_POSITION, position, sizeof position, MF_BYCOMMAND);
+    EXPECT_STREQ(position, "1,1");
+    RECT client{}, control{};
+    GetClientRect(MainWindow, &client);
+    GetClientRect(EditorControl, &control);
+    EXPECT_EQ(control.right, client.right);
+    EXPECT_EQ(control.bottom, client.bottom);
+
+    ChangeScale(own, place);
+    z = ControlZoom();
+    EXPECT_EQ(z.numerator, 0);
+    EXPECT_EQ(z.denominator, 0);
+    EXPECT_EQ(EditorText(), "a\tb\r");
+    s.Stop();
+}
+
+}  // namespace
