@@ -1,6 +1,7 @@
 // The main window procedure: sizing, focus, closing, the Edit menu's states,
 // the context menu and the routing of every command.
 #include "base/state.h"
+#include "app/startup.h"
 #include "control/control.h"
 #include "res/resource.h"
 #include "settings/settings.h"
@@ -344,3 +345,25 @@ LRESULT CALLBACK MainWindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         return DefWindowProcA(wnd, msg, wp, lp);
     }
 }
+
+// The caption holds every character of a name: the window's text is kept and
+// given out in UTF-16 (the system draws the title bar from what WM_GETTEXT
+// gives, and through an ANSI procedure that would be the code page's bytes).
+// Every other message goes on to the ANSI procedure as before.
+static WNDPROC AnsiMainWindowProc = nullptr;
+static LRESULT CALLBACK WideCaptionProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_SETTEXT:
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH:
+        return DefWindowProcW(wnd, msg, wp, lp);
+    default:
+        return CallWindowProcW(AnsiMainWindowProc, wnd, msg, wp, lp);
+    }
+}
+
+void KeepCaptionWide(HWND window) {
+    AnsiMainWindowProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WideCaptionProc)));
+}
+

@@ -14,3 +14,6 @@ int RunMessageLoop();
 
 // One message through the loop's filters (find dialog, accelerators, dispatch).
 void ProcessMessage(MSG& msg);
+
+// Makes the main window keep its caption in UTF-16 (mainwnd_win.cpp).
+void KeepCaptionWide(HWND window);

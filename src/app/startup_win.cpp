@@ -89,6 +89,7 @@ bool StartEditor(HINSTANCE instance, const wchar_t* wideCommandLine) {
 
     MainWindow = CreateWindowExA(0, "TL_EDIT", "Tolvane Edit", 0xCF0000, CW_USEDEFAULT, 0,
                                  CW_USEDEFAULT, 0, nullptr, nullptr, instance, nullptr);
+    KeepCaptionWide(MainWindow);
     // Files dropped on the window open as Open opens them.
     DragAcceptFiles(MainWindow, TRUE);
     FindReplaceParams.hwndOwner = MainWindow;

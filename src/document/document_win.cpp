@@ -187,10 +187,7 @@ static void SetWaitCursor(bool wait) {
 
 void SetDocumentCaption() {
     std::string caption = DocumentCaption(PathUtf8(CurrentFilePath), (OptionFlags & OPT_PATHINCAPTION) != 0);
-    // The window's own procedure is ANSI; the default one of the wide kind
-    // keeps the caption as the characters it has (SetWindowTextW would go
-    // through the ANSI procedure and lose those the code page lacks).
-    DefWindowProcW(MainWindow, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(WideFromUtf8(caption).c_str()));
+    SetWindowTextW(MainWindow, WideFromUtf8(caption).c_str());
 }
 
 static void NamingStep() {

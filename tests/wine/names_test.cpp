@@ -44,11 +44,10 @@ std::string ReadWide(const std::wstring& path) {
 
 bool ExistsWide(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-// The caption as the title bar and other programs see it (a question through
-// the ANSI window procedure gets it in the code page).
+// The caption as the title bar shows it (Wine draws what WM_GETTEXT gives).
 std::wstring WideCaption() {
     wchar_t text[1024] = {};
-    InternalGetWindowText(MainWindow, text, 1024);
+    GetWindowTextW(MainWindow, text, 1024);
     return text;
 }
 
