@@ -49,7 +49,12 @@ for s in $suites; do
   log="build/wine-logs/$s.log"
   # The Dbcs suites need a double-byte code page: Wine takes 932 from this locale.
   locale_env=""
-  case $s in Dbcs*) locale_env="LC_ALL=ja_JP.UTF-8" ;; esac
+  # The suites of names outside the code page need a UTF-8 locale, which every
+  # Debian system has, or Wine gives no such name to the file system.
+  case $s in
+    Dbcs*) locale_env="LC_ALL=ja_JP.UTF-8" ;;
+    WideNames|DroppedFiles) locale_env="LC_ALL=C.UTF-8" ;;
+  esac
   timeout 600 env $locale_env wine "$WT" --gtest_filter="$s.*" > "$log" 2>&1
   rc=$?
   line=$(tr -d '\r' < "$log" | grep -E '^wine: [0-9]+ passed, [0-9]+ failed' | tail -n1)

@@ -2,6 +2,8 @@
 // Wine): the command line, the file dialogs, saving, the caption, the recent
 // list with tolva.cfg, a program folder outside the code page, the outside-change
 // check, the Explorer menu, the name wildcards and files dropped on the window.
+// Run under a UTF-8 locale (LC_ALL=C.UTF-8): without one Wine cannot give such
+// names to the file system.
 #include "harness.h"
 #include "base/path.h"
 #include "base/state.h"
