@@ -23,6 +23,21 @@ std::string ReadFileBytes(const std::string& path);   // "" when missing
 // program that rewrote it later would leave it); false when it could not.
 bool ShiftWriteTime(const std::string& path, int seconds);
 bool FileExists(const std::string& path);
+// The same for names in UTF-16 (names the code page cannot hold).
+void WriteFileBytes(const std::wstring& path, const std::string& bytes);
+std::string ReadFileBytes(const std::wstring& path);
+bool ShiftWriteTime(const std::wstring& path, int seconds);
+bool FileExists(const std::wstring& path);
+
+// ---- editors in other processes ---------------------------------------------------
+struct OtherEditor {
+    HWND window;
+    std::wstring caption;
+};
+// The main windows of the editor that other processes show.
+std::vector<OtherEditor> OtherEditors();
+// Closes one as its user would and waits (bounded) until its process has ended.
+void CloseOtherEditor(HWND window);
 
 // ---- the editor ----------------------------------------------------------------
 // One run of the editor, as if started as "<Folder()>tolva.exe" ARGS: tolva.cfg

@@ -98,23 +98,26 @@ std::string DpiNow() {
     return std::to_string(dpi) + " dpi";
 }
 
-TEST(DialogLayout, PreferencesTextsFitTheirControls) {
+// The cramped texts of the dialog that `command` shows, in the part of it that
+// `part` picks (0: not this dialog); the dialog is then cancelled.
+std::vector<std::string> CrampedIn(UINT command, HWND (*part)(HWND dialog)) {
     EditorSession s;
-    ASSERT_TRUE(s.Start());
+    EXPECT_TRUE(s.Start());
     bool seen = false;
     std::vector<std::string> cramped;
     Respond([&](HWND d) {
-        if (WindowText(d) != "Preferences") return false;
+        HWND room = part(d);
+        if (!room) return false;
         seen = true;
-        cramped = CrampedTexts(d);
+        cramped = CrampedTexts(room);
         ClickButton(d, IDCANCEL);
         return true;
     });
-    SendMessageA(MainWindow, WM_COMMAND, IDM_PREFERENCES, 0);
+    SendMessageA(MainWindow, WM_COMMAND, command, 0);
     Pump();
-    ASSERT_TRUE(seen);
-    EXPECT_TRUE(cramped.empty()) << DpiNow() << ": " << Joined(cramped);
+    EXPECT_TRUE(seen);
     s.Stop();
+    return cramped;
 }
 
 BOOL CALLBACK FindPanel(HWND w, LPARAM lp) {
@@ -125,25 +128,19 @@ BOOL CALLBACK FindPanel(HWND w, LPARAM lp) {
     return TRUE;
 }
 
+TEST(DialogLayout, PreferencesTextsFitTheirControls) {
+    std::vector<std::string> cramped =
+        CrampedIn(IDM_PREFERENCES, [](HWND d) { return WindowText(d) == "Preferences" ? d : nullptr; });
+    EXPECT_TRUE(cramped.empty()) << DpiNow() << ": " << Joined(cramped);
+}
+
 TEST(DialogLayout, FileDialogPanelTextsFitTheirControls) {
-    EditorSession s;
-    ASSERT_TRUE(s.Start());
-    bool seen = false;
-    std::vector<std::string> cramped;
-    Respond([&](HWND d) {
+    std::vector<std::string> cramped = CrampedIn(IDM_SAVEAS, [](HWND d) {
         HWND panel = nullptr;
         EnumChildWindows(d, FindPanel, reinterpret_cast<LPARAM>(&panel));
-        if (!panel) return false;
-        seen = true;
-        cramped = CrampedTexts(panel);
-        ClickButton(d, IDCANCEL);
-        return true;
+        return panel;
     });
-    SendMessageA(MainWindow, WM_COMMAND, IDM_SAVEAS, 0);
-    Pump();
-    ASSERT_TRUE(seen);
     EXPECT_TRUE(cramped.empty()) << DpiNow() << ": " << Joined(cramped);
-    s.Stop();
 }
 
 }  // namespace

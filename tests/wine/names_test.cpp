@@ -24,27 +24,6 @@ namespace {
 std::wstring W(const std::string& utf8) { return WideFromUtf8(utf8); }
 std::wstring W(const char* utf8) { return WideFromUtf8(utf8); }
 
-void WriteWide(const std::wstring& path, const std::string& bytes) {
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(f, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(f);
-}
-
-// "<missing>" when the file cannot be read.
-std::string ReadWide(const std::wstring& path) {
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return "<missing>";
-    std::string bytes;
-    char block[4096];
-    DWORD got = 0;
-    while (ReadFile(f, block, sizeof block, &got, nullptr) && got > 0) bytes.append(block, got);
-    CloseHandle(f);
-    return bytes;
-}
-
-bool ExistsWide(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // The caption as the title bar shows it (Wine draws what WM_GETTEXT gives).
 std::wstring WideCaption() {
@@ -91,7 +70,7 @@ TEST(WideNames, CommandLineOpensAndSavesTheNamedFile) {
         EditorSession s;
         std::wstring folder = c.folder[0] ? WideFolder(s, c.folder) : W(s.Folder());
         std::wstring path = folder + W(c.name);
-        WriteWide(path, "from disk");
+        WriteFileBytes(path, "from disk");
         std::wstring line = ProgramLine(s) + L" " + (c.quoted ? L"\"" + path + L"\"" : path);
         ASSERT_TRUE(s.StartWide(line));
         EXPECT_EQ(DialogsSeen().size(), 0u);
@@ -104,7 +83,7 @@ TEST(WideNames, CommandLineOpensAndSavesTheNamedFile) {
         EXPECT_EQ(WideCaption(), W(c.name) + kDash);
         SetEditorText("written back");
         Command(IDM_SAVE);
-        EXPECT_EQ(ReadWide(path), "written back");
+        EXPECT_EQ(ReadFileBytes(path), "written back");
         // The save's temporary copy went into the file's place: nothing else is left.
         WIN32_FIND_DATAW found;
         HANDLE search = FindFirstFileW((folder + L"tlv*.tmp").c_str(), &found);
@@ -120,7 +99,7 @@ TEST(WideNames, CommandLineCreatesAMissingNameAndTheCaptionShowsPathOrName) {
     EditorSession s;
     std::wstring path = WideFolder(s, "Новая папка") + W("пустой.txt");
     ASSERT_TRUE(s.StartWide(ProgramLine(s) + L" " + path));
-    EXPECT_TRUE(ExistsWide(path));
+    EXPECT_TRUE(FileExists(path));
     EXPECT_EQ(EditorText(), "");
     EXPECT_EQ(WideCaption(), path + kDash);
     OptionFlags &= ~OPT_PATHINCAPTION;
@@ -135,14 +114,14 @@ TEST(WideNames, SaveAsWritesTheNamedFileNotItsAnsiLookAlike) {
     EditorSession s;
     std::wstring omegaAnsi = W(s.Folder()) + L"Omega.txt";
     std::wstring omega = W(s.Folder()) + W("Ωmega.txt");
-    WriteWide(omegaAnsi, "the other file");
+    WriteFileBytes(omegaAnsi, "the other file");
     ASSERT_TRUE(s.Start());
     SetEditorText("new text");
     Respond(ChooseWideFile(omega));
     Command(IDM_SAVEAS);
     EXPECT_EQ(PendingResponses(), 0u);
-    EXPECT_EQ(ReadWide(omega), "new text");
-    EXPECT_EQ(ReadWide(omegaAnsi), "the other file");
+    EXPECT_EQ(ReadFileBytes(omega), "new text");
+    EXPECT_EQ(ReadFileBytes(omegaAnsi), "the other file");
     EXPECT_EQ(WideCurrentPath(), omega);
     EXPECT_EQ(WideCaption(), omega + kDash);
     EXPECT_EQ(WidePath(RecentFiles[0]), omega);
@@ -155,8 +134,8 @@ TEST(WideNames, SaveAsWritesTheNamedFileNotItsAnsiLookAlike) {
     EXPECT_EQ(EditorText(), "new text");
     SetEditorText("second save");
     Command(IDM_SAVE);
-    EXPECT_EQ(ReadWide(omega), "second save");
-    EXPECT_EQ(ReadWide(omegaAnsi), "the other file");
+    EXPECT_EQ(ReadFileBytes(omega), "second save");
+    EXPECT_EQ(ReadFileBytes(omegaAnsi), "the other file");
     s.Stop();
 }
 
@@ -164,13 +143,13 @@ TEST(WideNames, SaveAsWritesTheNamedFileNotItsAnsiLookAlike) {
 TEST(WideNames, SaveKeepsTheAttributesOfAWideNamesFile) {
     EditorSession s;
     std::wstring path = W(s.Folder()) + W("Только чтение.txt");
-    WriteWide(path, "old");
+    WriteFileBytes(path, "old");
     ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
     ASSERT_TRUE(s.StartWide(ProgramLine(s) + L" " + path));
     SetEditorText("new");
     Command(IDM_SAVE);
     EXPECT_EQ(DialogsSeen().size(), 0u);
-    EXPECT_EQ(ReadWide(path), "new");
+    EXPECT_EQ(ReadFileBytes(path), "new");
     EXPECT_EQ(GetFileAttributesW(path.c_str()) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN),
               static_cast<DWORD>(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -182,7 +161,7 @@ TEST(WideNames, SaveKeepsTheAttributesOfAWideNamesFile) {
 TEST(WideNames, RecentListAndSettingsFileKeepWideAndAnsiPaths) {
     EditorSession s;
     std::wstring wide = WideFolder(s, "Ελληνικά") + W("σημείωση.txt");
-    WriteWide(wide, "greek");
+    WriteFileBytes(wide, "greek");
     const std::string ansi = s.Path("caf\xE9.txt");   // é in Windows-1252
     WriteFileBytes(ansi, "ansi");
     {
@@ -234,7 +213,7 @@ TEST(WideNames, ProgramFolderOutsideTheCodePageKeepsItsSettings) {
     const DWORD options = OptionFlags & ~OPT_UIACTIVE;
     s.Stop();
     EXPECT_EQ(DialogsSeen().size(), 0u) << (DialogsSeen().empty() ? "" : DialogsSeen()[0].text);
-    std::optional<SettingsData> stored = DecodeSettings(ReadWide(programFolder + L"tolva.cfg"));
+    std::optional<SettingsData> stored = DecodeSettings(ReadFileBytes(programFolder + L"tolva.cfg"));
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->options & ~OPT_UIACTIVE, options);
     ASSERT_TRUE(s.StartWide(line));
@@ -255,7 +234,7 @@ TEST(WideNames, NameTooLongToHoldIsRefusedAndNothingIsCreated) {
     ASSERT_EQ(DialogsSeen().size(), 1u);
     EXPECT_EQ(DialogsSeen()[0].text, "Can't open file.");
     EXPECT_STREQ(CurrentFilePath, "");
-    EXPECT_FALSE(ExistsWide(path));
+    EXPECT_FALSE(FileExists(path));
     s.Stop();
 }
 
@@ -263,20 +242,12 @@ TEST(WideNames, NameTooLongToHoldIsRefusedAndNothingIsCreated) {
 TEST(WideNames, OutsideChangeOfAWideNameIsSeenAndReloaded) {
     EditorSession s;
     std::wstring path = W(s.Folder()) + W("変更.txt");
-    WriteWide(path, "first");
+    WriteFileBytes(path, "first");
     ASSERT_TRUE(s.StartWide(ProgramLine(s) + L" " + path));
     SendMessageA(MainWindow, WM_ACTIVATEAPP, FALSE, 0);
     Pump();
-    WriteWide(path, "changed outside");
-    HANDLE f = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(f, INVALID_HANDLE_VALUE);
-    FILETIME time{};
-    GetFileTime(f, nullptr, nullptr, &time);
-    ULARGE_INTEGER t{{time.dwLowDateTime, time.dwHighDateTime}};
-    t.QuadPart += 10ull * 10000000ull;
-    time = {t.LowPart, t.HighPart};
-    SetFileTime(f, nullptr, nullptr, &time);
-    CloseHandle(f);
+    WriteFileBytes(path, "changed outside");
+    ASSERT_TRUE(ShiftWriteTime(path, 10));
     AnswerNext(IDYES);
     SendMessageA(MainWindow, WM_ACTIVATEAPP, TRUE, 0);
     Pump();
@@ -290,7 +261,7 @@ TEST(WideNames, OutsideChangeOfAWideNameIsSeenAndReloaded) {
 TEST(WideNames, ExplorerMenuIsTheShellMenuOfTheWideFile) {
     EditorSession s;
     std::wstring path = WideFolder(s, "Ελληνικά") + W("αρχείο.txt");
-    WriteWide(path, "x");
+    WriteFileBytes(path, "x");
     ASSERT_TRUE(s.StartWide(ProgramLine(s) + L" " + path));
     HMENU bar = GetMenu(MainWindow);
     SendMessageA(MainWindow, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(GetSubMenu(bar, 5)), MAKELPARAM(5, FALSE));
@@ -305,7 +276,7 @@ TEST(WideNames, ExplorerMenuIsTheShellMenuOfTheWideFile) {
 TEST(WideNames, NameWildcardsInsertTheWideNameAndTheSaveAsks) {
     EditorSession s;
     std::wstring path = W(s.Folder()) + W("Ωmega.txt");
-    WriteWide(path, "");
+    WriteFileBytes(path, "");
     WriteFileBytes(s.Path("tolva.cfg"), MacroCfg({{0x03, VK_F9, "[%f|%F]"}}));
     ASSERT_TRUE(s.StartWide(ProgramLine(s) + L" " + path));
     SendMessageA(MainWindow, WM_COMMAND, IDM_MACRO_FIRST + 0, 0);
@@ -318,7 +289,8 @@ TEST(WideNames, NameWildcardsInsertTheWideNameAndTheSaveAsks) {
     ASSERT_EQ(DialogsSeen().size(), 1u);
     EXPECT_EQ(DialogsSeen()[0].text,
               "The text holds characters that ANSI cannot store.\n\nDo you wish to save it as UTF-8 instead?");
-    EXPECT_EQ(ReadWide(path), "");   // No writes nothing
+    EXPECT_TRUE(FileExists(path));
+    EXPECT_EQ(ReadFileBytes(path), "");   // No writes nothing
     s.Stop();
 }
 
@@ -352,7 +324,7 @@ void Drop(const std::vector<std::wstring>& names) {
 TEST(DroppedFiles, FirstFileOpensAfterTheSaveQuestion) {
     EditorSession s;
     std::wstring path = WideFolder(s, "Ελληνικά") + W("ρίχτηκε.txt");
-    WriteWide(path, "dropped text");
+    WriteFileBytes(path, "dropped text");
     ASSERT_TRUE(s.Start());
     EXPECT_TRUE(GetWindowLongW(MainWindow, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
     TypeText("unsaved");
@@ -380,7 +352,7 @@ TEST(DroppedFiles, FirstFileOpensAfterTheSaveQuestion) {
 TEST(DroppedFiles, FolderDroppedSaysItCannotOpenAndKeepsTheDocument) {
     EditorSession s;
     std::wstring doc = W(s.Folder()) + L"doc.txt";
-    WriteWide(doc, "doc");
+    WriteFileBytes(doc, "doc");
     ASSERT_TRUE(s.StartWide(ProgramLine(s) + L" " + doc));
     std::wstring folder = WideFolder(s, "Папка");
     folder.pop_back();
@@ -391,19 +363,6 @@ TEST(DroppedFiles, FolderDroppedSaysItCannotOpenAndKeepsTheDocument) {
     EXPECT_EQ(EditorText(), "doc");
     EXPECT_EQ(WideCurrentPath(), doc);
     s.Stop();
-}
-
-BOOL CALLBACK FindOtherEditor(HWND w, LPARAM lp) {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    char cls[32] = {};
-    GetClassNameA(w, cls, sizeof cls);
-    if (pid == GetCurrentProcessId() || std::strcmp(cls, "TL_EDIT") != 0) return TRUE;
-    wchar_t caption[512] = {};
-    GetWindowTextW(w, caption, 512);
-    auto* found = reinterpret_cast<std::vector<std::pair<HWND, std::wstring>>*>(lp);
-    found->push_back({w, caption});
-    return TRUE;
 }
 
 // With several files, the first opens here and each other one in a new window
@@ -417,39 +376,29 @@ TEST(DroppedFiles, OtherFilesOpenEachInANewWindow) {
     std::wstring first = W(s.Folder()) + W("первый.txt");
     std::wstring second = W(s.Folder()) + W("第二.txt");
     std::wstring third = W(s.Folder()) + L"third.txt";
-    WriteWide(first, "1");
-    WriteWide(second, "2");
-    WriteWide(third, "3");
+    WriteFileBytes(first, "1");
+    WriteFileBytes(second, "2");
+    WriteFileBytes(third, "3");
     ASSERT_TRUE(s.Start());
     Drop({first, second, third});
     EXPECT_EQ(EditorText(), "1");
     EXPECT_EQ(WideCurrentPath(), first);
 
-    std::vector<std::pair<HWND, std::wstring>> others;
+    std::vector<OtherEditor> others;
     for (DWORD start = GetTickCount(); GetTickCount() - start < 30000;) {
-        others.clear();
-        EnumWindows(FindOtherEditor, reinterpret_cast<LPARAM>(&others));
+        others = OtherEditors();
         int named = 0;
-        for (const auto& o : others) named += o.second != L"Tolvane Edit";
+        for (const OtherEditor& o : others) named += o.caption != L"Tolvane Edit";
         if (named >= 2) break;
         Pump(100);
     }
     std::vector<std::wstring> captions;
-    for (const auto& o : others) captions.push_back(o.second);
+    for (const OtherEditor& o : others) captions.push_back(o.caption);
     std::sort(captions.begin(), captions.end());
     std::vector<std::wstring> expected = {third + kDash, second + kDash};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(captions, expected);
-    for (const auto& o : others) {
-        DWORD pid = 0;
-        GetWindowThreadProcessId(o.first, &pid);
-        HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
-        PostMessageA(o.first, WM_CLOSE, 0, 0);
-        if (process) {
-            WaitForSingleObject(process, 15000);
-            CloseHandle(process);
-        }
-    }
+    for (const OtherEditor& o : others) CloseOtherEditor(o.window);
     s.Stop();
 }
 

@@ -113,40 +113,23 @@ DialogAction ConfirmFile(const std::string& folder, const std::string& name, Dia
 
 struct OtherInstance { HWND window = nullptr; std::string caption; };
 
-BOOL CALLBACK FindOtherEditor(HWND w, LPARAM lp) {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    char cls[32] = {};
-    GetClassNameA(w, cls, sizeof cls);
-    if (pid == GetCurrentProcessId() || std::strcmp(cls, "TL_EDIT") != 0) return TRUE;
-    auto* other = reinterpret_cast<OtherInstance*>(lp);
-    other->window = w;
-    other->caption = WindowText(w);
-    return FALSE;
-}
-
 // Waits for another process's main window whose caption starts with `path`.
 OtherInstance WaitForOtherInstance(const std::string& path, int ms) {
     OtherInstance other;
     for (DWORD start = GetTickCount(); static_cast<int>(GetTickCount() - start) < ms;) {
         other = {};
-        EnumWindows(FindOtherEditor, reinterpret_cast<LPARAM>(&other));
+        std::vector<OtherEditor> editors = OtherEditors();
+        if (!editors.empty()) {
+            char caption[1024] = {};
+            WideCharToMultiByte(CP_ACP, 0, editors[0].caption.c_str(), -1, caption, sizeof caption, nullptr, nullptr);
+            other = {editors[0].window, caption};
+        }
         if (other.window && other.caption.rfind(path, 0) == 0) return other;
         Pump(100);
     }
     return other;
 }
 
-void CloseOtherInstance(HWND window) {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
-    PostMessageA(window, WM_CLOSE, 0, 0);
-    if (process) {
-        WaitForSingleObject(process, 15000);
-        CloseHandle(process);
-    }
-}
 
 }  // namespace
 
@@ -370,7 +353,7 @@ TEST(FileDialog, PickedFolderKeepsTheTypedNameAndNewWindowStartsASecondInstance)
     EXPECT_EQ(other.caption, chosen + " \x97 Tolvane Edit");
     EXPECT_TRUE(FileExists(chosen));
     EXPECT_EQ(ReadFileBytes(chosen), "");
-    CloseOtherInstance(other.window);
+    CloseOtherEditor(other.window);
     EXPECT_EQ(PendingResponses(), 0u);
 }
 
@@ -413,7 +396,7 @@ TEST(FileDialog, NewWindowFromAMacrosPickedFileOpensThereAndTheDialogComesBack) 
     OtherInstance other = WaitForOtherInstance(away, 30000);
     ASSERT_NE(other.window, nullptr) << "no second instance; seen: " << other.caption;
     EXPECT_EQ(other.caption, away + " \x97 Tolvane Edit");
-    CloseOtherInstance(other.window);
+    CloseOtherEditor(other.window);
 }
 
 int QuestionsDuringPick = 0;
