@@ -112,12 +112,21 @@ TEST(WideNames, CommandLineCreatesAMissingNameAndTheCaptionShowsPathOrName) {
 // ANSI look-alike, stays as it was. The new name is shown and listed.
 TEST(WideNames, SaveAsWritesTheNamedFileNotItsAnsiLookAlike) {
     EditorSession s;
-    std::wstring omegaAnsi = W(s.Folder()) + L"Omega.txt";
-    std::wstring omega = W(s.Folder()) + W("Ωmega.txt");
+    std::wstring folder = WideFolder(s, "Łukasz");
+    std::wstring omegaAnsi = folder + L"Omega.txt";
+    std::wstring omega = folder + W("Ωmega.txt");
     WriteFileBytes(omegaAnsi, "the other file");
     ASSERT_TRUE(s.Start());
     SetEditorText("new text");
-    Respond(ChooseWideFile(omega));
+    // The person goes into the folder first, then names the file.
+    Respond([&](HWND d) {
+        HWND field = GetDlgItem(d, 1152);   // edt1
+        if (!field) field = GetDlgItem(d, 1148);
+        if (!field) return false;
+        SetWindowTextW(field, folder.c_str());
+        SendMessageW(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, IDOK)));
+        return ChooseWideFile(W("Ωmega.txt"))(d);
+    });
     Command(IDM_SAVEAS);
     EXPECT_EQ(PendingResponses(), 0u);
     EXPECT_EQ(ReadFileBytes(omega), "new text");
@@ -127,10 +136,25 @@ TEST(WideNames, SaveAsWritesTheNamedFileNotItsAnsiLookAlike) {
     EXPECT_EQ(WidePath(RecentFiles[0]), omega);
     EXPECT_FALSE(EditorModified());
 
+    // The folder confirmed in joins the recent folders, and the Folder box shows it.
+    EXPECT_EQ(WidePath(RecentFolders[0]) + L"\\", folder);
+
     // Open through the dialog brings it back, and Save rewrites that file again.
     Command(IDM_NEW);
-    Respond(ChooseWideFile(omega));
+    std::wstring listed;
+    Respond([&](HWND d) {
+        HWND panel = nullptr;
+        for (HWND w = GetWindow(d, GW_CHILD); w && !panel; w = GetWindow(w, GW_HWNDNEXT))
+            if (GetDlgItem(w, IDC_FOLDER)) panel = w;
+        if (!panel) return false;
+        wchar_t item[MAX_PATH] = {};
+        if (SendDlgItemMessageW(panel, IDC_FOLDER, CB_GETLBTEXTLEN, 0, 0) < MAX_PATH)
+            SendDlgItemMessageW(panel, IDC_FOLDER, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(item));
+        listed = item;
+        return ChooseWideFile(omega)(d);
+    });
     Command(IDM_OPEN);
+    EXPECT_EQ(listed + L"\\", folder);
     EXPECT_EQ(EditorText(), "new text");
     SetEditorText("second save");
     Command(IDM_SAVE);
@@ -291,6 +315,29 @@ TEST(WideNames, NameWildcardsInsertTheWideNameAndTheSaveAsks) {
               "The text holds characters that ANSI cannot store.\n\nDo you wish to save it as UTF-8 instead?");
     EXPECT_TRUE(FileExists(path));
     EXPECT_EQ(ReadFileBytes(path), "");   // No writes nothing
+    s.Stop();
+}
+
+// %n and %N put a picked file's name and path, outside the code page, into an
+// ANSI document: the text takes Unicode on the way and the run starts again in
+// that form without showing the dialog again.
+TEST(WideNames, PickedWideFileGoesIntoAnAnsiDocumentWhole) {
+    EditorSession s;
+    std::wstring picked = WideFolder(s, "Ελληνικά") + W("επιλογή.txt");
+    WriteFileBytes(picked, "p");
+    WriteFileBytes(s.Path("doc.txt"), "caf\xE9 ");
+    WriteFileBytes(s.Path("tolva.cfg"), MacroCfg({{0x03, VK_F9, "[%n|%N]"}}));
+    ASSERT_TRUE(s.Start("\"" + s.Path("doc.txt") + "\""));
+    SendMessageA(EditorControl, EM_SETSEL, 5, 5);
+    Respond(ChooseWideFile(picked));
+    Respond(ChooseWideFile(picked));
+    SendMessageA(MainWindow, WM_COMMAND, IDM_MACRO_FIRST + 0, 0);
+    Pump(100);
+    EXPECT_EQ(PendingResponses(), 0u);
+    EXPECT_EQ(DialogsSeen().size(), 2u);
+    std::wstring text;
+    ASSERT_TRUE(WholeWideText(text));
+    EXPECT_EQ(text, W("café [επιλογή.txt|") + picked + L"]");
     s.Stop();
 }
 
