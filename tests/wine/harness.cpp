@@ -292,6 +292,15 @@ EditorSession::EditorSession() : folder_(NewTestFolder()) {
     unanswered = 0;
 }
 
+bool EditorSession::PutProgramBeside() const {
+    char self[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, self, sizeof self);
+    const char* slash = std::strrchr(self, '\\');
+    if (!slash) return false;
+    std::string program = std::string(self, static_cast<size_t>(slash + 1 - self)) + "tolva.exe";
+    return CopyFileA(program.c_str(), Path("tolva.exe").c_str(), FALSE) != FALSE;
+}
+
 EditorSession::~EditorSession() {
     if (running_) Stop();
 }

@@ -50,6 +50,9 @@ public:
     EditorSession& operator=(const EditorSession&) = delete;
 
     const std::string& Folder() const { return folder_; }
+    // Copies the built tolva.exe into Folder(), so that a new window starts
+    // the real program; false when it could not.
+    bool PutProgramBeside() const;
     std::string Path(const std::string& name) const { return folder_ + name; }
 
     // Runs start-up with the given argument string (quote it yourself if needed);

@@ -416,10 +416,7 @@ TEST(DroppedFiles, FolderDroppedSaysItCannotOpenAndKeepsTheDocument) {
 // of its own (the program beside the settings file, on that file).
 TEST(DroppedFiles, OtherFilesOpenEachInANewWindow) {
     EditorSession s;
-    char self[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, self, sizeof self);
-    std::string program = std::string(self, std::strrchr(self, '\\') + 1) + "tolva.exe";
-    ASSERT_TRUE(CopyFileA(program.c_str(), s.Path("tolva.exe").c_str(), FALSE)) << program;
+    ASSERT_TRUE(s.PutProgramBeside());
     std::wstring first = W(s.Folder()) + W("первый.txt");
     std::wstring second = W(s.Folder()) + W("第二.txt");
     std::wstring third = W(s.Folder()) + L"third.txt";

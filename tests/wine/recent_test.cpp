@@ -304,10 +304,7 @@ TEST(FileDialog, PickedFolderKeepsTheTypedNameAndNewWindowStartsASecondInstance)
     std::string sub = session.Path("sub");
     ASSERT_TRUE(CreateDirectoryA(sub.c_str(), nullptr));
     WriteFileBytes(sub + "\\there.txt", "there");
-    char self[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, self, sizeof self);
-    std::string program = std::string(self, std::strrchr(self, '\\') + 1) + "tolva.exe";
-    ASSERT_TRUE(CopyFileA(program.c_str(), session.Path("tolva.exe").c_str(), FALSE)) << program;
+    ASSERT_TRUE(session.PutProgramBeside());
     WriteCfgWithFolders(session, {sub});
     std::string first = session.Path("first.txt");
     WriteFileBytes(first, "first");
@@ -362,10 +359,7 @@ TEST(FileDialog, PickedFolderKeepsTheTypedNameAndNewWindowStartsASecondInstance)
 // which inserts the name of the file chosen then.
 TEST(FileDialog, NewWindowFromAMacrosPickedFileOpensThereAndTheDialogComesBack) {
     EditorSession session;
-    char self[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, self, sizeof self);
-    std::string program = std::string(self, std::strrchr(self, '\\') + 1) + "tolva.exe";
-    ASSERT_TRUE(CopyFileA(program.c_str(), session.Path("tolva.exe").c_str(), FALSE)) << program;
+    ASSERT_TRUE(session.PutProgramBeside());
     WriteFileBytes(session.Path("tolva.cfg"), MacroCfg({{0x03, VK_F9, "[%n]%c"}}));
     const std::string away = session.Path("away.txt"), here = session.Path("here.txt");
     WriteFileBytes(away, "away");
