@@ -34,7 +34,12 @@ pool_run_item() {
     wine:*)
       local suite=${item#wine:} locale_env=""
       # The Dbcs suites need a double-byte code page: Wine takes 932 from this locale.
-      case $suite in Dbcs*) locale_env="LC_ALL=ja_JP.UTF-8" ;; esac
+      # The suites of names outside the code page need a UTF-8 locale, which every
+      # Debian system has, or Wine gives no such name to the file system.
+      case $suite in
+        Dbcs*) locale_env="LC_ALL=ja_JP.UTF-8" ;;
+        WideNames|DroppedFiles) locale_env="LC_ALL=C.UTF-8" ;;
+      esac
       timeout 600 env $locale_env wine "$ROOT/build/win/wine_tests.exe" --gtest_filter="$suite.*" > "$file.log" 2>&1
       rc=$? ;;
     blackbox:*)

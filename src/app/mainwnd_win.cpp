@@ -266,6 +266,10 @@ static LRESULT RefusedWithoutRoom(Command run) {
     }
 }
 
+#ifndef WM_DPICHANGED
+#define WM_DPICHANGED 0x02E0
+#endif
+
 LRESULT CALLBACK MainWindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     // During long work, what would run the editor's handlers waits for its end.
     if (LRESULT result = 0; BusyWindowMessage(wnd, msg, wp, lp, result)) return result;
@@ -292,6 +296,11 @@ LRESULT CALLBACK MainWindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
             if (LRESULT done = KeyboardFilter(filter)) return done;
             return EditKeys(filter);
         }
+        if (hdr->code == EN_DROPFILES) {
+            // Files, not text, dropped on the control: the editor opens them.
+            TakeDroppedFiles(static_cast<HDROP>(reinterpret_cast<const ENDROPFILES*>(lp)->hDrop));
+            return 0;
+        }
         if (hdr->code == EN_SELCHANGE && UiActive()) {
             KeepTabStops();
             return UpdatePosition(reinterpret_cast<const SELCHANGE*>(lp));
@@ -311,6 +320,22 @@ LRESULT CALLBACK MainWindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_COMMAND:
         return RefusedWithoutRoom([&] { return RouteCommand(wnd, wp, lp); });
+    case WM_DPICHANGED: {
+        // Another monitor or another scale: the window takes the place the
+        // system suggests, and its text the new scale.
+        const RECT* place = reinterpret_cast<const RECT*>(lp);
+        SetWindowPos(wnd, nullptr, place->left, place->top, place->right - place->left, place->bottom - place->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        FollowDisplayScale(HIWORD(wp));
+        return 0;
+    }
+    case WM_DROPFILES:
+        TakeDroppedFiles(reinterpret_cast<HDROP>(wp));
+        DragFinish(reinterpret_cast<HDROP>(wp));
+        return 0;
+    case WM_DROPPEDFILES:
+        OpenDroppedFiles();
+        return 0;
     case WM_QUESTIONANSWERED:
         EndStaleEditorClick();
         return 0;
@@ -326,3 +351,25 @@ LRESULT CALLBACK MainWindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         return DefWindowProcA(wnd, msg, wp, lp);
     }
 }
+
+// The caption holds every character of a name: the window's text is kept and
+// given out in UTF-16 (the system draws the title bar from what WM_GETTEXT
+// gives, and through an ANSI procedure that would be the code page's bytes).
+// Every other message goes on to the ANSI procedure as before.
+static WNDPROC AnsiMainWindowProc = nullptr;
+static LRESULT CALLBACK WideCaptionProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_SETTEXT:
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH:
+        return DefWindowProcW(wnd, msg, wp, lp);
+    default:
+        return CallWindowProcW(AnsiMainWindowProc, wnd, msg, wp, lp);
+    }
+}
+
+void KeepCaptionWide(HWND window) {
+    AnsiMainWindowProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WideCaptionProc)));
+}
+

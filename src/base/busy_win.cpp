@@ -284,6 +284,7 @@ bool BusyWindowMessage(HWND, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     case WM_CONTEXTMENU:
     case WM_AFTERKEY:
     case WM_AFTERBUSY:
+    case WM_DROPPEDFILES:
         KeptMessages.push_back({msg, wp, lp});
         return true;
     default:

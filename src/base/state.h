@@ -89,6 +89,9 @@ extern CMINVOKECOMMANDINFO ShellInvokeParams;
 // key's own handling by the control being over (AfterKey, control.h); the
 // long-work pump keeps it for after the work.
 constexpr UINT WM_AFTERKEY = WM_APP + 2;
+// Posted to the main window when files were dropped on it: they open once
+// the editor waits for the user (the long-work pump keeps it for after the work).
+constexpr UINT WM_DROPPEDFILES = WM_APP + 4;
 
 // Puts every variable back to its built-in default (start of a run; tests).
 void ResetEditorState();

@@ -3,6 +3,7 @@
 #include "document/document.h"
 #include "document/print.h"
 #include "base/state.h"
+#include "base/path.h"
 #include "control/control.h"
 #include <algorithm>
 #include <cstddef>
@@ -138,7 +139,16 @@ LRESULT CmdPrint() {
     HDC dc = PrintParams.hDC;
     PrintParams.hDC = nullptr;
 
-    bool started = StartDocA(dc, &PrintDocInfo) > 0;
+    // The job bears the document's name as the system names the file (and
+    // goes where the record says, the printer unless an output file is named).
+    const std::wstring name = WidePath(PrintDocInfo.lpszDocName ? PrintDocInfo.lpszDocName : "");
+    const std::wstring output = WidePath(PrintDocInfo.lpszOutput ? PrintDocInfo.lpszOutput : "");
+    DOCINFOW job{};
+    job.cbSize = sizeof job;
+    job.lpszDocName = name.c_str();
+    job.lpszOutput = PrintDocInfo.lpszOutput ? output.c_str() : nullptr;
+    job.fwType = PrintDocInfo.fwType;
+    bool started = StartDocW(dc, &job) > 0;
     bool printed = false;
     if (started) {
         SetWaitCursor(true);

@@ -1,5 +1,5 @@
 #include "document/recent.h"
-#include "document/caption.h"
+#include "base/path.h"
 
 std::optional<int32_t> PushRecent(RecentList& list, std::string_view path, const SamePath& same) {
     auto& files = list.files;

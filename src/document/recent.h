@@ -22,5 +22,6 @@ using SamePath = std::function<bool(std::string_view, std::string_view)>;
 // list drops its oldest entry either way.
 std::optional<int32_t> PushRecent(RecentList& list, std::string_view path, const SamePath& same);
 
-// "&<slot digit> <file name>", e.g. "&0 a.txt" for C:\Texts\a.txt in slot 0.
+// "&<slot digit> <file name>", e.g. "&0 a.txt" for C:\Texts\a.txt in slot 0
+// (the path and the label in UTF-8).
 std::string RecentItemLabel(int slot, std::string_view path);

@@ -21,6 +21,9 @@ LRESULT CmdFontColor();
 void ApplyTabStops();
 void KeepTabStops();   // at every selection change while the editor waits for the user
 void ApplySelectionBar();
+// The window now shows at `dpi` dots per inch (WM_DPICHANGED, or a window
+// that opened on a monitor of another scale than the system's).
+void FollowDisplayScale(int dpi);
 LRESULT UpdatePosition(const SELCHANGE* change);
 // Shows where the caret is now in the position item, also while the editor is
 // quiet: at start-up (so the menu bar has its final height before a document

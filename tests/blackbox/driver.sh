@@ -11,6 +11,7 @@
 #   bb_keys KEY...        xdotool key names (ctrl+s, Return, shift+Home ...)
 #   bb_type TEXT          type text with real key presses
 #   bb_caption            the caption, as hex bytes
+#   bb_wcaption           the caption, as the hex of its UTF-8
 #   bb_dialogs            "caption|text" of each visible dialog and message box
 #   bb_expect_no_dialog TEXT   no dialog is shown, or none is any longer within 10 s; else fails with TEXT
 #   bb_click CAPTION ID   a real mouse click on control ID of the visible dialog CAPTION
@@ -71,6 +72,7 @@ bb_start_nth() {
 bb_keys() { xdotool key --delay 80 "$@"; sleep 0.3; }
 bb_type() { xdotool type --delay 40 -- "$1"; sleep 0.3; }
 bb_caption() { wine "$PROBE" caption 2>/dev/null | tr -d '\r\n'; }
+bb_wcaption() { wine "$PROBE" wcaption 2>/dev/null | tr -d '\r\n'; }
 bb_dialogs() { wine "$PROBE" dialogs 2>/dev/null | tr -d '\r'; }
 bb_shot() { import -window root "$BB_SHOTS/${BB_NAME}${1:+-$1}.png" 2>/dev/null; }
 # A real mouse click on control ID of the visible dialog CAPTION, and that control's text.

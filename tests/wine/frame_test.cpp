@@ -124,7 +124,7 @@ TEST(Frame, StartUpStateWithoutDocument) {
     EXPECT_EQ(control.right, client.right);
     EXPECT_EQ(control.bottom, client.bottom);
 
-    EXPECT_EQ(SendMessageA(EditorControl, EM_GETEVENTMASK, 0, 0), 0x90000);
+    EXPECT_EQ(SendMessageA(EditorControl, EM_GETEVENTMASK, 0, 0), 0x190000);   // keys, selection, dropped files
     PARAFORMAT para{};
     para.cbSize = sizeof para;
     SendMessageA(EditorControl, EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&para));

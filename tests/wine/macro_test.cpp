@@ -194,7 +194,10 @@ TEST(MacroWine, PickedFileCancelReopensTheDialogThenTheNameIsInserted) {
 
     auto choose = [picked](HWND d) {
         if (!GetDlgItem(d, IDOK)) return false;
-        SendMessageA(d, CDM_SETCONTROLTEXT, 0x480 /* edt1 */, reinterpret_cast<LPARAM>(picked.c_str()));
+        // The file dialogs are wide: their messages carry UTF-16.
+        wchar_t name[MAX_PATH] = {};
+        MultiByteToWideChar(CP_ACP, 0, picked.c_str(), -1, name, MAX_PATH);
+        SendMessageW(d, CDM_SETCONTROLTEXT, 0x480 /* edt1 */, reinterpret_cast<LPARAM>(name));
         ClickButton(d, IDOK);
         return true;
     };
