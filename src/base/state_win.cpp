@@ -78,14 +78,20 @@ void FillTabStops() {
     for (int i = 0; i < MAX_TAB_STOPS; ++i) TabStopsFormat.rgxTabs[i] = (i + 1) * TabInterval;
 }
 
-void ResetEditorState() {
+namespace {
+
+// The option word and the numbers the settings file holds, as built in.
+void ResetOptions() {
     OptionFlags = DEFAULT_OPTIONS;
     OverwriteTyping = false;
     AlignWidth = DEFAULT_ALIGN_WIDTH;
     TabInterval = DEFAULT_TAB_INTERVAL;
     MacroTextSize = 0;
     MacroCount = 0;
+}
 
+// One font, one colour and the tab stops for the whole text.
+void ResetFormats() {
     DefaultCharFormat = CHARFORMATA{};
     DefaultCharFormat.cbSize = sizeof(CHARFORMATA);
     DefaultCharFormat.dwMask = 0xE8000003;
@@ -102,14 +108,20 @@ void ResetEditorState() {
     TabStopsFormat.dwMask = PFM_TABSTOPS;
     TabStopsFormat.cTabCount = MAX_TAB_STOPS;
     FillTabStops();
+}
 
+// No window, dialog, table or menu yet.
+void ResetHandles() {
     AppInstance = nullptr;
     MainWindow = EditorControl = FindReplaceDialog = nullptr;
     FindReplaceMessage = 0;
     AcceleratorTable = nullptr;
     ExplorerPopup = nullptr;
     ShellContextMenu = nullptr;
+}
 
+// Paths, recent lists, search texts and scratch buffers: empty.
+void ResetTexts() {
     std::memset(CurrentFilePath, 0, sizeof CurrentFilePath);
     std::memset(DocumentPathShown, 0, sizeof DocumentPathShown);
     std::memset(SettingsFilePath, 0, sizeof SettingsFilePath);
@@ -121,17 +133,27 @@ void ResetEditorState() {
     LoadedFileTime = FILETIME{};
     std::memset(ScratchA, 0, sizeof ScratchA);
     std::memset(ScratchB, 0, sizeof ScratchB);
+}
 
+// No macro blocks taken yet.
+void ResetMacroStore() {
     MacroTexts = nullptr;
     MacroOffsets = nullptr;
     AcceleratorEntries = nullptr;
+}
 
+// The class of the main window (its procedure is given at start-up).
+void PrepareWindowClass() {
     MainWindowClass = WNDCLASSA{};
     MainWindowClass.style = CS_HREDRAW | CS_VREDRAW;
     MainWindowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     MainWindowClass.lpszMenuName = MAKEINTRESOURCEA(IDR_MAINMENU);
     MainWindowClass.lpszClassName = "TL_EDIT";
+}
 
+// Open, Save As and the file wildcards share one record with the extension
+// panel (its hook is given at start-up).
+void PrepareFileDialogs() {
     OpenFileParams = OPENFILENAMEA{};
     OpenFileParams.lStructSize = OPENFILENAME_SIZE_32;
     OpenFileParams.lpstrFilter = FileFilter;
@@ -142,7 +164,10 @@ void ResetEditorState() {
     OpenFileParams.nMaxFileTitle = PATH_BYTES;
     OpenFileParams.lpstrDefExt = "txt";
     OpenFileParams.lpTemplateName = MAKEINTRESOURCEA(IDD_FILEEXTRA);
+}
 
+// The Print and Page Setup dialogs and the print job.
+void PreparePrinting() {
     PrintParams = PRINTDLGA{};
     PrintParams.lStructSize = sizeof(PRINTDLGA);
     PrintParams.Flags = 0x4010C;
@@ -155,7 +180,10 @@ void ResetEditorState() {
     PageSetupParams = PAGESETUPDLGA{};
     PageSetupParams.lStructSize = sizeof(PAGESETUPDLGA);
     PageSetupParams.Flags = PSD_INTHOUSANDTHSOFINCHES;
+}
 
+// The Font and Color dialogs.
+void PrepareFontAndColor() {
     FontDialogLogFont = LOGFONTA{};
     FontParams = CHOOSEFONTA{};
     FontParams.lStructSize = sizeof(CHOOSEFONTA);
@@ -168,7 +196,10 @@ void ResetEditorState() {
     ColorParams.rgbResult = 0xFFFFFF;
     ColorParams.lpCustColors = CustomColors;
     ColorParams.Flags = CC_RGBINIT | CC_FULLOPEN;
+}
 
+// The Find and Replace dialogs (their hook is given at start-up).
+void PrepareFindReplace() {
     FindReplaceParams = FINDREPLACEA{};
     FindReplaceParams.lStructSize = sizeof(FINDREPLACEA);
     FindReplaceParams.Flags = 0x181;
@@ -177,10 +208,29 @@ void ResetEditorState() {
     FindReplaceParams.wFindWhatLen = SEARCH_TEXT_BYTES;
     FindReplaceParams.wReplaceWithLen = SEARCH_TEXT_BYTES;
     FindReplaceOptions = FindReplaceParams.Flags & (FR_DOWN | FR_MATCHCASE | FR_WHOLEWORD);
+}
 
+// The Explorer menu's commands.
+void PrepareShellCommand() {
     ShellInvokeParams = CMINVOKECOMMANDINFO{};
     ShellInvokeParams.cbSize = sizeof(CMINVOKECOMMANDINFO);
     ShellInvokeParams.nShow = SW_SHOW;
+}
+
+}  // namespace
+
+void ResetEditorState() {
+    ResetOptions();
+    ResetFormats();
+    ResetHandles();
+    ResetTexts();
+    ResetMacroStore();
+    PrepareWindowClass();
+    PrepareFileDialogs();
+    PreparePrinting();
+    PrepareFontAndColor();
+    PrepareFindReplace();
+    PrepareShellCommand();
 }
 
 int ShowMessage(const char* text, UINT flags) {
