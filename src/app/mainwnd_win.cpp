@@ -1,6 +1,7 @@
 // The main window procedure: sizing, focus, closing, the Edit menu's states,
 // the context menu and the routing of every command.
 #include "app/startup.h"
+#include "app/preferences.h"
 #include "base/state.h"
 #include "res/resource.h"
 #include "settings/settings.h"

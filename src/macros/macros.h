@@ -8,7 +8,6 @@ struct MacroStore;
 void BuildAcceleratorTable();
 void BuildMacrosPopup();
 void RunMacro(int index);
-INT_PTR CALLBACK PreferencesDialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
 
 // The text of macro i as the store holds it (never read past MacroTextSize).
 std::string_view MacroTextOf(int index);

@@ -1,5 +1,6 @@
 // The Preferences dialog: options without menu commands, tab and align widths,
 // and the macro list with its hot-key box. Nothing is applied before OK.
+#include "app/preferences.h"
 #include "macros/macros.h"
 #include "macros/macro_text.h"
 #include "base/state.h"
