@@ -5,6 +5,7 @@
 #include "res/resource.h"
 #include "settings/settings.h"
 #include "document/document.h"
+#include "document/backup.h"
 #include "editing/editing.h"
 #include "control/control_memory.h"
 #include "macros/macros.h"
@@ -180,6 +181,7 @@ static LRESULT EditKeys(const MSGFILTER* filter) {
 }
 
 static void ExitSteps() {
+    DropBackup();
     WriteSettings();
     FreeMacroStore();
     DestroyAcceleratorTable(AcceleratorTable);
@@ -304,6 +306,10 @@ LRESULT CALLBACK MainWindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
             ChangeRefused();
             return 0;
         }
+    case WM_TIMER:
+        if (wp != BACKUP_TIMER) return DefWindowProcA(wnd, msg, wp, lp);
+        BackupTick();
+        return 0;
     case WM_QUESTIONANSWERED:
         EndStaleEditorClick();
         return 0;

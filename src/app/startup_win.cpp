@@ -5,6 +5,7 @@
 #include "settings/settings.h"
 #include "macros/macros.h"
 #include "document/document.h"
+#include "document/backup.h"
 #include "control/control.h"
 #include "editing/editing.h"
 #include <commctrl.h>
@@ -114,11 +115,14 @@ bool StartEditor(HINSTANCE instance, const char* commandLine) {
     BuildRecentFilesMenu();
     BuildMacrosPopup();
     ShowWindow(MainWindow, SW_SHOWMAXIMIZED);
+    StartBackups();
+    OfferBackup(arg.hasName);
     SetUiActive(true);
     return true;
 }
 
 void ProcessMessage(MSG& msg) {
+    NoteUserInput(msg);
     if (FindReplaceDialog && IsDialogMessageA(FindReplaceDialog, &msg)) return;
     // A key that has no virtual-key code arrives as key 0 (Wine sends that for X
     // keys it cannot map), and 0 is also the key of every macro that has none:

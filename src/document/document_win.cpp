@@ -2,6 +2,7 @@
 // New, Open, Save and Save As commands.
 #include "document/document.h"
 #include "document/caption.h"
+#include "document/backup.h"
 #include "editing/editing.h"
 #include "base/state.h"
 #include "control/control.h"
@@ -168,6 +169,8 @@ void ShowLoadRefused(LoadVerdict verdict) {
                 MB_ICONERROR);
 }
 
+void StreamDocumentBytes(EDITSTREAM& sink, TextEncoding encoding) { StreamTextOut(sink, encoding); }
+
 // Streams the control's text out into the file in the document's encoding;
 // false when any write failed.
 static bool StreamFileOut(HANDLE file) {
@@ -176,7 +179,7 @@ static bool StreamFileOut(HANDLE file) {
     DocumentStream.dwCookie = 0;
     DocumentStream.dwError = 0;
     DocumentStream.pfnCallback = WriteCallback;
-    StreamTextOut(DocumentStream, DocumentEncoding());
+    StreamDocumentBytes(DocumentStream, DocumentEncoding());
     return !StreamTarget.failed && DocumentStream.dwError == 0;
 }
 
@@ -225,11 +228,56 @@ void LoadDocument() {
         return;
     }
     SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
+    DropBackup();
     NamingStep();
+}
+
+// The text of a file in `bytesEncoding`, put in the control as a document of
+// `form`; false when the bytes are no clean text of that encoding or the
+// control cannot hold them (the current text then stays).
+static bool StreamBytesIn(std::string_view bytes, TextEncoding bytesEncoding, TextForm form) {
+    std::string text;
+    if (!IsUnicodeEncoding(bytesEncoding)) text.assign(bytes);
+    else if (!DecodeText(bytes, bytesEncoding, text)) return false;
+    const TextForm before = CurrentTextForm();
+    StartTextForm(form);
+    LoadVerdict verdict = WhileBusy(BusyKind::Opening, text.size(), [&text] {
+        BusyTotal(text.size());
+        TextFeed feed{text, 0};
+        EDITSTREAM stream = FeedStream(feed);
+        return StreamDocument(stream, ShapeOf(text, ControlCharsPerRow()));
+    });
+    if (verdict == LoadVerdict::GoOn) {
+        ForgetEditHistory();
+        return true;
+    }
+    StartTextForm(before);
+    ShowLoadRefused(verdict);
+    return false;
+}
+
+bool OpenKeptText(std::string_view bytes, TextEncoding bytesEncoding, TextForm form, long caret) {
+    if (!StreamBytesIn(bytes, bytesEncoding, form)) {
+        std::memcpy(CurrentFilePath, DocumentPathShown, sizeof CurrentFilePath);
+        return false;
+    }
+    if (CurrentFilePath[0] != '\0') {
+        NamingStep();
+    } else {
+        DocumentPathShown[0] = '\0';
+        SetWindowTextA(MainWindow, "Tolvane Edit");
+    }
+    SendMessageA(EditorControl, EM_SETMODIFY, TRUE, 0);
+    caret = std::clamp(caret, 0L, TextLength());
+    SendMessageA(EditorControl, EM_SETSEL, static_cast<WPARAM>(caret), caret);
+    SendMessageA(EditorControl, EM_SCROLLCARET, 0, 0);
+    ShowCaretPosition();
+    return true;
 }
 
 LRESULT CmdNew() {
     if (!QuerySave(MainWindow)) return 0;
+    DropBackup();
     CurrentFilePath[0] = '\0';
     DocumentPathShown[0] = '\0';
     SetWindowTextA(MainWindow, "Tolvane Edit");
@@ -284,6 +332,7 @@ static LRESULT SaveDone() {
     SendMessageA(EditorControl, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
     RecentCaretPositions[0] = static_cast<int32_t>(start);
     SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
+    DropBackup();
     return 0;
 }
 
