@@ -19,8 +19,8 @@ namespace {
 struct WriteJob {
     std::string folder;
     std::string target;
-    std::string head;
-    std::string text;
+    BackupRecord record;   // all but the text
+    std::string wide;      // the control's text as UTF-16 LE
     bool written = false;
 };
 
@@ -50,6 +50,14 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
 
 DWORD WINAPI WriteOnHelper(LPVOID param) {
     auto* job = static_cast<WriteJob*>(param);
+    std::string text, head;
+    try {
+        text = FileBytesOfWideText(job->wide, BackupTextEncoding(job->record));
+        std::string().swap(job->wide);
+        head = BackupHead(job->record, text.size());
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
     char temp[MAX_PATH] = {};
     HANDLE file = INVALID_HANDLE_VALUE;
     // Another editor that ends may take the empty folder away in between.
@@ -58,8 +66,8 @@ DWORD WINAPI WriteOnHelper(LPVOID param) {
         file = CreateTempFile(job->folder.c_str(), temp);
     }
     if (file == INVALID_HANDLE_VALUE) return 0;   // a folder nothing can be written to: no backup
-    bool written = WriteAll(file, job->head) && WriteAll(file, job->text) &&
-                   WriteAll(file, BackupCheck(job->head, job->text)) && FlushFileBuffers(file);
+    bool written = WriteAll(file, head) && WriteAll(file, text) && WriteAll(file, BackupCheck(head, text)) &&
+                   FlushFileBuffers(file);
     if (written) KeepTempFile(file);
     CloseHandle(file);
     if (!written) return 0;
@@ -203,18 +211,21 @@ bool WriteBackupNow() {
     record.encoding = DocumentEncoding();
     record.textUtf8 = TextIsUtf8() && !IsUnicodeEncoding(record.encoding);
     record.fileTime = FileWriteTimeOf(record.path);
-    // Room for the text with its line breaks as a file has them.
+    // Room for the units with their line breaks as a file has them, and for
+    // the file's bytes made of them.
     const size_t length = static_cast<size_t>(TextLength());
-    const size_t guess = length * (TextIsUtf8() ? 3 : 1) + length / 4 + 16;
-    if (!RoomForCopy(guess)) return false;
+    const size_t guess = 2 * (length + length / 4) + 16;
+    if (!RoomForCopy(guess + 3 * length)) return false;
     auto* job = new (std::nothrow) WriteJob;
     if (!job) return false;
     try {
-        job->text.reserve(guess);
-        EDITSTREAM sink{reinterpret_cast<DWORD_PTR>(&job->text), 0, IntoMemory};
-        StreamDocumentBytes(sink, BackupTextEncoding(record));
+        // Only the control's stream of its text runs here; the bytes a save
+        // would make of it are made on the helper thread.
+        job->wide.reserve(guess);
+        EDITSTREAM sink{reinterpret_cast<DWORD_PTR>(&job->wide), 0, IntoMemory};
+        StreamWideTextOut(sink);
         if (sink.dwError != 0) throw std::bad_alloc();
-        job->head = BackupHead(record, job->text.size());
+        job->record = std::move(record);
         job->folder = KeptIn;
         job->target = OwnPath;
     } catch (const std::bad_alloc&) {
@@ -247,7 +258,8 @@ void BackupTick() {
         if (OnDisk && !Writer) DropBackup();
         return;
     }
-    if (!Pending || Writer || Busy() || !UiActive()) return;
+    // A key or click waiting goes first.
+    if (!Pending || Writer || Busy() || !UiActive() || (HIWORD(GetQueueStatus(QS_INPUT)) != 0)) return;
     const DWORD now = GetTickCount();
     if (now - LastInput < BackupTiming.pauseMs && now - FirstPending < BackupTiming.longestMs) return;
     WriteBackupNow();

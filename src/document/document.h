@@ -20,9 +20,6 @@ LRESULT CmdSaveAs();   // 0 saved, 1 not saved
 // hold leaves the current text as it was (tell the user with ShowLoadRefused).
 LoadVerdict StreamFileIn(HANDLE file);
 void ShowLoadRefused(LoadVerdict verdict);
-// The bytes of the document's file in `encoding`, handed to `sink`: what a
-// save writes, and what the backup of unsaved text keeps.
-void StreamDocumentBytes(EDITSTREAM& sink, TextEncoding encoding);
 // Opens a kept text (the bytes of a file in `bytesEncoding`) as a modified
 // document of `form` under the name the caller put in CurrentFilePath
 // (untitled when empty), with the caret at `caret`; false when it cannot be

@@ -169,8 +169,6 @@ void ShowLoadRefused(LoadVerdict verdict) {
                 MB_ICONERROR);
 }
 
-void StreamDocumentBytes(EDITSTREAM& sink, TextEncoding encoding) { StreamTextOut(sink, encoding); }
-
 // Streams the control's text out into the file in the document's encoding;
 // false when any write failed.
 static bool StreamFileOut(HANDLE file) {
@@ -179,7 +177,7 @@ static bool StreamFileOut(HANDLE file) {
     DocumentStream.dwCookie = 0;
     DocumentStream.dwError = 0;
     DocumentStream.pfnCallback = WriteCallback;
-    StreamDocumentBytes(DocumentStream, DocumentEncoding());
+    StreamTextOut(DocumentStream, DocumentEncoding());
     return !StreamTarget.failed && DocumentStream.dwError == 0;
 }
 

@@ -146,7 +146,10 @@ TEST(Backup, LongTypingIsKeptWithoutAPause) {
 // The document's own encoding: the backup's bytes are those Save writes.
 TEST(Backup, HoldsTheBytesSaveWritesInTheDocumentsEncoding) {
     struct Case { const char* name; std::string bytes; };
+    std::string everyByte;
+    for (int b = 0x20; b < 0x100; ++b) everyByte += static_cast<char>(b);
     const Case cases[] = {
+        {"ansi.txt", everyByte + "\r\n\t" + everyByte},
         {"le.txt", std::string("\xFF\xFE" "a\0\r\0\n\0b\0", 10)},
         {"bom.txt", "\xEF\xBB\xBF" "\xC3\xA9t\xC3\xA9\r\nb"},
         {"utf8.txt", "\xC3\xA9t\xC3\xA9\r\nb"},
