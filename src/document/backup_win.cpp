@@ -164,6 +164,17 @@ std::optional<Found> TakeIfEnded(const std::string& path, uint64_t time) {
     return found;
 }
 
+// Copies a kill left in the folder (it is this program's own): one another
+// editor is writing is open without sharing, and stays.
+void RemoveLeftCopies() {
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA((KeptIn + "tlv*.tmp").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do DeleteFileA((KeptIn + entry.cFileName).c_str());
+    while (FindNextFileA(search, &entry));
+    FindClose(search);
+}
+
 std::wstring WideQuestion(const std::string& utf8) {
     std::u16string wide = Utf8ToUtf16(utf8);
     return std::wstring(reinterpret_cast<const wchar_t*>(wide.data()), wide.size());
@@ -272,12 +283,14 @@ void DropBackup() {
     ForgetInherited(true);
     if (!OnDisk) return;
     DeleteFileA(OwnPath.c_str());
+    RemoveLeftCopies();
     RemoveDirectoryA(KeptIn.c_str());   // only when no other editor keeps one there
     OnDisk = false;
 }
 
 void OfferBackup(bool documentNamed) {
     if (KeptIn.empty()) return;
+    RemoveLeftCopies();
     const std::string named = documentNamed ? BackupPathOfDocument() : std::string();
     std::optional<Found> best;
     WIN32_FIND_DATAA entry;

@@ -360,3 +360,19 @@ TEST(Backup, NamedFileOffersOnlyItsOwnBackup) {
     s.Stop();
     EXPECT_TRUE(FileExists(otherPath));
 }
+
+// A copy a kill left in the backup folder goes at the next start; one that
+// another editor is writing (open without sharing) stays.
+TEST(Backup, CopiesLeftByAKillGoAtTheNextStart) {
+    EditorSession s;
+    CreateDirectoryA(s.Path("backup").c_str(), nullptr);
+    WriteFileBytes(s.Path("backup\\tlv1.tmp"), "");
+    WriteFileBytes(s.Path("backup\\tlv2.tmp"), "being written");
+    HANDLE writing = CreateFileA(s.Path("backup\\tlv2.tmp").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(writing, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(s.Start());
+    EXPECT_FALSE(FileExists(s.Path("backup\\tlv1.tmp")));
+    EXPECT_TRUE(FileExists(s.Path("backup\\tlv2.tmp")));
+    CloseHandle(writing);
+    s.Stop();
+}
