@@ -36,6 +36,7 @@ HANDLE Inherited = INVALID_HANDLE_VALUE;
 std::string InheritedPath;
 bool Pending = false;            // keys or clicks since the text was last taken
 DWORD FirstPending = 0, LastInput = 0;
+bool Retrying = false;           // a failed write is tried once more after a pause
 
 uint64_t Number(const FILETIME& t) { return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime; }
 
@@ -83,18 +84,29 @@ void ForgetInherited(bool remove) {
     Inherited = INVALID_HANDLE_VALUE;
 }
 
+// What a write that is over leaves.
+void WriteOver() {
+    if (Job->written) {
+        OnDisk = true;
+        ForgetInherited(true);
+        Retrying = false;
+    } else if (!Retrying && !Pending) {
+        // (The old backup may have been open for a moment in another editor
+        // that starts.) Where nothing can be written, one retry is all.
+        Retrying = Pending = true;
+        FirstPending = LastInput = GetTickCount();
+    }
+    delete Job;
+    Job = nullptr;
+}
+
 // Ends the helper's write (waiting for it when `wait`); true when none is left.
 bool Reap(bool wait) {
     if (!Writer) return true;
     if (WaitForSingleObject(Writer, wait ? INFINITE : 0) != WAIT_OBJECT_0) return false;
     CloseHandle(Writer);
     Writer = nullptr;
-    if (Job->written) {
-        OnDisk = true;
-        ForgetInherited(true);
-    }
-    delete Job;
-    Job = nullptr;
+    WriteOver();
     return true;
 }
 
@@ -197,7 +209,7 @@ void StartBackups() {
     Job = nullptr;
     OnDisk = false;
     Inherited = INVALID_HANDLE_VALUE;
-    Pending = false;
+    Pending = Retrying = false;
     SetTimer(MainWindow, BACKUP_TIMER, BACKUP_TICK_MS, nullptr);
 }
 
@@ -248,10 +260,7 @@ bool WriteBackupNow() {
     Writer = CreateThread(nullptr, 0, WriteOnHelper, job, 0, nullptr);
     if (!Writer) {
         WriteOnHelper(job);
-        OnDisk = OnDisk || job->written;
-        if (job->written) ForgetInherited(true);
-        delete job;
-        Job = nullptr;
+        WriteOver();
     }
     return true;
 }

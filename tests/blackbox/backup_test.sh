@@ -27,10 +27,11 @@ wait_same() {
   done
   return 1
 }
-# Answers the start-up question (it must name $1) with Yes.
+# Answers the start-up question (it must name $1) with Yes; $2: a screenshot's name.
 take_back() {
   bb_wait_dialog 20 "^Tolvane Edit|.*$1"
   bb_dialogs | tr '\n' ' ' | grep -q "^Tolvane Edit|.*$1.*open the unsaved text" || bb_fail "the question: $(bb_dialogs)"
+  [ -z "${2:-}" ] || bb_shot "$2"
   bb_keys Return
 }
 
@@ -43,8 +44,7 @@ wait_backups 1
 kill -9 $(bb_own_pids)
 bb_wait_exit
 bb_start
-take_back doc.txt
-bb_shot question-answered
+take_back doc.txt question
 bb_keys ctrl+s
 printf 'first line\r\nThe sentence typed before the kill.' > "$(bb_path want.txt)"
 wait_same "$doc" "$(bb_path want.txt)" || bb_fail "the saved file: $(od -c "$doc" | head)"
@@ -72,34 +72,63 @@ awk 'BEGIN { ORS = ""; for (i = 0; n < 5242880; i++) {
   print "the end" }' > "$base"
 { cat "$base"; printf 'A'; } > "$(bb_path ref/old.txt)"
 { cat "$base"; printf 'AB'; } > "$(bb_path ref/new.txt)"
-old_kept=0; new_kept=0; points=""
+old_kept=0; new_kept=0; points=""; latest_old=0; earliest_new=6000
 # The backup after B is due 3 s after it (within a tick of 0.25 s) and takes
-# about a tenth of a second to write here.
-for delay in 2000 3050 3150 3250 3350 3500 6000; do
+# about a tenth of a second to write here; the last kills close in on the
+# moment between the latest kill that kept the previous text and the earliest
+# that found the new one.
+# Then, killed as soon as the new copy is seen being written (at its start,
+# and once it holds 2 MB).
+export BB_KILL_LOOK=$kept
+# Types B and kills the editor once a copy of at least $1 bytes is seen in
+# the backup folder (or after 10 s); prints what it saw.
+kill_while_writing() {
+  local pids t0 seen=""
+  pids=$(bb_own_pids)
+  xdotool key B
+  t0=$(bb_ms)
+  while [ -z "$seen" ] && [ $(( $(bb_ms) - t0 )) -lt 10000 ]; do
+    seen=$(find "$kept" -maxdepth 1 -name 'tlv*.tmp' -size +$(( $1 - 1 ))c -printf '%f:%s ' 2>/dev/null)
+  done
+  kill -9 $pids 2>/dev/null
+  echo "${seen:-nothing}"
+}
+for point in 2000 3100 3300 6000 half half half writing writing 2097152; do
+  delay=$point
+  [ $point = half ] && delay=$(( (latest_old + earliest_new) / 2 ))
   cp "$base" "$doc"
   bb_start "$(bb_winpath doc.txt)"
   bb_keys ctrl+End
   bb_type A
   wait_backups 1 60
   sleep 0.5
-  bb_key_and_kill B "$delay" $(bb_own_pids) >/dev/null
+  case $point in
+    writing) copy=$(kill_while_writing 1); delay="copy-started" ;;
+    2097152) copy=$(kill_while_writing 2097152); delay="copy-2MB" ;;
+    *) copy=$(bb_key_and_kill B "$delay" $(bb_own_pids) | grep '^tlv' | tr '\n' ' ') ;;
+  esac
   bb_wait_exit
   wait_backups 1
   bb_start
   take_back doc.txt
   bb_keys ctrl+s
-  if wait_same "$doc" "$(bb_path ref/old.txt)" 60; then result=old; old_kept=$((old_kept + 1))
-  elif cmp -s "$doc" "$(bb_path ref/new.txt)"; then result=new; new_kept=$((new_kept + 1))
+  if wait_same "$doc" "$(bb_path ref/old.txt)" 60; then
+    result=old; old_kept=$((old_kept + 1))
+    [[ $delay != *[!0-9]* ]] && [ "$delay" -gt "$latest_old" ] && latest_old=$delay
+  elif cmp -s "$doc" "$(bb_path ref/new.txt)"; then
+    result=new; new_kept=$((new_kept + 1))
+    [[ $delay != *[!0-9]* ]] && [ "$delay" -lt "$earliest_new" ] && earliest_new=$delay
   else bb_fail "killed $delay ms after B: the text given back is neither whole ($(stat -c %s "$doc") bytes)"
   fi
-  points+=" $delay:$result"
-  echo "killed $delay ms after the key: $result"
+  points+=" $delay${copy:+(${copy% })}:$result"
+  echo "killed at $delay (ms after B, or when the copy was seen)${copy:+, copy seen: ${copy% }}: $result"
   bb_keys Escape
   bb_wait_exit
   bb_expect_only doc.txt tolva.exe tolva.cfg ref
 done
 [ "$old_kept" -gt 0 ] && [ "$new_kept" -gt 0 ] || bb_fail "the kills did not find both texts:$points"
 rm -r "$(bb_path ref)"
+unset BB_KILL_LOOK
 
 # ---- two editors side by side --------------------------------------------------
 printf 'a\r\n' > "$(bb_path a.txt)"
@@ -116,8 +145,8 @@ wait_backups 2
 kill -9 $first
 sleep 1
 second=$(bb_own_pids)
-theirs=$(cd "$kept" && ls -t tolva-*.bak)
-cp "$kept"/tolva-*.bak "$(bb_path ref-keep)" 2>/dev/null || { mkdir "$(bb_path ref-keep)"; cp "$kept"/tolva-*.bak "$(bb_path ref-keep)/"; }
+mkdir "$(bb_path ref-keep)"
+cp "$kept"/tolva-*.bak "$(bb_path ref-keep)/"
 # A third start offers a.txt's text, never b.txt's, whose editor still runs.
 (cd "$BB_DIR" && exec wine "$BB_DIR/tolva.exe" >/dev/null 2>&1) &
 bb_wait_dialog 30 "^Tolvane Edit|.*a[.]txt"

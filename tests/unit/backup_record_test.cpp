@@ -136,3 +136,28 @@ TEST(BackupRecord, QuestionNamesTheDocumentAndAChangedFile) {
     EXPECT_NE(BackupQuestion("C:\\Texts\\notes.txt", true).find("changed on disk"), std::string::npos);
     EXPECT_NE(BackupQuestion("", false).find("an untitled document"), std::string::npos);
 }
+
+// The layout, built by hand (the check is the standard CRC-32 as zlib
+// computes it), so that a backup written by this version is read by the next.
+TEST(BackupRecord, LayoutIsPinned) {
+    auto le = [](uint64_t v, int bytes) {
+        std::string s;
+        for (int i = 0; i < bytes; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+        return s;
+    };
+    const std::string path = "C:\\a.txt", text = "hi\r\n";
+    std::string file = "TlvB" + le(1, 4) + le(0x1C, 4) + le(0x0102030405060708ull, 8) + le(3, 4) + le(1, 1) +
+                       le(0, 1) + le(0, 2) + le(0x1112131415161718ull, 8) + le(path.size(), 4) + path +
+                       le(text.size(), 8) + text + le(0xC8E708FEu, 4);
+    BackupRecord r;
+    r.writer = {0x1C, 0x0102030405060708ull};
+    r.path = path;
+    r.caret = 3;
+    r.encoding = TextEncoding::Utf8;
+    r.fileTime = 0x1112131415161718ull;
+    r.text = text;
+    EXPECT_EQ(EncodeBackup(r), file);
+    std::optional<BackupRecord> back = DecodeBackup(file);
+    ASSERT_TRUE(back.has_value());
+    ExpectSame(r, *back);
+}
