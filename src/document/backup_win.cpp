@@ -8,6 +8,7 @@
 #include "base/state.h"
 #include "base/busy.h"
 #include "base/tempfile.h"
+#include "base/file_read.h"
 #include "control/control.h"
 #include "control/control_memory.h"
 #include <new>
@@ -37,6 +38,10 @@ std::string InheritedPath;
 bool Pending = false;            // keys or clicks since the text was last taken
 DWORD FirstPending = 0, LastInput = 0;
 bool Retrying = false;           // a failed write is tried once more after a pause
+// The room the last copy of the text took, kept for the next one while the
+// document has unsaved changes: the copy on the window's thread then costs
+// only the control's stream.
+std::string Room;
 
 uint64_t Number(const FILETIME& t) { return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime; }
 
@@ -54,7 +59,6 @@ DWORD WINAPI WriteOnHelper(LPVOID param) {
     std::string text, head;
     try {
         text = FileBytesOfWideText(job->wide, BackupTextEncoding(job->record));
-        std::string().swap(job->wide);
         head = BackupHead(job->record, text.size());
     } catch (const std::bad_alloc&) {
         return 0;
@@ -77,9 +81,9 @@ DWORD WINAPI WriteOnHelper(LPVOID param) {
     return 0;
 }
 
-void ForgetInherited(bool remove) {
+void ForgetInherited() {
     if (Inherited == INVALID_HANDLE_VALUE) return;
-    if (remove) DeleteFileA(InheritedPath.c_str());   // goes when the handle closes
+    DeleteFileA(InheritedPath.c_str());   // goes when the handle closes
     CloseHandle(Inherited);
     Inherited = INVALID_HANDLE_VALUE;
 }
@@ -88,7 +92,7 @@ void ForgetInherited(bool remove) {
 void WriteOver() {
     if (Job->written) {
         OnDisk = true;
-        ForgetInherited(true);
+        ForgetInherited();
         Retrying = false;
     } else if (!Retrying && !Pending) {
         // (The old backup may have been open for a moment in another editor
@@ -96,6 +100,7 @@ void WriteOver() {
         Retrying = Pending = true;
         FirstPending = LastInput = GetTickCount();
     }
+    Room.swap(Job->wide);
     delete Job;
     Job = nullptr;
 }
@@ -161,13 +166,7 @@ std::optional<Found> TakeIfEnded(const std::string& path, uint64_t time) {
             RoomForCopy(2 * static_cast<size_t>(size))) {
             std::string bytes(size, '\0');
             SetFilePointer(file, 0, nullptr, FILE_BEGIN);
-            size_t at = 0;
-            while (at < bytes.size() &&
-                   ReadFile(file, bytes.data() + at, static_cast<DWORD>(std::min<size_t>(bytes.size() - at, 1u << 20)),
-                            &got, nullptr) &&
-                   got > 0)
-                at += got;
-            std::optional<BackupRecord> record = at == bytes.size() ? DecodeBackup(bytes) : std::nullopt;
+            std::optional<BackupRecord> record = ReadAllBytes(file, bytes) ? DecodeBackup(bytes) : std::nullopt;
             if (record) found = Found{file, path, std::move(*record), time};
         }
     } catch (const std::bad_alloc&) {
@@ -210,6 +209,7 @@ void StartBackups() {
     OnDisk = false;
     Inherited = INVALID_HANDLE_VALUE;
     Pending = Retrying = false;
+    std::string().swap(Room);
     SetTimer(MainWindow, BACKUP_TIMER, BACKUP_TICK_MS, nullptr);
 }
 
@@ -244,6 +244,8 @@ bool WriteBackupNow() {
     try {
         // Only the control's stream of its text runs here; the bytes a save
         // would make of it are made on the helper thread.
+        job->wide.swap(Room);
+        job->wide.clear();
         job->wide.reserve(guess);
         EDITSTREAM sink{reinterpret_cast<DWORD_PTR>(&job->wide), 0, IntoMemory};
         StreamWideTextOut(sink);
@@ -289,7 +291,8 @@ void DropBackup() {
     if (KeptIn.empty()) return;
     Pending = false;
     Reap(true);
-    ForgetInherited(true);
+    std::string().swap(Room);
+    ForgetInherited();
     if (!OnDisk) return;
     DeleteFileA(OwnPath.c_str());
     RemoveLeftCopies();

@@ -8,6 +8,7 @@
 #include "control/control.h"
 #include "control/stream_chunk.h"
 #include "base/tempfile.h"
+#include "base/file_read.h"
 #include "control/control_memory.h"
 #include "res/resource.h"
 #include "base/busy.h"
@@ -95,15 +96,9 @@ static bool ReadUnicodeFile(HANDLE file, const FileLook& look, std::string& text
     if (look.size > 0x7FFFFFFF || !RoomForCopy(static_cast<size_t>(2 * look.size))) return false;
     try {
         std::string bytes(static_cast<size_t>(look.size), '\0');
-        DWORD got = 0;
-        size_t at = 0;
-        while (at < bytes.size() &&
-               ReadFile(file, bytes.data() + at, static_cast<DWORD>(std::min<size_t>(bytes.size() - at, 1u << 20)),
-                        &got, nullptr) &&
-               got > 0)
-            at += got;
+        bool whole = ReadAllBytes(file, bytes);
         SetFilePointer(file, 0, nullptr, FILE_BEGIN);
-        if (at != bytes.size()) return false;
+        if (!whole) return false;
         // UTF-8 without a mark is the text itself (checked again: the file
         // may have changed since it was looked at).
         if (look.encoding == TextEncoding::Utf8) {

@@ -76,6 +76,16 @@ uint64_t WriteTimeOf(const std::string& path) {
     return Number(data.ftLastWriteTime);
 }
 
+// A backup by `writer` of the file at `path` (none: untitled) as it is on disk now.
+BackupRecord RecordBy(const BackupWriter& writer, const std::string& path, const std::string& text) {
+    BackupRecord r;
+    r.writer = writer;
+    r.path = path;
+    r.fileTime = path.empty() ? 0 : WriteTimeOf(path);
+    r.text = text;
+    return r;
+}
+
 // Answers the start-up question with `button`, noting who owns it.
 HWND QuestionOwner = nullptr;
 void AnswerQuestion(int button) {
@@ -214,12 +224,8 @@ TEST(Backup, EndedWritersBackupIsOfferedAndYesGivesItBack) {
     OtherProcess ended(false);
     std::string file = s.Path("kept.txt");
     WriteFileBytes(file, "old text\r\n");
-    BackupRecord r;
-    r.writer = ended.writer;
-    r.path = file;
+    BackupRecord r = RecordBy(ended.writer, file, "old text\r\nthe sentence typed before the kill");
     r.caret = 5;
-    r.fileTime = WriteTimeOf(file);
-    r.text = "old text\r\nthe sentence typed before the kill";
     std::string old = PutBackup(s, r);
     AnswerQuestion(IDYES);
     ClearDialogs();
@@ -251,10 +257,8 @@ TEST(Backup, UntitledChangedAndNo) {
     {
         EditorSession s;
         OtherProcess ended(false);
-        BackupRecord r;
-        r.writer = ended.writer;
+        BackupRecord r = RecordBy(ended.writer, "", "untitled\r\ntext");
         r.caret = 2;
-        r.text = "untitled\r\ntext";
         PutBackup(s, r);
         AnswerQuestion(IDYES);
         ClearDialogs();
@@ -272,11 +276,8 @@ TEST(Backup, UntitledChangedAndNo) {
         OtherProcess ended(false);
         std::string file = s.Path("changed.txt");
         WriteFileBytes(file, "changed by another program");
-        BackupRecord r;
-        r.writer = ended.writer;
-        r.path = file;
-        r.fileTime = WriteTimeOf(file) - 10'000'000;   // the file was written after the backup
-        r.text = "the backup";
+        BackupRecord r = RecordBy(ended.writer, file, "the backup");
+        r.fileTime -= 10'000'000;   // the file was written after the backup
         std::string old = PutBackup(s, r);
         AnswerQuestion(IDNO);
         ClearDialogs();
@@ -332,11 +333,7 @@ TEST(Backup, NamedFileOffersOnlyItsOwnBackup) {
     OtherProcess first(false), second(false);
     std::string file = s.Path("named.txt");
     WriteFileBytes(file, "on disk");
-    BackupRecord other;
-    other.writer = first.writer;
-    other.path = s.Path("other.txt");
-    other.text = "another document";
-    std::string otherPath = PutBackup(s, other);
+    std::string otherPath = PutBackup(s, RecordBy(first.writer, s.Path("other.txt"), "another document"));
     ClearDialogs();
     ASSERT_TRUE(s.Start("\"" + file + "\""));
     EXPECT_TRUE(DialogsSeen().empty());
@@ -344,12 +341,7 @@ TEST(Backup, NamedFileOffersOnlyItsOwnBackup) {
     s.Stop();
     EXPECT_TRUE(FileExists(otherPath));
 
-    BackupRecord own;
-    own.writer = second.writer;
-    own.path = file;
-    own.fileTime = WriteTimeOf(file);
-    own.text = "on disk, and typed";
-    PutBackup(s, own);
+    PutBackup(s, RecordBy(second.writer, file, "on disk, and typed"));
     AnswerQuestion(IDYES);
     ClearDialogs();
     ASSERT_TRUE(s.Start("\"" + file + "\""));
