@@ -97,6 +97,15 @@ void AnswerQuestion(int button) {
     });
 }
 
+// Starts the session and answers the start-up question with `button`; the
+// question's text, or "" when there was not exactly one.
+std::string StartAnswering(EditorSession& s, int button, const std::string& args = "") {
+    AnswerQuestion(button);
+    ClearDialogs();
+    if (!s.Start(args)) return "";
+    return DialogsSeen().size() == 1 ? DialogsSeen()[0].text : std::string();
+}
+
 struct FastBackups {
     BackupTimes saved = BackupTiming;
     FastBackups(DWORD pause, DWORD longest) { BackupTiming = {pause, longest}; }
@@ -227,15 +236,12 @@ TEST(Backup, EndedWritersBackupIsOfferedAndYesGivesItBack) {
     BackupRecord r = RecordBy(ended.writer, file, "old text\r\nthe sentence typed before the kill");
     r.caret = 5;
     std::string old = PutBackup(s, r);
-    AnswerQuestion(IDYES);
-    ClearDialogs();
-    ASSERT_TRUE(s.Start());
-    ASSERT_EQ(DialogsSeen().size(), 1u);
-    const DialogSeen& q = DialogsSeen()[0];
-    EXPECT_EQ(q.caption, "Tolvane Edit");
-    EXPECT_EQ(q.icon, static_cast<UINT>(MB_ICONWARNING));
-    EXPECT_NE(q.text.find("kept.txt"), std::string::npos) << q.text;
-    EXPECT_EQ(q.text.find("changed on disk"), std::string::npos) << q.text;
+    std::string question = StartAnswering(s, IDYES);
+    ASSERT_NE(question, "");
+    EXPECT_EQ(DialogsSeen()[0].caption, "Tolvane Edit");
+    EXPECT_EQ(DialogsSeen()[0].icon, static_cast<UINT>(MB_ICONWARNING));
+    EXPECT_NE(question.find("kept.txt"), std::string::npos) << question;
+    EXPECT_EQ(question.find("changed on disk"), std::string::npos) << question;
     EXPECT_EQ(QuestionOwner, MainWindow);
     EXPECT_EQ(EditorText(), "old text\rthe sentence typed before the kill");
     EXPECT_TRUE(EditorModified());
@@ -260,11 +266,7 @@ TEST(Backup, UntitledChangedAndNo) {
         BackupRecord r = RecordBy(ended.writer, "", "untitled\r\ntext");
         r.caret = 2;
         PutBackup(s, r);
-        AnswerQuestion(IDYES);
-        ClearDialogs();
-        ASSERT_TRUE(s.Start());
-        ASSERT_EQ(DialogsSeen().size(), 1u);
-        EXPECT_NE(DialogsSeen()[0].text.find("untitled"), std::string::npos);
+        EXPECT_NE(StartAnswering(s, IDYES).find("untitled"), std::string::npos);
         EXPECT_EQ(EditorText(), "untitled\rtext");
         EXPECT_EQ(CurrentFilePath[0], '\0');
         EXPECT_EQ(WindowText(MainWindow), "Tolvane Edit");
@@ -279,11 +281,7 @@ TEST(Backup, UntitledChangedAndNo) {
         BackupRecord r = RecordBy(ended.writer, file, "the backup");
         r.fileTime -= 10'000'000;   // the file was written after the backup
         std::string old = PutBackup(s, r);
-        AnswerQuestion(IDNO);
-        ClearDialogs();
-        ASSERT_TRUE(s.Start());
-        ASSERT_EQ(DialogsSeen().size(), 1u);
-        EXPECT_NE(DialogsSeen()[0].text.find("changed on disk"), std::string::npos);
+        EXPECT_NE(StartAnswering(s, IDNO).find("changed on disk"), std::string::npos);
         EXPECT_EQ(EditorText(), "");
         EXPECT_FALSE(FileExists(old));
         EXPECT_EQ(ReadFileBytes(file), "changed by another program");
@@ -342,11 +340,7 @@ TEST(Backup, NamedFileOffersOnlyItsOwnBackup) {
     EXPECT_TRUE(FileExists(otherPath));
 
     PutBackup(s, RecordBy(second.writer, file, "on disk, and typed"));
-    AnswerQuestion(IDYES);
-    ClearDialogs();
-    ASSERT_TRUE(s.Start("\"" + file + "\""));
-    ASSERT_EQ(DialogsSeen().size(), 1u);
-    EXPECT_NE(DialogsSeen()[0].text.find("named.txt"), std::string::npos);
+    EXPECT_NE(StartAnswering(s, IDYES, "\"" + file + "\"").find("named.txt"), std::string::npos);
     EXPECT_EQ(EditorText(), "on disk, and typed");
     EXPECT_TRUE(EditorModified());
     s.Stop();
