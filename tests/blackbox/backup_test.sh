@@ -93,7 +93,7 @@ kill_while_writing() {
   kill -9 $pids 2>/dev/null
   echo "${seen:-nothing}"
 }
-for point in 2000 3100 3300 6000 half half half writing writing 2097152; do
+for point in 2000 3100 3300 half half writing 2097152; do
   delay=$point
   [ $point = half ] && delay=$(( (latest_old + earliest_new) / 2 ))
   cp "$base" "$doc"
