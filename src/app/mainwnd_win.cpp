@@ -6,6 +6,7 @@
 #include "res/resource.h"
 #include "settings/settings.h"
 #include "document/document.h"
+#include "document/backup.h"
 #include "editing/editing.h"
 #include "macros/macros.h"
 #include "search/search.h"
@@ -180,6 +181,7 @@ static LRESULT EditKeys(const MSGFILTER* filter) {
 }
 
 static void ExitSteps() {
+    DropBackup();
     WriteSettings();
     FreeMacroStore();
     DestroyAcceleratorTable(AcceleratorTable);
@@ -336,6 +338,10 @@ LRESULT CALLBACK MainWindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_DROPPEDFILES:
         OpenDroppedFiles();
+        return 0;
+    case WM_TIMER:
+        if (wp != BACKUP_TIMER) return DefWindowProcA(wnd, msg, wp, lp);
+        BackupTick();
         return 0;
     case WM_QUESTIONANSWERED:
         EndStaleEditorClick();

@@ -7,6 +7,7 @@
 #include "settings/settings.h"
 #include "macros/macros.h"
 #include "document/document.h"
+#include "document/backup.h"
 #include "editing/editing.h"
 #include "search/search.h"
 #include <commctrl.h>
@@ -139,11 +140,14 @@ bool StartEditor(HINSTANCE instance, const wchar_t* wideCommandLine) {
     BuildRecentFilesMenu();
     BuildMacrosPopup();
     ShowWindow(MainWindow, SW_SHOWMAXIMIZED);
+    StartBackups();
+    OfferBackup(arg.hasName);
     SetUiActive(true);
     return true;
 }
 
 void ProcessMessage(MSG& msg) {
+    NoteUserInput(msg);
     if (FindReplaceDialog && IsDialogMessageA(FindReplaceDialog, &msg)) return;
     // A key that has no virtual-key code arrives as key 0 (Wine sends that for X
     // keys it cannot map), and 0 is also the key of every macro that has none:

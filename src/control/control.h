@@ -84,6 +84,14 @@ bool WideFitsAnsi(std::wstring_view wide);
 // Streams the whole text out to `sink` as the bytes of a file in `encoding`
 // (CR LF line breaks; a Unicode encoding with its mark where it has one).
 void StreamTextOut(EDITSTREAM& sink, TextEncoding encoding);
+// The same in two halves, for a copy taken now and made into a file's bytes
+// elsewhere (the backup of unsaved text, on a helper thread): the control's
+// own stream of its text as UTF-16 LE, line breaks as a save writes them, and
+// those units as the bytes a save writes in `encoding` (an ANSI one in the
+// system code page, as the control gives it). The second half calls no
+// control and runs on any thread.
+void StreamWideTextOut(EDITSTREAM& sink);
+std::string FileBytesOfWideText(std::string_view utf16le, TextEncoding encoding);
 
 // ---- the text as the commands read it (control_win.cpp, control_edits_win.cpp) ----
 // Copies the selection into `into`, which has room for `bytes` bytes with the

@@ -289,10 +289,33 @@ void StreamTextOut(EDITSTREAM& sink, TextEncoding encoding) {
     s.encoder.encoding = encoding;
     s.bytes.reserve(SinkBlock + 16 * 1024);
     EDITSTREAM outer{reinterpret_cast<DWORD_PTR>(&s), 0, EncodedCallback};
-    SendMessageA(EditorControl, EM_STREAMOUT, SF_TEXT | SF_UNICODE, reinterpret_cast<LPARAM>(&outer));
+    StreamWideTextOut(outer);
     if (s.error == 0 && outer.dwError == 0) {
         EncodeUtf16End(s.encoder, s.bytes);   // an empty text still gets its mark
         Hand(s);
     }
     sink.dwError = s.error ? s.error : outer.dwError;
+}
+
+void StreamWideTextOut(EDITSTREAM& sink) {
+    SendMessageA(EditorControl, EM_STREAMOUT, SF_TEXT | SF_UNICODE, reinterpret_cast<LPARAM>(&sink));
+}
+
+std::string FileBytesOfWideText(std::string_view utf16le, TextEncoding encoding) {
+    std::string bytes;
+    if (IsUnicodeEncoding(encoding)) {
+        Utf16Encoder encoder;
+        encoder.encoding = encoding;
+        EncodeUtf16Piece(encoder, utf16le, bytes);
+        EncodeUtf16End(encoder, bytes);
+        return bytes;
+    }
+    // The control's own plain-text stream converts with the code page's defaults.
+    const auto* wide = reinterpret_cast<const wchar_t*>(utf16le.data());
+    const int units = static_cast<int>(utf16le.size() / 2);
+    if (units == 0) return bytes;
+    int n = WideCharToMultiByte(CP_ACP, 0, wide, units, nullptr, 0, nullptr, nullptr);
+    bytes.resize(static_cast<size_t>(std::max(n, 0)));
+    if (n > 0) WideCharToMultiByte(CP_ACP, 0, wide, units, bytes.data(), n, nullptr, nullptr);
+    return bytes;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include "control/control_memory.h"
 #include "control/textcodec.h"
+#include "control/control.h"
 
 // open and save (document_win.cpp)
 bool QuerySave(HWND owner);
@@ -21,6 +22,11 @@ LRESULT CmdSaveAs();   // 0 saved, 1 not saved
 // hold leaves the current text as it was (tell the user with ShowLoadRefused).
 LoadVerdict StreamFileIn(HANDLE file);
 void ShowLoadRefused(LoadVerdict verdict);
+// Opens a kept text (the bytes of a file in `bytesEncoding`) as a modified
+// document of `form` under the name the caller put in CurrentFilePath
+// (untitled when empty), with the caret at `caret`; false when it cannot be
+// opened (the document shown stays, and the user was told).
+bool OpenKeptText(std::string_view bytes, TextEncoding bytesEncoding, TextForm form, long caret);
 
 // recent files and folders (recent_win.cpp, filedialog_win.cpp)
 void PushRecentFile();

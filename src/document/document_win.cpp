@@ -2,10 +2,12 @@
 // New, Open, Save and Save As commands.
 #include "document/document.h"
 #include "document/caption.h"
+#include "document/backup.h"
 #include "editing/editing.h"
 #include "base/state.h"
 #include "control/stream_chunk.h"
 #include "base/tempfile.h"
+#include "base/file_read.h"
 #include "res/resource.h"
 #include "base/busy.h"
 #include "base/path.h"
@@ -93,15 +95,9 @@ static bool ReadUnicodeFile(HANDLE file, const FileLook& look, std::string& text
     if (look.size > 0x7FFFFFFF || !RoomForCopy(static_cast<size_t>(2 * look.size))) return false;
     try {
         std::string bytes(static_cast<size_t>(look.size), '\0');
-        DWORD got = 0;
-        size_t at = 0;
-        while (at < bytes.size() &&
-               ReadFile(file, bytes.data() + at, static_cast<DWORD>(std::min<size_t>(bytes.size() - at, 1u << 20)),
-                        &got, nullptr) &&
-               got > 0)
-            at += got;
+        bool whole = ReadAllBytes(file, bytes);
         SetFilePointer(file, 0, nullptr, FILE_BEGIN);
-        if (at != bytes.size()) return false;
+        if (!whole) return false;
         // UTF-8 without a mark is the text itself (checked again: the file
         // may have changed since it was looked at).
         if (look.encoding == TextEncoding::Utf8) {
@@ -220,11 +216,56 @@ void LoadDocument() {
         return;
     }
     SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
+    DropBackup();
     NamingStep();
+}
+
+// The text of a file in `bytesEncoding`, put in the control as a document of
+// `form`; false when the bytes are no clean text of that encoding or the
+// control cannot hold them (the current text then stays).
+static bool StreamBytesIn(std::string_view bytes, TextEncoding bytesEncoding, TextForm form) {
+    std::string text;
+    if (!IsUnicodeEncoding(bytesEncoding)) text.assign(bytes);
+    else if (!DecodeText(bytes, bytesEncoding, text)) return false;
+    const TextForm before = CurrentTextForm();
+    StartTextForm(form);
+    LoadVerdict verdict = WhileBusy(BusyKind::Opening, text.size(), [&text] {
+        BusyTotal(text.size());
+        TextFeed feed{text, 0};
+        EDITSTREAM stream = FeedStream(feed);
+        return StreamDocument(stream, ShapeOf(text, ControlCharsPerRow()));
+    });
+    if (verdict == LoadVerdict::GoOn) {
+        ForgetEditHistory();
+        return true;
+    }
+    StartTextForm(before);
+    ShowLoadRefused(verdict);
+    return false;
+}
+
+bool OpenKeptText(std::string_view bytes, TextEncoding bytesEncoding, TextForm form, long caret) {
+    if (!StreamBytesIn(bytes, bytesEncoding, form)) {
+        std::memcpy(CurrentFilePath, DocumentPathShown, sizeof CurrentFilePath);
+        return false;
+    }
+    if (CurrentFilePath[0] != '\0') {
+        NamingStep();
+    } else {
+        DocumentPathShown[0] = '\0';
+        SetWindowTextA(MainWindow, "Tolvane Edit");
+    }
+    SendMessageA(EditorControl, EM_SETMODIFY, TRUE, 0);
+    caret = std::clamp(caret, 0L, TextLength());
+    SendMessageA(EditorControl, EM_SETSEL, static_cast<WPARAM>(caret), caret);
+    SendMessageA(EditorControl, EM_SCROLLCARET, 0, 0);
+    ShowCaretPosition();
+    return true;
 }
 
 LRESULT CmdNew() {
     if (!QuerySave(MainWindow)) return 0;
+    DropBackup();
     CurrentFilePath[0] = '\0';
     DocumentPathShown[0] = '\0';
     SetWindowTextA(MainWindow, "Tolvane Edit");
@@ -280,6 +321,7 @@ static LRESULT SaveDone() {
     SendMessageA(EditorControl, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
     RecentCaretPositions[0] = static_cast<int32_t>(start);
     SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
+    DropBackup();
     return 0;
 }
 

@@ -25,7 +25,8 @@
 #                         an empty copy or a whole one of NEW that a kill left join BB_COPIES
 #                         (bb_copies_left: how many of them are still there)
 #   bb_key_and_kill KEY MS PID...   press KEY; MS ms after the press began, kill -9 the processes;
-#                         prints "name:size" of each file in the program folder just before the kill
+#                         prints "name:size" of each file in the program folder (or in the folder
+#                         BB_KILL_LOOK) just before the kill
 #   bb_finish             screenshot, then end anything still running
 
 set -uo pipefail
@@ -148,7 +149,8 @@ bb_sleep_ms() { sleep "$(printf '%d.%03d' $(($1 / 1000)) $(($1 % 1000)))"; }
 bb_key_and_kill() {
   local key=$1 ms=$2 killer
   shift 2
-  ( bb_sleep_ms "$ms"; find "$BB_DIR" -maxdepth 1 -type f -printf '%f:%s\n'; kill -9 "$@" 2>/dev/null ) &
+  ( bb_sleep_ms "$ms"; find "${BB_KILL_LOOK:-$BB_DIR}" -maxdepth 1 -type f -printf '%f:%s\n' 2>/dev/null
+    kill -9 "$@" 2>/dev/null ) &
   killer=$!
   xdotool key "$key"
   wait "$killer"

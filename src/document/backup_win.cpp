@@ -1,0 +1,350 @@
+// Keeping the backup of unsaved text, and offering it back at the next start.
+// The text is taken on the window's thread with the control's own stream out
+// (what a save writes); the file is written by a helper thread, beside the
+// old backup first, so that a kill at any moment leaves one of them whole.
+#include "document/backup.h"
+#include "document/backup_record.h"
+#include "document/document.h"
+#include "base/state.h"
+#include "base/busy.h"
+#include "base/tempfile.h"
+#include "base/path.h"
+#include "base/file_read.h"
+#include "control/control.h"
+#include "control/control_memory.h"
+#include <new>
+#include <optional>
+#include <string>
+
+namespace {
+
+struct WriteJob {
+    std::string folder;
+    std::string target;
+    BackupRecord record;   // all but the text
+    std::string wide;      // the control's text as UTF-16 LE
+    bool written = false;
+};
+
+std::string KeptIn;              // "<program folder>backup\"
+std::string OwnPath;
+BackupWriter Me;
+HANDLE Writer = nullptr;         // the helper thread while it writes `Job`
+WriteJob* Job = nullptr;
+bool OnDisk = false;             // this editor's backup may be on disk
+// A backup taken back at start-up: held open, so that no other editor takes
+// it too, until this editor's own backup of its text is on disk.
+HANDLE Inherited = INVALID_HANDLE_VALUE;
+std::string InheritedPath;
+bool Pending = false;            // keys or clicks since the text was last taken
+DWORD FirstPending = 0, LastInput = 0;
+bool Retrying = false;           // a failed write is tried once more after a pause
+// The room the last copy of the text took, kept for the next one while the
+// document has unsaved changes: the copy on the window's thread then costs
+// only the control's stream.
+std::string Room;
+
+uint64_t Number(const FILETIME& t) { return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime; }
+
+bool WriteAll(HANDLE file, std::string_view bytes) {
+    while (!bytes.empty()) {
+        DWORD part = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1u << 20)), written = 0;
+        if (!WriteFile(file, bytes.data(), part, &written, nullptr) || written != part) return false;
+        bytes.remove_prefix(part);
+    }
+    return true;
+}
+
+DWORD WINAPI WriteOnHelper(LPVOID param) {
+    auto* job = static_cast<WriteJob*>(param);
+    std::string text, head;
+    try {
+        text = FileBytesOfWideText(job->wide, BackupTextEncoding(job->record));
+        head = BackupHead(job->record, text.size());
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    std::string temp;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    // Another editor that ends may take the empty folder away in between.
+    for (int attempt = 0; attempt < 2 && file == INVALID_HANDLE_VALUE; ++attempt) {
+        CreateDirectoryW(WidePath(job->folder).c_str(), nullptr);
+        file = CreateTempFile(job->folder.c_str(), temp);
+    }
+    if (file == INVALID_HANDLE_VALUE) return 0;   // a folder nothing can be written to: no backup
+    bool written = WriteAll(file, head) && WriteAll(file, text) && WriteAll(file, BackupCheck(head, text)) &&
+                   FlushFileBuffers(file);
+    if (written) KeepTempFile(file);
+    CloseHandle(file);
+    if (!written) return 0;
+    job->written = MoveFileExW(WidePath(temp).c_str(), WidePath(job->target).c_str(),
+                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (!job->written) DeleteFileW(WidePath(temp).c_str());
+    return 0;
+}
+
+void ForgetInherited() {
+    if (Inherited == INVALID_HANDLE_VALUE) return;
+    DeleteFileW(WidePath(InheritedPath).c_str());   // goes when the handle closes
+    CloseHandle(Inherited);
+    Inherited = INVALID_HANDLE_VALUE;
+}
+
+// What a write that is over leaves.
+void WriteOver() {
+    if (Job->written) {
+        OnDisk = true;
+        ForgetInherited();
+        Retrying = false;
+    } else if (!Retrying && !Pending) {
+        // (The old backup may have been open for a moment in another editor
+        // that starts.) Where nothing can be written, one retry is all.
+        Retrying = Pending = true;
+        FirstPending = LastInput = GetTickCount();
+    }
+    Room.swap(Job->wide);
+    delete Job;
+    Job = nullptr;
+}
+
+// Ends the helper's write (waiting for it when `wait`); true when none is left.
+bool Reap(bool wait) {
+    if (!Writer) return true;
+    if (WaitForSingleObject(Writer, wait ? INFINITE : 0) != WAIT_OBJECT_0) return false;
+    CloseHandle(Writer);
+    Writer = nullptr;
+    WriteOver();
+    return true;
+}
+
+DWORD CALLBACK IntoMemory(DWORD_PTR cookie, LPBYTE buffer, LONG count, LONG* done) {
+    try {
+        reinterpret_cast<std::string*>(cookie)->append(reinterpret_cast<const char*>(buffer),
+                                                       static_cast<size_t>(count));
+    } catch (const std::bad_alloc&) {
+        *done = 0;
+        return static_cast<DWORD>(-1);
+    }
+    *done = count;
+    return 0;
+}
+
+// The writer still runs when the system knows a process of that id that
+// started at that time; one that cannot be looked at is taken as running.
+bool WriterRunning(const BackupWriter& writer) {
+    constexpr DWORD QueryLimited = 0x1000;   // PROCESS_QUERY_LIMITED_INFORMATION
+    HANDLE process = OpenProcess(QueryLimited | SYNCHRONIZE, FALSE, writer.pid);
+    if (!process) process = OpenProcess(PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE, writer.pid);
+    if (!process) return GetLastError() == ERROR_ACCESS_DENIED;
+    FILETIME created{}, exited{}, kernel{}, user{};
+    bool same = GetProcessTimes(process, &created, &exited, &kernel, &user) && Number(created) == writer.started;
+    bool alive = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    CloseHandle(process);
+    return same && alive;
+}
+
+// A backup found at start-up, held open without read sharing: another editor
+// starting at the same time cannot read it, so only one of them offers it.
+struct Found {
+    HANDLE file = INVALID_HANDLE_VALUE;
+    std::string path;
+    BackupRecord record;
+    uint64_t time = 0;
+};
+
+std::optional<Found> TakeIfEnded(const std::string& path, uint64_t time) {
+    HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;   // another editor reads it, or its writer replaces it
+    std::optional<Found> found;
+    try {
+        std::string start(BackupWriterBytes, '\0');
+        DWORD got = 0;
+        std::optional<BackupWriter> writer;
+        if (ReadFile(file, start.data(), static_cast<DWORD>(start.size()), &got, nullptr) && got == start.size())
+            writer = DecodeBackupWriter(start);
+        DWORD high = 0;
+        DWORD size = GetFileSize(file, &high);
+        if (writer && !(*writer == Me) && !WriterRunning(*writer) && high == 0 && size != INVALID_FILE_SIZE &&
+            RoomForCopy(2 * static_cast<size_t>(size))) {
+            std::string bytes(size, '\0');
+            SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+            std::optional<BackupRecord> record = ReadAllBytes(file, bytes) ? DecodeBackup(bytes) : std::nullopt;
+            if (record) found = Found{file, path, std::move(*record), time};
+        }
+    } catch (const std::bad_alloc&) {
+    }
+    if (!found) CloseHandle(file);
+    return found;
+}
+
+// Copies a kill left in the folder (it is this program's own): one another
+// editor is writing is open without sharing, and stays.
+void RemoveLeftCopies() {
+    WIN32_FIND_DATAW entry;
+    std::wstring folder = WidePath(KeptIn);
+    HANDLE search = FindFirstFileW((folder + L"tlv*.tmp").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do DeleteFileW((folder + entry.cFileName).c_str());
+    while (FindNextFileW(search, &entry));
+    FindClose(search);
+}
+
+std::wstring WideQuestion(const std::string& utf8) {
+    std::u16string wide = Utf8ToUtf16(utf8);
+    return std::wstring(reinterpret_cast<const wchar_t*>(wide.data()), wide.size());
+}
+
+}  // namespace
+
+std::string BackupFolder() { return KeptIn; }
+std::string OwnBackupPath() { return OwnPath; }
+
+void StartBackups() {
+    std::string settings(SettingsFilePath);
+    size_t slash = settings.rfind('\\');
+    KeptIn = (slash == std::string::npos ? std::string() : settings.substr(0, slash + 1)) + "backup\\";
+    FILETIME created{}, exited{}, kernel{}, user{};
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    Me = {GetCurrentProcessId(), Number(created)};
+    OwnPath = KeptIn + BackupFileName(Me);
+    Writer = nullptr;
+    Job = nullptr;
+    OnDisk = false;
+    Inherited = INVALID_HANDLE_VALUE;
+    Pending = Retrying = false;
+    std::string().swap(Room);
+    SetTimer(MainWindow, BACKUP_TIMER, BACKUP_TICK_MS, nullptr);
+}
+
+void NoteUserInput(const MSG& msg) {
+    const UINT m = msg.message;
+    bool input = (m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_LBUTTONDOWN && m <= WM_MBUTTONDBLCLK) ||
+                 (m >= WM_NCLBUTTONDOWN && m <= WM_NCMBUTTONDBLCLK);
+    if (!input) return;
+    LastInput = GetTickCount();
+    if (!Pending) FirstPending = LastInput;
+    Pending = true;
+}
+
+bool WriteBackupNow() {
+    if (KeptIn.empty() || !Reap(true)) return false;
+    BackupRecord record;
+    record.writer = Me;
+    record.path = BackupPathOfDocument();
+    DWORD caret = 0;
+    SendMessageA(EditorControl, EM_GETSEL, reinterpret_cast<WPARAM>(&caret), 0);
+    record.caret = static_cast<int32_t>(caret);
+    record.encoding = DocumentEncoding();
+    record.textUtf8 = TextIsUtf8() && !IsUnicodeEncoding(record.encoding);
+    record.fileTime = FileWriteTimeOf(record.path);
+    // Room for the units with their line breaks as a file has them, and for
+    // the file's bytes made of them.
+    const size_t length = static_cast<size_t>(TextLength());
+    const size_t guess = 2 * (length + length / 4) + 16;
+    if (!RoomForCopy(guess + 3 * length)) return false;
+    auto* job = new (std::nothrow) WriteJob;
+    if (!job) return false;
+    try {
+        // Only the control's stream of its text runs here; the bytes a save
+        // would make of it are made on the helper thread.
+        job->wide.swap(Room);
+        job->wide.clear();
+        job->wide.reserve(guess);
+        EDITSTREAM sink{reinterpret_cast<DWORD_PTR>(&job->wide), 0, IntoMemory};
+        StreamWideTextOut(sink);
+        if (sink.dwError != 0) throw std::bad_alloc();
+        job->record = std::move(record);
+        job->folder = KeptIn;
+        job->target = OwnPath;
+    } catch (const std::bad_alloc&) {
+        delete job;
+        return false;
+    }
+    Pending = false;
+    Job = job;
+    Writer = CreateThread(nullptr, 0, WriteOnHelper, job, 0, nullptr);
+    if (!Writer) {
+        WriteOnHelper(job);
+        WriteOver();
+    }
+    return true;
+}
+
+bool FinishBackupWrite() {
+    Reap(true);
+    return OnDisk;
+}
+
+void BackupTick() {
+    if (KeptIn.empty()) return;
+    Reap(false);
+    if (!SendMessageA(EditorControl, EM_GETMODIFY, 0, 0)) {
+        // Saved or given up on a way that did not say so (a reload).
+        if (OnDisk && !Writer) DropBackup();
+        return;
+    }
+    // A key or click waiting goes first.
+    if (!Pending || Writer || Busy() || !UiActive() || (HIWORD(GetQueueStatus(QS_INPUT)) != 0)) return;
+    const DWORD now = GetTickCount();
+    if (now - LastInput < BackupTiming.pauseMs && now - FirstPending < BackupTiming.longestMs) return;
+    WriteBackupNow();
+}
+
+void DropBackup() {
+    if (KeptIn.empty()) return;
+    Pending = false;
+    Reap(true);
+    std::string().swap(Room);
+    ForgetInherited();
+    if (!OnDisk) return;
+    DeleteFileW(WidePath(OwnPath).c_str());
+    RemoveLeftCopies();
+    RemoveDirectoryW(WidePath(KeptIn).c_str());   // only when no other editor keeps one there
+    OnDisk = false;
+}
+
+void OfferBackup(bool documentNamed) {
+    if (KeptIn.empty()) return;
+    RemoveLeftCopies();
+    const std::string named = documentNamed ? BackupPathOfDocument() : std::string();
+    std::optional<Found> best;
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileW((WidePath(KeptIn) + L"tolva-*.bak").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        uint64_t time = Number(entry.ftLastWriteTime);
+        if (best && time <= best->time) continue;   // the newest is offered first
+        std::optional<Found> found = TakeIfEnded(KeptIn + Utf8FromWide(entry.cFileName), time);
+        if (!found) continue;
+        if (documentNamed && !SameDocumentPath(found->record.path, named)) {
+            CloseHandle(found->file);
+            continue;
+        }
+        if (best) CloseHandle(best->file);
+        best = std::move(found);
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+    if (!best) return;
+
+    const BackupRecord& record = best->record;
+    bool changed = record.fileTime != FileWriteTimeOf(record.path);
+    std::wstring question = WideQuestion(BackupQuestion(record.path, changed));
+    int answer = MessageBoxW(MainWindow, question.c_str(), L"Tolvane Edit", MB_YESNO | MB_ICONWARNING);
+    if (answer != IDYES) {
+        DeleteFileW(WidePath(best->path).c_str());
+        CloseHandle(best->file);
+        return;
+    }
+    // A name this program cannot hold comes back untitled, with its text.
+    PutBackupPathAsDocument(record.path);
+    TextForm form{record.encoding, record.textUtf8 || IsUnicodeEncoding(record.encoding)};
+    if (!OpenKeptText(record.text, BackupTextEncoding(record), form, record.caret)) {
+        CloseHandle(best->file);   // kept for the next start
+        return;
+    }
+    // The old backup goes once this editor's own one holds the text.
+    Inherited = best->file;
+    InheritedPath = best->path;
+    WriteBackupNow();
+}
