@@ -9,12 +9,15 @@
 #include "base/state.h"
 #include "control/control.h"
 #include "document/document.h"
+#include "document/backup.h"
+#include "document/backup_record.h"
 #include "settings/settings_codec.h"
 #include "res/resource.h"
 #include "macro_cfg.h"
 #include <gtest/gtest.h>
 #include <shlobj.h>
 #include <algorithm>
+#include <optional>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -242,6 +245,35 @@ TEST(WideNames, ProgramFolderOutsideTheCodePageKeepsItsSettings) {
     EXPECT_EQ(stored->options & ~OPT_UIACTIVE, options);
     ASSERT_TRUE(s.StartWide(line));
     EXPECT_EQ(OptionFlags & ~OPT_UIACTIVE, options);
+    s.Stop();
+}
+
+// The backup of unsaved text lives beside a program whose folder is outside
+// the code page, and keeps a document's name outside it: written after the
+// pause with that name, gone after Save.
+TEST(WideNames, BackupBesideAWideProgramFolderKeepsAWideName) {
+    EditorSession s;
+    std::wstring programFolder = WideFolder(s, "Łukasz-Ωmega");
+    std::wstring document = programFolder + W("日本語.txt");
+    WriteFileBytes(document, "first\r\n");
+    ASSERT_TRUE(s.StartWide(L"\"" + programFolder + L"tolva.exe\" \"" + document + L"\""));
+    BackupTimes saved = BackupTiming;
+    BackupTiming = {300, 1000};
+    SetSelection(5, 5);
+    TypeText(" typed");
+    std::wstring own = WidePath(OwnBackupPath());
+    EXPECT_EQ(own.rfind(programFolder + L"backup\\", 0), 0u) << Utf8FromWide(own);
+    DWORD start = GetTickCount();
+    while (!FileExists(own) && GetTickCount() - start < 10000) Pump(20);
+    ASSERT_TRUE(FinishBackupWrite());
+    std::optional<BackupRecord> r = DecodeBackup(ReadFileBytes(own));
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(W(r->path), document);
+    EXPECT_EQ(r->text, "first typed\r\n");
+    Command(IDM_SAVE);
+    EXPECT_FALSE(FileExists(own));
+    EXPECT_EQ(ReadFileBytes(document), "first typed\r\n");
+    BackupTiming = saved;
     s.Stop();
 }
 
