@@ -5,6 +5,7 @@
 #include <string_view>
 #include "control/control_memory.h"
 #include "control/textcodec.h"
+#include "control/line_breaks.h"
 
 // open and save (document_win.cpp)
 bool QuerySave(HWND owner);
@@ -28,6 +29,8 @@ UINT_PTR CALLBACK FileDialogHook(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
 // The encoding chosen in the last Save As dialog confirmed (it starts at the
 // document's own).
 extern TextEncoding SaveAsEncoding;
+// The same for the line breaks.
+extern LineBreakStyle SaveAsLineBreaks;
 
 // outside changes and save on switch (activation_win.cpp)
 // True while the save on switching programs runs: nobody is there to answer a question.

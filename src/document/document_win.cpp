@@ -20,8 +20,19 @@ static EDITSTREAM DocumentStream;
 struct StreamFile {
     HANDLE file;
     bool failed;
+    LineBreakWriter breaks;   // a save writes every break as the document's
+    std::string written;      // what the file gets when its breaks are not CR LF
 };
 static StreamFile StreamTarget;
+
+static bool WriteWhole(const char* bytes, size_t size) {
+    DWORD written = 0;
+    if (!WriteFile(StreamTarget.file, bytes, static_cast<DWORD>(size), &written, nullptr) || written != size) {
+        StreamTarget.failed = true;
+        return false;
+    }
+    return true;
+}
 
 static DWORD CALLBACK ReadCallback(DWORD_PTR, LPBYTE buffer, LONG wanted, LONG* done) {
     DWORD got = 0;
@@ -39,11 +50,12 @@ static DWORD CALLBACK ReadCallback(DWORD_PTR, LPBYTE buffer, LONG wanted, LONG* 
 }
 
 static DWORD CALLBACK WriteCallback(DWORD_PTR, LPBYTE buffer, LONG count, LONG* done) {
-    DWORD written = 0;
-    if (!WriteFile(StreamTarget.file, buffer, static_cast<DWORD>(count), &written, nullptr) ||
-        written != static_cast<DWORD>(count)) {
-        StreamTarget.failed = true;
-        *done = static_cast<LONG>(written);
+    const std::string_view bytes(reinterpret_cast<const char*>(buffer), static_cast<size_t>(count));
+    StreamTarget.written.clear();
+    const bool changed = WriteLineBreaks(StreamTarget.breaks, bytes, StreamTarget.written);
+    if (!(changed ? WriteWhole(StreamTarget.written.data(), StreamTarget.written.size())
+                  : WriteWhole(bytes.data(), bytes.size()))) {
+        *done = 0;
         return static_cast<DWORD>(-1);
     }
     *done = count;
@@ -53,19 +65,23 @@ static DWORD CALLBACK WriteCallback(DWORD_PTR, LPBYTE buffer, LONG count, LONG* 
 }
 
 // What one quick read of a file tells: its text counted the way the control
-// will take it, and whether it is Unicode text.
+// will take it, whether it is Unicode text, and its line breaks.
 struct FileLook {
     TextShape shape;
+    LineBreakCounts breaks;
     bool counted = false;                         // a marked file's text is counted once it is decoded
     TextEncoding encoding = TextEncoding::Ansi;   // a marked file is a candidate until it decodes whole
     uint64_t size = 0;
 };
 
-// Reads the file once, and goes back to its start.
+// Reads the file once, and goes back to its start; the window is answered
+// between the blocks. The line breaks are counted in the units of the
+// encoding the file will open in (bytes when it opens as ANSI after all).
 static FileLook LookAtFile(HANDLE file, bool countMarked) {
     FileLook look;
     ShapeCounter counter;
     counter.charsPerRow = ControlCharsPerRow();
+    LineBreakCounter breaks;
     Utf8Check utf8;
     std::string block(64 * 1024, '\0');
     DWORD got = 0;
@@ -75,14 +91,18 @@ static FileLook LookAtFile(HANDLE file, bool countMarked) {
         if (first) {
             look.encoding = MarkedEncoding(bytes);
             look.counted = countMarked || look.encoding == TextEncoding::Ansi;
+            breaks.units = countMarked ? CodeUnits::Bytes : CodeUnitsOf(look.encoding);
         }
         first = false;
         if (look.counted) CountShape(counter, bytes);
         if (look.encoding == TextEncoding::Ansi) CheckUtf8(utf8, bytes);
+        CountLineBreaks(breaks, bytes);
         look.size += got;
+        BusyTick(0);
     }
     SetFilePointer(file, 0, nullptr, FILE_BEGIN);
     look.shape = ShapeSoFar(counter);
+    look.breaks = LineBreaksSoFar(breaks);
     if (look.size == 0) look.counted = true;
     if (look.encoding == TextEncoding::Ansi && Utf8Whole(utf8) && utf8.sawHigh) look.encoding = TextEncoding::Utf8;
     return look;
@@ -139,7 +159,7 @@ LoadVerdict StreamFileIn(HANDLE file) {
     LoadVerdict verdict = LoadVerdict::GoOn;
     if (IsUnicodeEncoding(look.encoding) && ReadUnicodeFile(file, look, text)) {
         // The text goes in as the characters it holds, and is saved as it came.
-        StartTextForm(FormFor(look.encoding));
+        StartTextForm(FormFor(look.encoding, JudgeLineBreaks(look.breaks)));
         BusyTotal(text.size());   // what streams in is the decoded text
         TextFeed feed{text, 0};
         EDITSTREAM stream = FeedStream(feed);
@@ -148,8 +168,8 @@ LoadVerdict StreamFileIn(HANDLE file) {
         // Anything else is ANSI: its bytes go in as they are.
         std::string().swap(text);
         if (!look.counted) look = LookAtFile(file, true);
-        StartTextForm(FormFor(TextEncoding::Ansi));
-        StreamTarget = {file, false};
+        StartTextForm(FormFor(TextEncoding::Ansi, JudgeLineBreaks(look.breaks)));
+        StreamTarget = {file, false, {}, {}};
         DocumentStream.dwCookie = 0;
         DocumentStream.dwError = 0;
         DocumentStream.pfnCallback = ReadCallback;
@@ -172,11 +192,15 @@ void ShowLoadRefused(LoadVerdict verdict) {
 // false when any write failed.
 static bool StreamFileOut(HANDLE file) {
     BusyScope busy(BusyKind::Saving, static_cast<uint64_t>(TextLength()));
-    StreamTarget = {file, false};
+    StreamTarget = {file, false, {DocumentLineBreaks().style, CodeUnitsOf(DocumentEncoding())}, {}};
     DocumentStream.dwCookie = 0;
     DocumentStream.dwError = 0;
     DocumentStream.pfnCallback = WriteCallback;
     StreamTextOut(DocumentStream, DocumentEncoding());
+    std::string rest;
+    EndLineBreaks(StreamTarget.breaks, rest);
+    if (!rest.empty()) WriteWhole(rest.data(), rest.size());
+    std::string().swap(StreamTarget.written);
     return !StreamTarget.failed && DocumentStream.dwError == 0;
 }
 
@@ -284,6 +308,8 @@ static LRESULT SaveDone() {
     SendMessageA(EditorControl, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
     RecentCaretPositions[0] = static_cast<int32_t>(start);
     SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
+    // The file now has one kind of line break.
+    SetDocumentLineBreaks(DocumentLineBreaks().style);
     return 0;
 }
 
@@ -458,11 +484,13 @@ LRESULT CmdSaveAs() {
         std::memcpy(before, CurrentFilePath, sizeof before);
         OpenFileParams.Flags = 0x80866;
         SaveAsEncoding = DocumentEncoding();
+        SaveAsLineBreaks = DocumentLineBreaks().style;
         if (!GetSaveFileNameA(&OpenFileParams)) {
             std::memcpy(CurrentFilePath, before, sizeof before);
             return 1;
         }
         SetDocumentEncoding(SaveAsEncoding);
+        if (SaveAsLineBreaks != DocumentLineBreaks().style) SetDocumentLineBreaks(SaveAsLineBreaks);
         NamingStep();
         if (CurrentFilePath[0] != '\0') return SaveToCurrentPath();
     }

@@ -73,6 +73,8 @@
 #define IDC_NEWWINDOW        1021
 #define IDC_ENCODING         1022
 #define IDC_ENCODINGLABEL    1023
+#define IDC_LINEBREAKS       1024
+#define IDC_LINEBREAKSLABEL  1025
 
 // Wildcard menu items: 0x8000 + the character after the escape
 #define IDM_WC_CURSOR        0x8063
