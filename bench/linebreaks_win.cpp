@@ -82,42 +82,109 @@ struct Figures {
     bool same = false;
 };
 
-Figures Measure(const std::string& path, const std::string& bytes) {
-    Figures f;
-    measure::WriteWholeFile(path, bytes);
-    double streamAt = -1, t0 = 0;
+double LoadOnce(const std::string& path, Figures& f) {
+    double streamAt = -1;
     WatchBusySteps([&](uint64_t done, uint64_t) {
         if (done > 0 && streamAt < 0) streamAt = Now();
     });
+    SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
+    SendMessageA(MainWindow, WM_COMMAND, IDM_NEW, 0);
+    Drain();
+    std::snprintf(CurrentFilePath, sizeof CurrentFilePath, "%s", path.c_str());
+    TheProbe.longest = 0;
+    const double t0 = Now();
+    TheProbe.origin = t0;
+    LoadDocument();
+    const double t = Now() - t0;
+    f.load = std::min(f.load, t);
+    f.toStream = std::min(f.toStream, streamAt - t0);
+    f.silence = std::min(f.silence, LastBusyFigures().longestSilenceMs / 1000);
+    Drain();
+    Sleep(30);
+    Drain();
+    WatchBusySteps(nullptr);
+    if (TheProbe.longest < f.unanswered) {
+        f.unanswered = TheProbe.longest;
+        f.unansweredAt = TheProbe.longestAt;
+    }
+    return t;
+}
+
+// The same text as a CR LF and as an LF file: loads in turn, three of each;
+// then the same document saved in turn with CR LF and with LF breaks.
+void MeasurePair(const std::string& folder, const std::string& crlfBytes, Figures& crlf, Figures& lf) {
+    const std::string crlfPath = folder + "crlf.txt", lfPath = folder + "lf.txt";
+    measure::WriteWholeFile(crlfPath, crlfBytes);
+    const std::string lfBytes = WithLf(crlfBytes);
+    measure::WriteWholeFile(lfPath, lfBytes);
+    for (int round = 0; round < 3; ++round) {
+        LoadOnce(round % 2 ? lfPath : crlfPath, round % 2 ? lf : crlf);
+        LoadOnce(round % 2 ? crlfPath : lfPath, round % 2 ? crlf : lf);
+    }
+    // The LF file is the document now.
+    for (int i = 0; i < 30; ++i) {
+        const bool asLf = i % 2 == 0;
+        SetDocumentLineBreaks(asLf ? LineBreakStyle::Lf : LineBreakStyle::CrLf);
+        const double s0 = Now();
+        SendMessageA(MainWindow, WM_COMMAND, IDM_SAVE, 0);
+        Figures& f = asLf ? lf : crlf;
+        f.save = std::min(f.save, Now() - s0);
+        if (i >= 28) f.same = measure::ReadWholeFile(lfPath) == (asLf ? lfBytes : crlfBytes);
+    }
+}
+
+// A file chosen in the Open dialog: another thread fills in its name and
+// presses OK; the probe's longest wait from that press until the document is
+// in, and when that wait began.
+struct Chooser {
+    std::string path;
+    double okAt = 0;
+};
+DWORD WINAPI ChooseInOpenDialog(LPVOID p) {
+    auto* c = static_cast<Chooser*>(p);
+    for (int i = 0; i < 1000; ++i) {
+        HWND dialog = FindWindowA("#32770", "Open");
+        DWORD owner = 0;
+        if (dialog) GetWindowThreadProcessId(dialog, &owner);
+        if (dialog && owner == GetCurrentProcessId() && IsWindowVisible(dialog)) {
+            Sleep(300);
+            SetDlgItemTextA(dialog, 1152, c->path.c_str());
+            Sleep(100);
+            c->okAt = Now();
+            TheProbe.origin = c->okAt;
+            TheProbe.longest = 0;
+            PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+            return 0;
+        }
+        Sleep(20);
+    }
+    return 1;
+}
+
+struct DialogFigures {
+    double unanswered = 1e9, unansweredAt = 0, loaded = 0;
+};
+DialogFigures MeasureThroughDialog(const std::string& path) {
+    DialogFigures f;
     for (int round = 0; round < 3; ++round) {
         SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
         SendMessageA(MainWindow, WM_COMMAND, IDM_NEW, 0);
         Drain();
-        std::snprintf(CurrentFilePath, sizeof CurrentFilePath, "%s", path.c_str());
-        streamAt = -1;
-        TheProbe.longest = 0;
-        t0 = Now();
-        TheProbe.origin = t0;
-        LoadDocument();
-        f.load = std::min(f.load, Now() - t0);
+        Chooser chooser{path};
+        HANDLE thread = CreateThread(nullptr, 0, ChooseInOpenDialog, &chooser, 0, nullptr);
+        SendMessageA(MainWindow, WM_COMMAND, IDM_OPEN, 0);
+        double loaded = Now() - chooser.okAt;
         Drain();
         Sleep(30);
         Drain();
+        WaitForSingleObject(thread, 5000);
+        CloseHandle(thread);
         if (TheProbe.longest < f.unanswered) {
             f.unanswered = TheProbe.longest;
             f.unansweredAt = TheProbe.longestAt;
+            f.loaded = loaded;
         }
-        f.toStream = std::min(f.toStream, streamAt - t0);
-        f.silence = std::min(f.silence, LastBusyFigures().longestSilenceMs / 1000);
-        Drain();
     }
-    WatchBusySteps(nullptr);
-    for (int i = 0; i < 5; ++i) {
-        double s0 = Now();
-        SendMessageA(MainWindow, WM_COMMAND, IDM_SAVE, 0);
-        f.save = std::min(f.save, Now() - s0);
-    }
-    f.same = measure::ReadWholeFile(path) == bytes;
     return f;
 }
 
@@ -176,8 +243,8 @@ int main(int argc, char** argv) {
                 "load LF/", "save LF/", "to stream", "silence", "same");
     std::printf("%-7s %3s %-6s %8s %8s %9s %12s %9s %9s %5s\n", "", "", "", "", "", "CR LF", "CR LF", "s", "s", "");
     for (const Row& r : rows) {
-        Figures crlf = Measure(folder + "crlf.txt", r.crlf);
-        Figures lf = Measure(folder + "lf.txt", WithLf(r.crlf));
+        Figures crlf, lf;
+        MeasurePair(folder, r.crlf, crlf, lf);
         for (int i = 0; i < 2; ++i) {
             const Figures& f = i == 0 ? crlf : lf;
             std::printf("%-7s %3d %-6s %8.3f %8.3f %9s %12s %9.3f %9.3f %5s   probe: longest wait %.3f s at %.3f s\n",
@@ -186,6 +253,9 @@ int main(int argc, char** argv) {
         }
         std::printf("%-7s %3d %-6s %8s %8s %9.3f %12.3f\n", r.name, mb, "ratio", "", "", lf.load / crlf.load,
                     lf.save / crlf.save);
+        DialogFigures d = MeasureThroughDialog(folder + "crlf.txt");
+        std::printf("  the %s CR LF file chosen in the Open dialog: in %.3f s after OK; probe: longest wait %.3f s "
+                    "at %.3f s\n", r.name, d.loaded, d.unanswered, d.unansweredAt);
         LookParts p = MeasureLook(folder + "crlf.txt");
         std::printf("  look at the %s CR LF file: read %.3f s, shape %.3f s, UTF-8 check %.3f s, line breaks %.3f s\n",
                     r.name, p.read, p.shape, p.utf8, p.breaks);

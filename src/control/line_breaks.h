@@ -65,3 +65,7 @@ struct LineBreakWriter {
 bool WriteLineBreaks(LineBreakWriter& writer, std::string_view bytes, std::string& out);
 // At the end of the text: a byte still held (half a unit) goes out as it is.
 void EndLineBreaks(LineBreakWriter& writer, std::string& out);
+
+// For tests: false takes the way of a processor without SSE2 (bytes four at
+// a time instead of 16).
+extern bool LineBreaksInBlocks;

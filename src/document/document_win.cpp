@@ -21,9 +21,12 @@ struct StreamFile {
     HANDLE file;
     bool failed;
     LineBreakWriter breaks;   // a save writes every break as the document's
-    std::string written;      // what the file gets when its breaks are not CR LF
+    std::string block;        // what the file gets next: it is written in blocks
 };
 static StreamFile StreamTarget;
+// The control streams out a few KB at a time; each write of a file costs a
+// call into the system, so the file gets blocks of this size.
+constexpr size_t WriteBlock = 64 * 1024;
 
 static bool WriteWhole(const char* bytes, size_t size) {
     DWORD written = 0;
@@ -49,12 +52,24 @@ static DWORD CALLBACK ReadCallback(DWORD_PTR, LPBYTE buffer, LONG wanted, LONG* 
     return BusyTick(handed) ? 1 : 0;
 }
 
+// Writes what the block holds; false when the write failed.
+static bool WriteBlockOut() {
+    bool written = StreamTarget.block.empty() || WriteWhole(StreamTarget.block.data(), StreamTarget.block.size());
+    StreamTarget.block.clear();
+    return written;
+}
+
 static DWORD CALLBACK WriteCallback(DWORD_PTR, LPBYTE buffer, LONG count, LONG* done) {
     const std::string_view bytes(reinterpret_cast<const char*>(buffer), static_cast<size_t>(count));
-    StreamTarget.written.clear();
-    const bool changed = WriteLineBreaks(StreamTarget.breaks, bytes, StreamTarget.written);
-    if (!(changed ? WriteWhole(StreamTarget.written.data(), StreamTarget.written.size())
-                  : WriteWhole(bytes.data(), bytes.size()))) {
+    std::string& block = StreamTarget.block;
+    bool written = true;
+    if (!WriteLineBreaks(StreamTarget.breaks, bytes, block)) {
+        // CR LF: the bytes as they came; a large piece needs no block.
+        if (block.empty() && bytes.size() >= WriteBlock) written = WriteWhole(bytes.data(), bytes.size());
+        else block.append(bytes);
+    }
+    if (written && block.size() >= WriteBlock) written = WriteBlockOut();
+    if (!written) {
         *done = 0;
         return static_cast<DWORD>(-1);
     }
@@ -193,14 +208,16 @@ void ShowLoadRefused(LoadVerdict verdict) {
 static bool StreamFileOut(HANDLE file) {
     BusyScope busy(BusyKind::Saving, static_cast<uint64_t>(TextLength()));
     StreamTarget = {file, false, {DocumentLineBreaks().style, CodeUnitsOf(DocumentEncoding())}, {}};
+    StreamTarget.block.reserve(2 * WriteBlock);
     DocumentStream.dwCookie = 0;
     DocumentStream.dwError = 0;
     DocumentStream.pfnCallback = WriteCallback;
     StreamTextOut(DocumentStream, DocumentEncoding());
-    std::string rest;
-    EndLineBreaks(StreamTarget.breaks, rest);
-    if (!rest.empty()) WriteWhole(rest.data(), rest.size());
-    std::string().swap(StreamTarget.written);
+    if (!StreamTarget.failed && DocumentStream.dwError == 0) {
+        EndLineBreaks(StreamTarget.breaks, StreamTarget.block);
+        WriteBlockOut();
+    }
+    std::string().swap(StreamTarget.block);
     return !StreamTarget.failed && DocumentStream.dwError == 0;
 }
 

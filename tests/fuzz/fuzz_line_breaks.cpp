@@ -40,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto style = static_cast<LineBreakStyle>(data[0] % 3);
     const auto units = static_cast<CodeUnits>(data[1] % 3);
     const size_t readPiece = 1 + data[2] % 64, writePiece = 1 + data[3] % 64;
+    LineBreaksInBlocks = (data[2] & 0x80) == 0;   // also the way of processors without SSE2
     // Every CR and LF of the input becomes one break of the chosen kind.
     const Units mine = style == LineBreakStyle::CrLf ? Units{0x0D, 0x0A}
                        : style == LineBreakStyle::Lf ? Units{0x0A}

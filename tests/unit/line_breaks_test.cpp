@@ -41,6 +41,14 @@ std::string Written(const std::string& bytes, LineBreakStyle style, CodeUnits un
     return out;
 }
 
+// Lines of every length from 0 to 40 with `between` after each: breaks fall
+// on every offset of the blocks the bytes are scanned in.
+std::string LinesOfEveryLength(const std::string& between) {
+    std::string text;
+    for (int len = 0; len <= 40; ++len) text += std::string(static_cast<size_t>(len), static_cast<char>('a' + len % 26)) + between;
+    return text;
+}
+
 struct CountCase {
     const char* name;
     std::string bytes;
@@ -80,18 +88,26 @@ TEST(LineBreaks, CountsEachKindInTheFilesUnitsAndJudgesTheDominantOne) {
          {S::Cr, false}},
         {"UTF-16 CR then LF in two units", Le(u"a\r\n\n"), CodeUnits::Utf16Le, 1, 1, 0, {S::CrLf, true}},
         {"odd byte at the end of UTF-16", Le(u"a\n") + "\x0A", CodeUnits::Utf16Le, 0, 1, 0, {S::Lf, false}},
+        {"long lines with LF", LinesOfEveryLength("\n"), CodeUnits::Bytes, 0, 41, 0, {S::Lf, false}},
+        {"long lines with CR CR LF", LinesOfEveryLength("\r\r\n"), CodeUnits::Bytes, 41, 0, 41, {S::CrLf, true}},
+        {"long lines with LF CR", LinesOfEveryLength("\n\r"), CodeUnits::Bytes, 0, 41, 41, {S::CrLf, true}},
     };
     for (const CountCase& c : cases) {
         SCOPED_TRACE(c.name);
         for (size_t piece = 1; piece <= c.bytes.size() + 1; ++piece) {
+          for (bool blocks : {true, false}) {
+            LineBreaksInBlocks = blocks;
+            SCOPED_TRACE(blocks ? "in blocks" : "in words");
             SCOPED_TRACE(piece);
             LineBreakCounts n = CountInPieces(c.bytes, c.units, piece);
             EXPECT_EQ(n.crLf, c.crLf);
             EXPECT_EQ(n.lf, c.lf);
             EXPECT_EQ(n.cr, c.cr);
             EXPECT_EQ(JudgeLineBreaks(n), c.judged);
+          }
         }
     }
+    LineBreaksInBlocks = true;
 }
 
 TEST(LineBreaks, CodeUnitsFollowTheEncoding) {
@@ -130,14 +146,22 @@ TEST(LineBreaks, SaveWritesEveryBreakInTheDocumentsStyle) {
         {"UTF-16 LE as CR keeps U+0A0D", Le(u"\u0A0D\u0D0A\r\n"), S::Cr, CodeUnits::Utf16Le,
          Le(u"\u0A0D\u0D0A\r")},
         {"UTF-16 odd byte at the end", Le(u"a\r\n") + "z", S::Lf, CodeUnits::Utf16Le, Le(u"a\n") + "z"},
+        {"long lines as LF", LinesOfEveryLength("\r\n"), S::Lf, CodeUnits::Bytes, LinesOfEveryLength("\n")},
+        {"long lines as CR", LinesOfEveryLength("\r\n"), S::Cr, CodeUnits::Bytes, LinesOfEveryLength("\r")},
+        {"long lines of lone CRs and LFs", LinesOfEveryLength("\r") + "x" + LinesOfEveryLength("\n"), S::Lf,
+         CodeUnits::Bytes, LinesOfEveryLength("\n") + "x" + LinesOfEveryLength("\n")},
     };
     for (const WriteCase& c : cases) {
         SCOPED_TRACE(c.name);
         for (size_t piece = 1; piece <= c.streamed.size() + 1; ++piece) {
             SCOPED_TRACE(piece);
-            EXPECT_EQ(Written(c.streamed, c.style, c.units, piece), c.file);
+            for (bool blocks : {true, false}) {
+                LineBreaksInBlocks = blocks;
+                EXPECT_EQ(Written(c.streamed, c.style, c.units, piece), c.file) << (blocks ? "in blocks" : "in words");
+            }
         }
     }
+    LineBreaksInBlocks = true;
 }
 
 TEST(LineBreaks, StatisticsNameOnlyWhatIsNotPlainCrLf) {
