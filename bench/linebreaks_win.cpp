@@ -23,25 +23,6 @@ using measure::Now;
 
 namespace {
 
-// A server log of `bytes` bytes (lines of 40 to 140 characters), breaks CR LF;
-// with `accents` some words are UTF-8 with accents.
-std::string MakeLog(size_t bytes, bool accents) {
-    static const char* words[] = {"server", "request", "handled", "in", "ms", "user", "path", "status", "ok"};
-    static const char* accented[] = {"caf\xC3\xA9", "na\xC3\xAFve", "r\xC3\xA9sum\xC3\xA9"};
-    std::string text;
-    text.reserve(bytes + 200);
-    for (unsigned line = 0; text.size() < bytes; ++line) {
-        size_t start = text.size();
-        unsigned len = 40 + (line * 7919u) % 100;
-        for (unsigned w = 0; text.size() - start < len; ++w) {
-            if (w) text += ' ';
-            text += accents && w % 4 == 3 ? accented[(line + w) % 3] : words[(line * 3 + w) % 9];
-        }
-        text += "\r\n";
-    }
-    return text;
-}
-
 std::string WithLf(const std::string& crlf) {
     std::string out;
     out.reserve(crlf.size());
@@ -238,7 +219,7 @@ int main(int argc, char** argv) {
 
     const size_t bytes = static_cast<size_t>(mb) * 1024 * 1024;
     struct Row { const char* name; std::string crlf; };
-    const Row rows[] = {{"ANSI", MakeLog(bytes, false)}, {"UTF-8", MakeLog(bytes, true)}};
+    const Row rows[] = {{"ANSI", measure::LogText(bytes, false)}, {"UTF-8", measure::LogText(bytes, false, true)}};
     std::printf("%-7s %3s %-6s %8s %8s %9s %12s %9s %9s %5s\n", "text", "MB", "breaks", "load s", "save s",
                 "load LF/", "save LF/", "to stream", "silence", "same");
     std::printf("%-7s %3s %-6s %8s %8s %9s %12s %9s %9s %5s\n", "", "", "", "", "", "CR LF", "CR LF", "s", "s", "");

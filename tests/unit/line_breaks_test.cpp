@@ -1,26 +1,10 @@
 #include "control/line_breaks.h"
+#include "utf16_bytes.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::string Le(std::u16string_view units) {
-    std::string out;
-    for (char16_t u : units) {
-        out += static_cast<char>(u & 0xFF);
-        out += static_cast<char>(u >> 8);
-    }
-    return out;
-}
-std::string Be(std::u16string_view units) {
-    std::string out;
-    for (char16_t u : units) {
-        out += static_cast<char>(u >> 8);
-        out += static_cast<char>(u & 0xFF);
-    }
-    return out;
-}
 
 LineBreakCounts CountInPieces(const std::string& bytes, CodeUnits units, size_t piece) {
     LineBreakCounter counter;

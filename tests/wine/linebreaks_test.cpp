@@ -34,6 +34,13 @@ std::string Joined(const std::vector<std::string>& lines, const std::string& bet
     return text;
 }
 
+// A control of the panel that the editor adds to a file dialog.
+HWND PanelItem(HWND dialog, int id) {
+    for (HWND child = FindWindowExA(dialog, nullptr, nullptr, nullptr); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (HWND item = GetDlgItem(child, id)) return item;
+    return nullptr;
+}
+
 const std::string Fox = "The quick brown fox jumps over the lazy dog and keeps running far away.";
 const long FoxAt = 4;   // line 2 of the file, after "one" and its break
 
@@ -229,12 +236,7 @@ TEST(LineBreaks, SaveAsWritesTheChosenBreaksAndTheDocumentKeepsThem) {
         bool visible = false;
         std::vector<std::string> items;
         Respond([&](HWND dialog) {
-            HWND breaks = nullptr, encoding = nullptr;
-            for (HWND child = FindWindowExA(dialog, nullptr, nullptr, nullptr); child && !breaks;
-                 child = GetWindow(child, GW_HWNDNEXT)) {
-                breaks = GetDlgItem(child, IDC_LINEBREAKS);
-                encoding = GetDlgItem(child, IDC_ENCODING);
-            }
+            HWND breaks = PanelItem(dialog, IDC_LINEBREAKS), encoding = PanelItem(dialog, IDC_ENCODING);
             if (!breaks || !encoding) return false;
             visible = IsWindowVisible(breaks) != FALSE;
             shown = static_cast<int>(SendMessageA(breaks, CB_GETCURSEL, 0, 0));
@@ -261,8 +263,7 @@ TEST(LineBreaks, SaveAsWritesTheChosenBreaksAndTheDocumentKeepsThem) {
     }
     // A cancelled Save As changes nothing.
     Respond([](HWND dialog) {
-        for (HWND child = FindWindowExA(dialog, nullptr, nullptr, nullptr); child; child = GetWindow(child, GW_HWNDNEXT))
-            if (HWND breaks = GetDlgItem(child, IDC_LINEBREAKS)) SendMessageA(breaks, CB_SETCURSEL, 1, 0);
+        if (HWND breaks = PanelItem(dialog, IDC_LINEBREAKS)) SendMessageA(breaks, CB_SETCURSEL, 1, 0);
         return CancelFileDialog()(dialog);
     });
     EXPECT_EQ(Command(IDM_SAVEAS), 1);
@@ -270,9 +271,8 @@ TEST(LineBreaks, SaveAsWritesTheChosenBreaksAndTheDocumentKeepsThem) {
     // The Open dialog shows no Line breaks box.
     bool openShowsBox = true;
     Respond([&](HWND dialog) {
-        openShowsBox = false;
-        for (HWND child = FindWindowExA(dialog, nullptr, nullptr, nullptr); child; child = GetWindow(child, GW_HWNDNEXT))
-            if (HWND breaks = GetDlgItem(child, IDC_LINEBREAKS)) openShowsBox = IsWindowVisible(breaks) != FALSE;
+        HWND breaks = PanelItem(dialog, IDC_LINEBREAKS);
+        openShowsBox = breaks && IsWindowVisible(breaks);
         return CancelFileDialog()(dialog);
     });
     Command(IDM_OPEN);

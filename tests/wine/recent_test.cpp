@@ -228,7 +228,8 @@ TEST(Recent, ItemKeepsEveryLineBreakOfTheFile) {
     ASSERT_EQ(std::string(CurrentFilePath), a);
     EXPECT_EQ(EditorText(), "one\r\rtwo\r\r\rthree\r\r");
     EXPECT_EQ(Command(IDM_SAVE), 0);
-    EXPECT_EQ(ReadFileBytes(a), "one\r\n\r\ntwo\r\n\r\n\r\nthree\r\n\r\n");
+    // More lone CRs than pairs: the save writes a lone CR for every break.
+    EXPECT_EQ(ReadFileBytes(a), "one\r\rtwo\r\r\rthree\r\r");
 }
 
 TEST(Recent, ListAndCaretsComeBackInTheNextRun) {
