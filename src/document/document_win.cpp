@@ -90,8 +90,9 @@ struct FileLook {
 };
 
 // Reads the file once, and goes back to its start; the window is answered
-// between the blocks. The line breaks are counted in the units of the
-// encoding the file will open in (bytes when it opens as ANSI after all).
+// between the blocks, and Escape stops the look (the caller asks
+// LoadCancelled). The line breaks are counted in the units of the encoding
+// the file will open in (bytes when it opens as ANSI after all).
 static FileLook LookAtFile(HANDLE file, bool countMarked) {
     FileLook look;
     ShapeCounter counter;
@@ -113,7 +114,7 @@ static FileLook LookAtFile(HANDLE file, bool countMarked) {
         if (look.encoding == TextEncoding::Ansi) CheckUtf8(utf8, bytes);
         CountLineBreaks(breaks, bytes);
         look.size += got;
-        BusyTick(0);
+        if (BusyTick(0)) break;
     }
     SetFilePointer(file, 0, nullptr, FILE_BEGIN);
     look.shape = ShapeSoFar(counter);
@@ -167,8 +168,16 @@ static LoadVerdict StreamDocument(EDITSTREAM& stream, const TextShape& shape) {
     return StreamIntoFreshControl(stream, shape);
 }
 
+// Nothing has changed yet while the file is looked at: Escape then stops the load.
+static bool LookCancelled(HANDLE file, bool countMarked, FileLook& look) {
+    CancellableLoad cancellable;
+    look = LookAtFile(file, countMarked);
+    return LoadCancelled();
+}
+
 LoadVerdict StreamFileIn(HANDLE file) {
-    FileLook look = LookAtFile(file, false);
+    FileLook look;
+    if (LookCancelled(file, false, look)) return LoadVerdict::Cancelled;
     const TextForm before = CurrentTextForm();
     std::string text;
     LoadVerdict verdict = LoadVerdict::GoOn;
@@ -182,7 +191,7 @@ LoadVerdict StreamFileIn(HANDLE file) {
     } else {
         // Anything else is ANSI: its bytes go in as they are.
         std::string().swap(text);
-        if (!look.counted) look = LookAtFile(file, true);
+        if (!look.counted && LookCancelled(file, true, look)) return LoadVerdict::Cancelled;
         StartTextForm(FormFor(TextEncoding::Ansi, JudgeLineBreaks(look.breaks)));
         StreamTarget = {file, false, {}, {}};
         DocumentStream.dwCookie = 0;
