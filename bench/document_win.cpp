@@ -38,13 +38,7 @@ using measure::TimeToShown;
 int main(int argc, char** argv) {
     int mb = argc > 1 ? std::atoi(argv[1]) : 20;
     // About 50 bytes a line: 20 MB is some 400,000 lines.
-    std::string text;
-    text.reserve(static_cast<size_t>(mb) * 1024 * 1024 + 100);
-    for (unsigned line = 0; text.size() < static_cast<size_t>(mb) * 1024 * 1024; ++line) {
-        unsigned len = 20 + (line * 7919u) % 60;
-        for (unsigned i = 0; i < len; ++i) text += static_cast<char>(i % 9 == 8 ? ' ' : 'a' + (line + i) % 26);
-        text += "\r\n";
-    }
+    std::string text = measure::ShortLines(mb);
     char tempDir[MAX_PATH];
     GetTempPathA(sizeof tempDir, tempDir);
     std::string folder = std::string(tempDir) + "tolva-bench\\";

@@ -209,17 +209,8 @@ int main(int argc, char** argv) {
     std::string path = folder + "big.txt";
 
     for (int mb : sizes) {
-        // Lines of 20 to 79 characters in words of eight letters.
-        std::string text;
-        for (unsigned line = 0; text.size() < static_cast<size_t>(mb) * 1024 * 1024; ++line) {
-            unsigned len = 20 + (line * 7919u) % 60;
-            for (unsigned i = 0; i < len; ++i) text += static_cast<char>(i % 9 == 8 ? ' ' : 'a' + (line + i) % 26);
-            text += "\r\n";
-        }
-        HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        DWORD written = 0;
-        WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-        CloseHandle(f);
+        std::string text = measure::ShortLines(mb);
+        measure::WriteWholeFile(path, text);
         long lines = static_cast<long>(std::count(text.begin(), text.end(), '\n'));
         std::printf("%d MB, %zu bytes, %ld lines (one run, keys typed at the start of the text)\n", mb, text.size(),
                     lines);

@@ -2,6 +2,7 @@
 // message loop, another program's time until it shows a text, and memory.
 #pragma once
 #include "app/startup.h"
+#include "base/state.h"
 #include <windows.h>
 #include <psapi.h>
 #include <algorithm>
@@ -135,6 +136,36 @@ inline void WriteWholeFile(const std::string& path, const std::string& bytes) {
     DWORD written = 0;
     WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(f);
+}
+
+// Lines of 20 to 79 characters in words of eight letters, CR LF after each,
+// until the text holds `mb` MB.
+inline std::string ShortLines(int mb) {
+    std::string text;
+    text.reserve(static_cast<size_t>(mb) * 1024 * 1024 + 100);
+    for (unsigned line = 0; text.size() < static_cast<size_t>(mb) * 1024 * 1024; ++line) {
+        unsigned len = 20 + (line * 7919u) % 60;
+        for (unsigned i = 0; i < len; ++i) text += static_cast<char>(i % 9 == 8 ? ' ' : 'a' + (line + i) % 26);
+        text += "\r\n";
+    }
+    return text;
+}
+
+// A key pressed in the editor control (with Ctrl held when `ctrl`), until
+// everything it caused is done.
+inline void Key(WORD vk, bool ctrl) {
+    BYTE saved[256], state[256];
+    GetKeyboardState(saved);
+    std::memcpy(state, saved, sizeof state);
+    if (ctrl) state[VK_CONTROL] = state[VK_LCONTROL] = 0x80;
+    SetKeyboardState(state);
+    UINT scan = MapVirtualKeyA(vk, 0);
+    LPARAM lp = 1 | (static_cast<LPARAM>(scan) << 16) | (vk == VK_END || vk == VK_HOME ? (1 << 24) : 0);
+    PostMessageA(EditorControl, WM_KEYDOWN, vk, lp);
+    Drain();
+    PostMessageA(EditorControl, WM_KEYUP, vk, lp | static_cast<LPARAM>(0xC0000000));
+    Drain();
+    SetKeyboardState(saved);
 }
 
 inline std::string ReadWholeFile(const std::string& path) {

@@ -29,6 +29,7 @@
 #include <vector>
 
 using measure::Drain;
+using measure::Key;
 using measure::Mb;
 using measure::Median;
 using measure::Now;
@@ -60,20 +61,6 @@ std::string MakeText(const std::string& kind, double mb) {
     return sample_text::ServerLog(bytes);
 }
 
-void Key(WORD vk, bool ctrl) {
-    BYTE saved[256], state[256];
-    GetKeyboardState(saved);
-    std::memcpy(state, saved, sizeof state);
-    if (ctrl) state[VK_CONTROL] = state[VK_LCONTROL] = 0x80;
-    SetKeyboardState(state);
-    UINT scan = MapVirtualKeyA(vk, 0);
-    LPARAM lp = 1 | (static_cast<LPARAM>(scan) << 16) | (vk == VK_END || vk == VK_HOME ? (1 << 24) : 0);
-    PostMessageA(EditorControl, WM_KEYDOWN, vk, lp);
-    Drain();
-    PostMessageA(EditorControl, WM_KEYUP, vk, lp | static_cast<LPARAM>(0xC0000000));
-    Drain();
-    SetKeyboardState(saved);
-}
 
 FILE* Out = stdout;
 using measure::Memory;

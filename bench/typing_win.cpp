@@ -35,18 +35,8 @@ int main(int argc, char** argv) {
     CreateDirectoryA(folder.c_str(), nullptr);
     std::string file = folder + "big.txt";
 
-    std::string text;
-    text.reserve(static_cast<size_t>(mb) * 1024 * 1024 + 100);
-    // Lines of 20 to 79 characters in words of eight letters.
-    for (unsigned line = 0; text.size() < static_cast<size_t>(mb) * 1024 * 1024; ++line) {
-        unsigned len = 20 + (line * 7919u) % 60;
-        for (unsigned i = 0; i < len; ++i) text += static_cast<char>(i % 9 == 8 ? ' ' : 'a' + (line + i) % 26);
-        text += "\r\n";
-    }
-    HANDLE f = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD written = 0;
-    WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    CloseHandle(f);
+    std::string text = measure::ShortLines(mb);
+    measure::WriteWholeFile(file, text);
     std::printf("document: %d MB, %lu bytes\n", mb, static_cast<unsigned long>(text.size()));
     std::fflush(stdout);
     std::string().swap(text);   // the control needs the address space

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the host text logic with its unit tests, the Windows program with its
-# Wine tests, and (with --fuzz) the fuzz targets. Folders: build/host, build/win, build/fuzz.
+# Builds the host text logic with its unit tests (host), the Windows program
+# with its Wine tests (win), the fuzz targets (fuzz), or all three (all, the
+# default). Folders: build/host, build/win, build/fuzz.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 JOBS=$(nproc)

@@ -12,11 +12,6 @@ std::string_view ProgramPathOf(std::string_view line) {
     return line.substr(0, end < line.size() ? end : line.size());
 }
 
-std::string_view FolderOf(std::string_view programPath) {
-    size_t slash = programPath.rfind('\\');
-    return slash == std::string_view::npos ? std::string_view{} : programPath.substr(0, slash + 1);
-}
-
 std::string_view ArgumentStringOf(std::string_view line) {
     size_t pos = 0;
     if (!line.empty() && line[0] == '"') {

@@ -3,14 +3,11 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include "base/path.h"   // FolderOf
 
 // The program path as the full command line gives it: quoted up to the next
 // quote (or the end), otherwise up to the first blank after its first character.
 std::string_view ProgramPathOf(std::string_view commandLine);
-
-// The folder part of the program path, up to and including its last backslash;
-// empty when the path holds no backslash.
-std::string_view FolderOf(std::string_view programPath);
 
 // What follows the program's own name and the blanks after it.
 std::string_view ArgumentStringOf(std::string_view commandLine);

@@ -1,12 +1,11 @@
 // The main window procedure: sizing, focus, closing, the Edit menu's states,
 // the context menu and the routing of every command.
+#include "app/startup.h"
 #include "base/state.h"
-#include "control/control.h"
 #include "res/resource.h"
 #include "settings/settings.h"
 #include "document/document.h"
 #include "editing/editing.h"
-#include "control/control_memory.h"
 #include "macros/macros.h"
 #include "search/search.h"
 #include "base/busy.h"
@@ -232,6 +231,7 @@ static LRESULT BuiltInCommand(HWND wnd, UINT id, WPARAM wp, LPARAM lp) {
     case IDM_REPLACE: return CmdReplace();
     case IDM_FINDNEXT: return CmdFindNext();
     case IDM_FINDPREV: return CmdFindPrev();
+    case IDM_GOTO: return CmdGoTo();
     case IDM_POSITION: return ShowStatistics();
     default:
         // Ctrl+J (1547), "Empty" (1548) and every id without a command.
@@ -241,15 +241,34 @@ static LRESULT BuiltInCommand(HWND wnd, UINT id, WPARAM wp, LPARAM lp) {
 
 static LRESULT RouteCommand(HWND wnd, WPARAM wp, LPARAM lp) {
     UINT id = LOWORD(wp);
-    if (id & 0x8000) CmdRecentFile(static_cast<int>(id - IDM_RECENT_FIRST));
-    if (id & 0x4000) InvokeShellCommand(id);
-    if ((id & 0x1000) && id < 0x4000) {
+    // The first id of each range is also the bit that marks the range.
+    if (id & IDM_RECENT_FIRST) CmdRecentFile(static_cast<int>(id - IDM_RECENT_FIRST));
+    if (id & IDM_SHELL_FIRST) InvokeShellCommand(id);
+    if ((id & IDM_MACRO_FIRST) && id < IDM_SHELL_FIRST) {
         int index = static_cast<int>(id - IDM_MACRO_FIRST);
         if (index < MacroCount) RunMacro(index);
         return 0;
     }
     return BuiltInCommand(wnd, id, wp, lp);
 }
+
+// A command's own copies of a large text may not fit the memory left (the
+// find dialog's requests are commands too); the text changes only through
+// ReplaceRangeText, which refuses whole.
+template <class Command>
+static LRESULT RefusedWithoutRoom(Command run) {
+    try {
+        return run();
+    } catch (const std::bad_alloc&) {
+        SetUiActive(true);
+        ChangeRefused();
+        return 0;
+    }
+}
+
+#ifndef WM_DPICHANGED
+#define WM_DPICHANGED 0x02E0
+#endif
 
 LRESULT CALLBACK MainWindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     // During long work, what would run the editor's handlers waits for its end.
@@ -277,6 +296,11 @@ LRESULT CALLBACK MainWindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
             if (LRESULT done = KeyboardFilter(filter)) return done;
             return EditKeys(filter);
         }
+        if (hdr->code == EN_DROPFILES) {
+            // Files, not text, dropped on the control: the editor opens them.
+            TakeDroppedFiles(static_cast<HDROP>(reinterpret_cast<const ENDROPFILES*>(lp)->hDrop));
+            return 0;
+        }
         if (hdr->code == EN_SELCHANGE && UiActive()) {
             KeepTabStops();
             return UpdatePosition(reinterpret_cast<const SELCHANGE*>(lp));
@@ -295,15 +319,23 @@ LRESULT CALLBACK MainWindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     }
     case WM_COMMAND:
-        // A command's own copies of a large text may not fit the memory left;
-        // the text changes only through ReplaceRangeText, which refuses whole.
-        try {
-            return RouteCommand(wnd, wp, lp);
-        } catch (const std::bad_alloc&) {
-            SetUiActive(true);
-            ChangeRefused();
-            return 0;
-        }
+        return RefusedWithoutRoom([&] { return RouteCommand(wnd, wp, lp); });
+    case WM_DPICHANGED: {
+        // Another monitor or another scale: the window takes the place the
+        // system suggests, and its text the new scale.
+        const RECT* place = reinterpret_cast<const RECT*>(lp);
+        SetWindowPos(wnd, nullptr, place->left, place->top, place->right - place->left, place->bottom - place->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        FollowDisplayScale(HIWORD(wp));
+        return 0;
+    }
+    case WM_DROPFILES:
+        TakeDroppedFiles(reinterpret_cast<HDROP>(wp));
+        DragFinish(reinterpret_cast<HDROP>(wp));
+        return 0;
+    case WM_DROPPEDFILES:
+        OpenDroppedFiles();
+        return 0;
     case WM_QUESTIONANSWERED:
         EndStaleEditorClick();
         return 0;
@@ -315,7 +347,29 @@ LRESULT CALLBACK MainWindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     default:
         if (msg == FindReplaceMessage && msg != 0)
-            return OnFindReplaceMessage(reinterpret_cast<FINDREPLACEA*>(lp));
+            return RefusedWithoutRoom([&] { return OnFindReplaceMessage(reinterpret_cast<FINDREPLACEA*>(lp)); });
         return DefWindowProcA(wnd, msg, wp, lp);
     }
 }
+
+// The caption holds every character of a name: the window's text is kept and
+// given out in UTF-16 (the system draws the title bar from what WM_GETTEXT
+// gives, and through an ANSI procedure that would be the code page's bytes).
+// Every other message goes on to the ANSI procedure as before.
+static WNDPROC AnsiMainWindowProc = nullptr;
+static LRESULT CALLBACK WideCaptionProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_SETTEXT:
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH:
+        return DefWindowProcW(wnd, msg, wp, lp);
+    default:
+        return CallWindowProcW(AnsiMainWindowProc, wnd, msg, wp, lp);
+    }
+}
+
+void KeepCaptionWide(HWND window) {
+    AnsiMainWindowProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WideCaptionProc)));
+}
+

@@ -1,39 +1,42 @@
 #include "app/startup.h"
 #include "base/state.h"
+#include "base/busy.h"
 #include "app/cmdline.h"
+#include "base/path.h"
 #include "res/resource.h"
 #include "settings/settings.h"
 #include "macros/macros.h"
 #include "document/document.h"
-#include "control/control.h"
 #include "editing/editing.h"
+#include "search/search.h"
 #include <commctrl.h>
+#include <shellapi.h>
 #include <cstring>
 #include <string>
 
-static void BuildSettingsFilePath(const char* commandLine) {
+// The command line is read as the system gives it, in UTF-16, and split in
+// UTF-8 by the same rules (quotes and blanks are the same bytes in both), so
+// that a name outside the code page reaches the file it names.
+static void BuildSettingsFilePath(const std::string& commandLine) {
     std::string folder(FolderOf(ProgramPathOf(commandLine)));
     if (folder.empty()) {
         // Started by a bare name: the program's own module gives the folder.
-        char module[MAX_PATH] = {};
-        GetModuleFileNameA(nullptr, module, sizeof module);
-        folder = std::string(FolderOf(module));
+        wchar_t module[MAX_PATH] = {};
+        GetModuleFileNameW(nullptr, module, MAX_PATH);
+        folder = std::string(FolderOf(Utf8FromWide(module)));
     }
-    std::string path = folder + "tolva.cfg";
-    if (path.size() >= sizeof SettingsFilePath) path = "tolva.cfg";
-    std::memcpy(SettingsFilePath, path.c_str(), path.size() + 1);
+    if (!PutPathText(SettingsFilePath, sizeof SettingsFilePath, WideFromUtf8(folder + "tolva.cfg")))
+        std::memcpy(SettingsFilePath, "tolva.cfg", sizeof "tolva.cfg");
 }
 
 // Puts the full path of the command-line name into CurrentFilePath; false when
 // it cannot be held there (it is then treated like a file that cannot be opened).
 static bool ResolveDocumentName(const std::string& name) {
-    char full[MAX_PATH * 2] = {};
-    DWORD n = GetFullPathNameA(name.c_str(), sizeof full, full, nullptr);
-    if (n == 0 || n >= sizeof full) return false;
-    std::string path = DropClosingQuote(full);
-    if (path.size() >= sizeof CurrentFilePath) return false;
-    std::memcpy(CurrentFilePath, path.c_str(), path.size() + 1);
-    return true;
+    wchar_t full[MAX_PATH * 2] = {};
+    DWORD n = GetFullPathNameW(WideFromUtf8(name).c_str(), MAX_PATH * 2, full, nullptr);
+    if (n == 0 || n >= MAX_PATH * 2) return false;
+    std::string path = DropClosingQuote(Utf8FromWide(std::wstring_view(full, n)));
+    return PutPathText(CurrentFilePath, sizeof CurrentFilePath, WideFromUtf8(path));
 }
 
 // Gives the control, while the window is still hidden, the size it will have
@@ -63,28 +66,50 @@ static void SizeEditorForMaximizedWindow() {
 }
 
 bool StartEditor(HINSTANCE instance, const char* commandLine) {
+    int n = MultiByteToWideChar(CP_ACP, 0, commandLine, -1, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(n > 0 ? n : 1), L'\0');
+    if (n > 0) MultiByteToWideChar(CP_ACP, 0, commandLine, -1, wide.data(), n);
+    return StartEditor(instance, wide.c_str());
+}
+
+bool StartEditor(HINSTANCE instance, const wchar_t* wideCommandLine) {
+    const std::string commandLine = Utf8FromWide(wideCommandLine);
     InitCommonControls();
     LoadLibraryA("riched20.dll");
     BuildSettingsFilePath(commandLine);
     ReadSettings();
     BuildAcceleratorTable();
 
+    // The records below everything are filled here with what only the rooms
+    // above them have: the window procedure and the hooks of the dialogs.
+    SetBusyPartners({ProcessMessage, ShowCaretPosition, ShowInPositionItem});
     AppInstance = instance;
     MainWindowClass.hInstance = instance;
+    MainWindowClass.lpfnWndProc = MainWindowProc;
     OpenFileParams.hInstance = instance;
+    OpenFileParams.lpfnHook = FileDialogHook;
     FindReplaceParams.hInstance = instance;
+    FindReplaceParams.lpfnHook = FindReplaceHook;
     MainWindowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_TOLVA));
-    MainWindowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
+    MainWindowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     RegisterClassA(&MainWindowClass);
 
     MainWindow = CreateWindowExA(0, "TL_EDIT", "Tolvane Edit", 0xCF0000, CW_USEDEFAULT, 0,
                                  CW_USEDEFAULT, 0, nullptr, nullptr, instance, nullptr);
+    KeepCaptionWide(MainWindow);
+    // Files dropped on the window open as Open opens them.
+    DragAcceptFiles(MainWindow, TRUE);
     FindReplaceParams.hwndOwner = MainWindow;
     OpenFileParams.hwndOwner = MainWindow;
     ColorParams.hwndOwner = MainWindow;
     ShellInvokeParams.hwnd = MainWindow;
 
     CreateEditorControl();
+    // A window that opens on a monitor of another scale gets no WM_DPICHANGED.
+    using DpiForWindowFn = UINT(WINAPI*)(HWND);
+    if (auto dpiFor = reinterpret_cast<DpiForWindowFn>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "GetDpiForWindow"))))
+        FollowDisplayScale(static_cast<int>(dpiFor(MainWindow)));
     // The position item's first text ends its menu break, which makes the menu
     // bar one row lower: given now, while the control is empty, the control
     // keeps its size from the first layout of a document to the first key.

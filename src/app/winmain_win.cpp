@@ -1,6 +1,6 @@
 #include "app/startup.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-    if (!StartEditor(instance, GetCommandLineA())) return 0;
+    if (!StartEditor(instance, GetCommandLineW())) return 0;
     return RunMessageLoop();
 }

@@ -2,9 +2,9 @@
 // fresh control runs, the window still paints and answers other programs,
 // the position item shows how far the work is, keys wait for the result and
 // Escape can cancel a load. The work calls BusyTick from its stream callbacks;
-// nothing of the editor's own runs in between. Declared here, below the
-// control room that calls it; the pump itself is the main window's
-// (src/app/busy_win.cpp).
+// nothing of the editor's own runs in between. Here, below the control room
+// and the commands that call it (busy_win.cpp); what only the rooms above know
+// is handed to it at start-up (SetBusyPartners).
 #pragma once
 #include <windows.h>
 #include <cstdint>
@@ -86,6 +86,16 @@ bool BusyWindowMessage(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result
 // pressed meanwhile are carried out, one a message.
 constexpr UINT WM_AFTERBUSY = WM_APP + 3;
 void AfterBusy();
+
+// What the pump needs of the rooms above it: the message loop's own handling
+// of one message (for the keys carried out after the work), the caret's place
+// in the position item, and a text in that item (the progress).
+struct BusyPartners {
+    void (*processMessage)(MSG& msg) = nullptr;
+    void (*showCaretPosition)() = nullptr;
+    void (*showInPositionItem)(const char* text) = nullptr;
+};
+void SetBusyPartners(const BusyPartners& partners);
 
 // For tests: called at every step of the work with how far it is; a key it
 // posts is seen at that same step.

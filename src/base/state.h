@@ -5,6 +5,7 @@
 #include <richedit.h>
 #include <commdlg.h>
 #include <shlobj.h>
+#include "base/defaults.h"
 #include <cstdint>
 
 enum : DWORD {
@@ -20,11 +21,9 @@ enum : DWORD {
     OPT_PATHINCAPTION = 0x200,
     OPT_TAB8          = 0x400,
 };
-constexpr DWORD DEFAULT_OPTIONS = 0x399;
 constexpr int PATH_BYTES = 260;
-constexpr int RECENT_SLOTS = 10;
 constexpr int SEARCH_TEXT_BYTES = 200;
-constexpr int BUILTIN_ACCEL_COUNT = 23;
+constexpr int BUILTIN_ACCEL_COUNT = 24;
 
 // Sizes of 32-bit Windows records, whatever the headers' structs say.
 constexpr DWORD OPENFILENAME_SIZE_32 = 76;
@@ -86,6 +85,14 @@ extern COLORREF CustomColors[16];
 extern FINDREPLACEA FindReplaceParams;
 extern CMINVOKECOMMANDINFO ShellInvokeParams;
 
+// Posted to the main window when a change that a key asked for can run, the
+// key's own handling by the control being over (AfterKey, control.h); the
+// long-work pump keeps it for after the work.
+constexpr UINT WM_AFTERKEY = WM_APP + 2;
+// Posted to the main window when files were dropped on it: they open once
+// the editor waits for the user (the long-work pump keeps it for after the work).
+constexpr UINT WM_DROPPEDFILES = WM_APP + 4;
+
 // Puts every variable back to its built-in default (start of a run; tests).
 void ResetEditorState();
 
@@ -94,6 +101,9 @@ void FillTabStops();
 
 // Message box owned by MainWindow with the program's caption.
 int ShowMessage(const char* text, UINT flags);
+
+// The hourglass while the program works, the arrow again after it.
+inline void SetWaitCursor(bool wait) { SetCursor(LoadCursorA(nullptr, wait ? IDC_WAIT : IDC_ARROW)); }
 
 // Overwrite mode where the editor keeps it (the control has none of its
 // own): a typed character takes the place of the one after the caret. It
@@ -113,3 +123,21 @@ inline void SetUiActive(bool on) {
         ++UiQuietPeriods;
     }
 }
+
+// A quiet period for as long as it lives, ended also when what runs in it
+// throws; End() ends it sooner (before a message box, which wants the editor
+// awake again).
+class QuietPeriod {
+public:
+    QuietPeriod() { SetUiActive(false); }
+    ~QuietPeriod() { End(); }
+    void End() {
+        if (quiet_) SetUiActive(true);
+        quiet_ = false;
+    }
+    QuietPeriod(const QuietPeriod&) = delete;
+    QuietPeriod& operator=(const QuietPeriod&) = delete;
+
+private:
+    bool quiet_ = true;
+};

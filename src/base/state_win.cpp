@@ -2,10 +2,6 @@
 #include "res/resource.h"
 #include <cstring>
 
-LRESULT CALLBACK MainWindowProc(HWND, UINT, WPARAM, LPARAM);
-UINT_PTR CALLBACK FileDialogHook(HWND, UINT, WPARAM, LPARAM);
-UINT_PTR CALLBACK FindReplaceHook(HWND, UINT, WPARAM, LPARAM);
-
 DWORD OptionFlags;
 int32_t AlignWidth;
 int32_t TabInterval;
@@ -69,6 +65,7 @@ const ACCEL BuiltInAccelerators[BUILTIN_ACCEL_COUNT] = {
     A(0x07, VK_F3, IDM_SWITCHCASE),
     A(0x03, VK_F1, IDM_HELP),     A(0x03, VK_F2, IDM_SAVE),
     A(0x03, VK_ESCAPE, IDM_EXIT),
+    A(0x0B, 'G', IDM_GOTO),
 };
 #undef A
 static_assert(sizeof(ACCEL) == 6, "ACCEL records are 6 bytes");
@@ -84,8 +81,8 @@ void FillTabStops() {
 void ResetEditorState() {
     OptionFlags = DEFAULT_OPTIONS;
     OverwriteTyping = false;
-    AlignWidth = 80;
-    TabInterval = 480;
+    AlignWidth = DEFAULT_ALIGN_WIDTH;
+    TabInterval = DEFAULT_TAB_INTERVAL;
     MacroTextSize = 0;
     MacroCount = 0;
 
@@ -131,7 +128,6 @@ void ResetEditorState() {
 
     MainWindowClass = WNDCLASSA{};
     MainWindowClass.style = CS_HREDRAW | CS_VREDRAW;
-    MainWindowClass.lpfnWndProc = MainWindowProc;
     MainWindowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     MainWindowClass.lpszMenuName = MAKEINTRESOURCEA(IDR_MAINMENU);
     MainWindowClass.lpszClassName = "TL_EDIT";
@@ -145,7 +141,6 @@ void ResetEditorState() {
     OpenFileParams.lpstrFileTitle = nullptr;
     OpenFileParams.nMaxFileTitle = PATH_BYTES;
     OpenFileParams.lpstrDefExt = "txt";
-    OpenFileParams.lpfnHook = FileDialogHook;
     OpenFileParams.lpTemplateName = MAKEINTRESOURCEA(IDD_FILEEXTRA);
 
     PrintParams = PRINTDLGA{};
@@ -181,7 +176,6 @@ void ResetEditorState() {
     FindReplaceParams.lpstrReplaceWith = ReplaceWith;
     FindReplaceParams.wFindWhatLen = SEARCH_TEXT_BYTES;
     FindReplaceParams.wReplaceWithLen = SEARCH_TEXT_BYTES;
-    FindReplaceParams.lpfnHook = FindReplaceHook;
     FindReplaceOptions = FindReplaceParams.Flags & (FR_DOWN | FR_MATCHCASE | FR_WHOLEWORD);
 
     ShellInvokeParams = CMINVOKECOMMANDINFO{};

@@ -2,15 +2,17 @@
 // old file's place (the document's save and the settings file share it).
 #pragma once
 #include <windows.h>
+#include <string>
 
 // Creates a new temporary file "tlvX.tmp" in `folder` (a path ending in a
-// backslash; X the first free number, in hex), puts its name in `temp` and returns it open for writing, with
+// backslash; X the first free number, in hex), puts its path text (base/path.h)
+// in `temp` and returns it open for writing, with
 // its access rules readable through the handle; INVALID_HANDLE_VALUE when the
 // folder takes no new file (GetLastError tells why). Until KeepTempFile, the
 // system removes the file when its handle is closed or the program ends in any
 // way, so a write cut short by a kill or a crash leaves no copy behind. Where
 // the system cannot do that, it is an ordinary file.
-HANDLE CreateTempFile(const char* folder, char (&temp)[MAX_PATH]);
+HANDLE CreateTempFile(const char* folder, std::string& temp);
 
 // The file stays when its handle is closed: called once it is written whole,
 // just before it is put in place.

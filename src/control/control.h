@@ -96,6 +96,7 @@ bool WideFitsAnsi(std::wstring_view wide);
 // (CR LF line breaks; a Unicode encoding with its mark where it has one).
 void StreamTextOut(EDITSTREAM& sink, TextEncoding encoding);
 
+// ---- the text as the commands read it (control_win.cpp, control_edits_win.cpp) ----
 // Copies the selection into `into`, which has room for `bytes` bytes with the
 // closing NUL (BytesPerCharacter() a character and one more always suffice), and returns its
 // length in bytes. A NUL byte in the text is copied like any other:
@@ -183,28 +184,13 @@ long HistoryLength();
 // large change puts a fresh control in place of this one, and Wine's control
 // destroyed inside its own notification keeps all of its memory until the
 // notification returns (twice the memory of the document at the peak). The
-// main window runs them on WM_AFTERKEY, in the order asked.
-constexpr UINT WM_AFTERKEY = WM_APP + 2;
+// main window runs them on WM_AFTERKEY (state.h), in the order asked.
 void AfterKey(std::function<void()> change);
 void RunAfterKey();
 
 // ---- where the platform's control falls short (control_gaps_win.cpp) ----
-// Wine's control takes one character on Ctrl+Backspace and Ctrl+Delete: these
-// take the word before or after the caret as one Undo step (1: the key is
-// done; 0: a selection, which the control deletes itself).
-LRESULT DeleteWordKey(bool back);
-// Ctrl+Right from the end of the selection; with Shift, from the active end
-// where the control's own move would end a line (1 when done here).
-LRESULT MoveWordRightKey(bool extend, long anchor, long active);
-
-// Under Wine a repaint of the frame lays out and draws every item of the menu
-// bar again, a sixth of a key's cost: the position item alone is drawn over
-// its strip of the bar instead. Ready: the strip is known and fresh; read it
-// before the item changes. PaintPositionItemAlone: false when the full repaint
-// is needed after all.
-bool QuickPositionRepaintReady(HMENU menu, const char* shownText);
-bool PaintPositionItemAlone(const char* text);
-void ForgetPositionStrip();
+// Whether the program runs under Wine, whose control needs the guards here.
+bool RunningOnWine();
 
 // Destroys a control that is no longer the editor's (EditorControl is already
 // another one). Wine's control frees a large text in its WM_DESTROY, 0.2 s a
@@ -224,6 +210,7 @@ void BeforeControlMessage(const MSG& m);
 void AfterControlMessage();
 // The editor changed the text itself while a message was with the control.
 void NoteEditorChange();
+// ---- the overwrite mode (control_gaps_win.cpp) ----
 // The Insert press that reaches the control toggles overwrite; where the
 // control has no overwrite mode of its own (Wine's), the editor keeps it.
 void ToggleOverwrite();

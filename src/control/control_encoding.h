@@ -1,4 +1,6 @@
-// Inside the control room: the text in UTF-16 and the streams that carry it.
+// Inside the control room: the text in UTF-16 and the streams that carry it,
+// and the edit history's texts turned into another form when the text takes
+// Unicode (ConvertHistoryText, kept with the history in control_edits_win.cpp).
 #pragma once
 #include <windows.h>
 #include <richedit.h>

@@ -1,17 +1,14 @@
 // Where the platform falls short, measured under Wine, and what the editor
-// does about it: Wine's word keys, the overwrite mode its control lacks, the
-// quick repaint of the position item, and the end of a control that held a
-// large text, which Wine's control takes a second for. Beside this file: the
-// fresh control that takes large changes, the guards of the streams and the
-// tab stops of an empty text (control_win.cpp, control_edits_win.cpp), and the
-// edit history that the control does not keep (control_edits_win.cpp).
+// does about it: the overwrite mode its control lacks, the end of a control
+// that held a large text, which Wine's control takes a second for, and a large
+// copy to the clipboard. Beside this file: the fresh control that takes large
+// changes, the guards of the streams and the tab stops of an empty text
+// (control_win.cpp, control_edits_win.cpp), and the edit history that the
+// control does not keep (control_edits_win.cpp).
 #include "control/control.h"
 #include "control/control_encoding.h"
-#include "editing/keyfilter_text.h"
 #include "base/state.h"
 #include "base/busy.h"
-#include "editing/editing.h"
-#include "res/resource.h"
 #include <algorithm>
 #include <cwchar>
 #include <optional>
@@ -21,32 +18,6 @@
 namespace {
 
 LRESULT Send(UINT msg, WPARAM wp = 0, LPARAM lp = 0) { return SendMessageA(EditorControl, msg, wp, lp); }
-
-void SetSelection(long anchor, long caret) { Send(EM_SETSEL, static_cast<WPARAM>(anchor), caret); }
-
-// The text from `from` to `to`, cut short at a NUL byte, where the control
-// ends its copy.
-std::string TextRange(long from, long to) {
-    if (TextIsUtf8()) {
-        std::string text = TextBetween(from, to);
-        text.resize(std::strlen(text.c_str()));
-        return text;
-    }
-    std::string text(2 * static_cast<size_t>(to - from) + 2, '\0');   // room for double-byte text
-    TEXTRANGEA range{{from, to}, text.data()};
-    Send(EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range));
-    text.resize(std::strlen(text.c_str()));
-    return text;
-}
-
-// The number of characters from position p that Ctrl+Right passes and
-// Ctrl+Delete takes.
-long WordStepFrom(long p) {
-    long length = TextLength();
-    std::string after = TextRange(p, std::min(length, p + WORDDELETE_READ));
-    if (after.empty()) return p < length ? 1 : 0;   // a NUL byte at p, or the end
-    return CharactersIn(std::string_view(after).substr(0, WordDeleteLength(after, false)));
-}
 
 // Whether the control itself has an overwrite mode: asked of a small hidden
 // control once, by an Insert press and a typed character.
@@ -69,125 +40,11 @@ bool ControlOverwrites() {
 
 }  // namespace
 
-// ---- the position item's quick repaint ----
-
-namespace {
-
-// Exported by user32 (Windows and Wine) without a declaration in the headers:
-// draws a menu as a menu bar into the given rectangle of a device context.
-extern "C" DWORD WINAPI DrawMenuBarTemp(HWND window, HDC dc, LPRECT rect, HMENU menu, HFONT font);
-
-// The part of the menu bar that belongs to the position item: from the right
-// end of the item before it to the right end of the bar, in window coordinates,
-// with the item's own left end and text. Taken from the bar's layout while it
-// is fresh, and carried on by every quick repaint below, which leaves the
-// layout pending until the bar is next painted in full.
-struct PositionStrip {
-    bool valid = false;
-    HWND window = nullptr;
-    RECT windowRect{};
-    RECT strip{};
-    LONG itemLeft = 0;
-    std::string text;
-};
-PositionStrip strip;
-
-bool CurrentStrip(HMENU menu, const char* shownText) {
-    int count = GetMenuItemCount(menu);
-    if (count < 2 || GetMenuItemID(menu, count - 1) != IDM_POSITION) return false;
-    if (!IsWindowVisible(MainWindow) || IsIconic(MainWindow)) return false;
-    MENUBARINFO bar{};
-    bar.cbSize = sizeof bar;
-    RECT window{};
-    if (!GetMenuBarInfo(MainWindow, OBJID_MENU, 0, &bar) || bar.fBarFocused || !GetWindowRect(MainWindow, &window))
-        return false;
-    if (GetMenuState(menu, static_cast<UINT>(count - 1), MF_BYPOSITION) & MF_HILITE) return false;
-    if (IsRectEmpty(&bar.rcBar)) {
-        // The layout is pending: only a strip this code painted last can say
-        // where the item is now.
-        return strip.valid && strip.window == MainWindow && EqualRect(&strip.windowRect, &window) &&
-               strip.text == shownText;
-    }
-    RECT item{}, before{};
-    if (!GetMenuItemRect(MainWindow, menu, static_cast<UINT>(count - 1), &item) ||
-        !GetMenuItemRect(MainWindow, menu, static_cast<UINT>(count - 2), &before))
-        return false;
-    // One row, with the item flush with the right end of the bar.
-    if (item.top != before.top || item.right != bar.rcBar.right || before.right > item.left) return false;
-    strip.valid = true;
-    strip.window = MainWindow;
-    strip.windowRect = window;
-    // The bar's rectangle starts below the one-pixel line above the items; the
-    // bar is drawn from that line down.
-    strip.strip = {before.right - window.left, bar.rcBar.top - 1 - window.top, bar.rcBar.right - window.left,
-                   bar.rcBar.bottom - 1 - window.top};
-    strip.itemLeft = item.left - window.left;
-    strip.text = shownText;
-    return true;
-}
-
-// Under Wine, repainting the frame lays out and draws every item of the menu
-// bar again: some 3 ms on each key press, a sixth of what the control itself
-// takes for one. Drawing a bar that holds only the position item over its
-// strip of the real bar shows the same pixels in a tenth of the time. False
-// when that cannot be done (the full repaint is needed).
-bool PaintItemAlone(const char* text) {
-    HDC dc = GetWindowDC(MainWindow);
-    if (!dc) {
-        strip.valid = false;
-        return false;
-    }
-    // The bar is drawn with a line below its rectangle, on the client area's
-    // first row, where the frame's own painting never reaches: keep it out.
-    RECT client{};
-    GetClientRect(MainWindow, &client);
-    MapWindowPoints(MainWindow, nullptr, reinterpret_cast<POINT*>(&client), 2);
-    OffsetRect(&client, -strip.windowRect.left, -strip.windowRect.top);
-    ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
-    NONCLIENTMETRICSA metrics{};
-    metrics.cbSize = sizeof metrics;
-    HFONT font = SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)
-                     ? CreateFontIndirectA(&metrics.lfMenuFont)
-                     : nullptr;
-    bool painted = false;
-    if (font) {
-        HGDIOBJ oldFont = SelectObject(dc, font);
-        SIZE oldSize{}, newSize{};
-        GetTextExtentPoint32A(dc, strip.text.c_str(), static_cast<int>(strip.text.size()), &oldSize);
-        GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &newSize);
-        SelectObject(dc, oldFont);
-        LONG newLeft = strip.itemLeft - (newSize.cx - oldSize.cx);
-        HMENU alone = newLeft >= strip.strip.left ? CreateMenu() : nullptr;
-        if (alone && AppendMenuA(alone, MF_STRING | MF_RIGHTJUSTIFY, IDM_POSITION, text)) {
-            RECT area = strip.strip;
-            DrawMenuBarTemp(MainWindow, dc, &area, alone, nullptr);
-            strip.itemLeft = newLeft;
-            strip.text = text;
-            painted = true;
-        }
-        if (alone) DestroyMenu(alone);
-        DeleteObject(font);
-    }
-    ReleaseDC(MainWindow, dc);
-    if (!painted) strip.valid = false;
-    return painted;
-}
-
-}  // namespace
-
 bool RunningOnWine() {
     static const bool wine = GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
     return wine;
 }
 
-
-bool QuickPositionRepaintReady(HMENU menu, const char* shownText) {
-    return RunningOnWine() && CurrentStrip(menu, shownText);
-}
-
-void ForgetPositionStrip() { strip.valid = false; }
-
-bool PaintPositionItemAlone(const char* text) { return PaintItemAlone(text); }
 
 // ---- the end of a large control ----
 
@@ -296,59 +153,6 @@ std::optional<bool> CopyLargeSelection() {
     CloseClipboard();
     return put;
 }
-
-// ---- the word keys ----
-
-// Wine's control takes one character on Ctrl+Backspace and Ctrl+Delete, not
-// the word; here they take the word as one undo step. A selection is left to
-// the control, which deletes just that.
-LRESULT DeleteWordKey(bool back) {
-    long s = 0, e = 0;
-    GetEditorSelection(s, e);
-    if (s != e) return 0;
-    long take = 0;
-    if (back) {
-        long from = std::max(0L, s - WORDDELETE_READ);
-        std::string before;
-        for (;;) {
-            before = TextRange(from, s);
-            long chars = CharactersIn(before);
-            if (from + chars >= s) break;
-            from += chars + 1;   // the copy stopped at a NUL byte: read on behind it
-        }
-        if (before.empty()) take = s > 0 ? 1 : 0;   // a NUL byte just before the caret
-        else take = CharactersIn(std::string_view(before).substr(before.size() - WordDeleteLength(before, true)));
-        if (take > 0) ReplaceRangeText(s - take, s, "");
-    } else {
-        take = WordStepFrom(s);
-        if (take > 0) ReplaceRangeText(s, s + take, "");
-    }
-    return 1;
-}
-
-// Wine's control moves the caret right on Ctrl+Right, but when the move ends
-// a line it reports a place in the next line as the selection, so that Home,
-// Shift+Home and the word keys then work there; with Shift the selection
-// really reaches that far, and typing replaces the lines it takes in. Plain
-// Ctrl+Right is made here, by the same rule, from the end of the selection as
-// the control moves; Ctrl+Shift+Right where its move ends a line.
-LRESULT MoveWordRightKey(bool extend, long anchor, long active) {
-    long s = 0, e = 0;
-    GetEditorSelection(s, e);
-    if (!extend) {
-        long to = e + WordStepFrom(e);
-        SetSelection(to, to);
-        Send(EM_SCROLLCARET);
-        return 1;
-    }
-    long step = WordStepFrom(active);
-    long to = active + step;
-    if (step == 0 || (to < TextLength() && TextRange(to, to + 1) != "\r")) return 0;
-    SetSelection(anchor, to);
-    Send(EM_SCROLLCARET);
-    return 1;
-}
-
 
 // ---- overwrite mode ----
 

@@ -223,8 +223,11 @@ void StreamSlice(SliceSource& s, bool first) {
 
 }  // namespace
 
-LoadVerdict StreamIntoFreshControl(EDITSTREAM& source, const TextShape& shape) {
-    AddressSpace start = CurrentAddressSpace();
+namespace {
+
+// What the memory checks of a load go by: the text's shape and the address
+// space at its start.
+SliceLoad PlanLoad(const TextShape& shape, const AddressSpace& start) {
     SliceLoad load;
     load.total = shape;
     load.charsPerRow = ControlCharsPerRow();
@@ -234,27 +237,27 @@ LoadVerdict StreamIntoFreshControl(EDITSTREAM& source, const TextShape& shape) {
     load.currentCost = CurrentDocumentCost();
     load.scale = ControlScale;
     load.scaleMeasured = ControlScaleMeasured;
-    LoadVerdict verdict = JudgeBeforeLoad(load);
-    if (verdict != LoadVerdict::GoOn) return verdict;
+    return load;
+}
 
-    // The fresh control lies beneath the current one at its size (the text is
-    // laid out once) until the whole text is in.
-    HWND old = EditorControl;
-    bool focused = GetFocus() == old;
+// A fresh control beneath the current one at its size (the text is laid out
+// once), which becomes EditorControl. Hidden meanwhile: Wine's control then
+// takes a third less time for the slices, and nothing of it shows through the
+// one it is to replace.
+HWND FreshControlBeneath(HWND old) {
     RECT place{};
     GetWindowRect(old, &place);
     MapWindowPoints(nullptr, GetParent(old), reinterpret_cast<POINT*>(&place), 2);
     CreateEditorControl();
     HWND fresh = EditorControl;
-    // Hidden meanwhile: Wine's control then takes a third less time for the
-    // slices, and nothing of it shows through the one it is to replace.
     SetWindowPos(fresh, old, place.left, place.top, place.right - place.left, place.bottom - place.top,
                  SWP_NOACTIVATE | SWP_HIDEWINDOW);
+    return fresh;
+}
 
-    QuietWhileFilled(true);
-    CancellableLoad cancellable;   // until the fresh control takes the place of the current one
-    SliceSource slices{&source, {}, {}};
-    slices.counter.charsPerRow = load.charsPerRow;
+// Streams the source in, slice after slice, each as large as the memory
+// checks allow, until it is all in, the checks refuse, or Escape cancels.
+LoadVerdict StreamSlices(SliceSource& slices, SliceLoad& load, const AddressSpace& start) {
     AddressSpace now = start;
     uint64_t lastBytes = 0;
     double lastSeconds = 0;
@@ -270,24 +273,21 @@ LoadVerdict StreamIntoFreshControl(EDITSTREAM& source, const TextShape& shape) {
         StreamSlice(slices, first);
         lastBytes = slices.given;
         lastSeconds = clock.Seconds();
-        if (LoadCancelled()) verdict = LoadVerdict::Cancelled;
-        if (verdict != LoadVerdict::GoOn) break;
-        if (SourceEmpty(slices)) break;
+        if (LoadCancelled()) return LoadVerdict::Cancelled;
+        if (SourceEmpty(slices)) return LoadVerdict::GoOn;
         now = CurrentAddressSpace();
-        verdict = JudgeDuringLoad(load, ShapeSoFar(slices.counter), now);
-        if (verdict != LoadVerdict::GoOn) break;
+        LoadVerdict verdict = JudgeDuringLoad(load, ShapeSoFar(slices.counter), now);
+        if (verdict != LoadVerdict::GoOn) return verdict;
     }
-    source.dwError = slices.error;
-    LearnScale(load);
-    if (verdict != LoadVerdict::GoOn) {
-        EditorControl = old;
-        DestroyEditorControl(fresh);
-        return verdict;
-    }
+}
+
+// The fresh control, filled, takes the place of the old one; what the text
+// cost is learnt for the next checks (measured while the old control still
+// holds its part).
+void TakeFreshControl(HWND fresh, HWND old, bool focused, const SliceLoad& load, const TextShape& shape) {
     QuietWhileFilled(false);
     SendMessageA(EditorControl, EM_SETSEL, 0, 0);
     SendMessageA(EditorControl, EM_EMPTYUNDOBUFFER, 0, 0);
-    // Measured while the old control still holds its part.
     AddressSpace end = CurrentAddressSpace();
     uint64_t used = end.committed > load.committedAtStart ? end.committed - load.committedAtStart : 0;
     if (ControlBytesFor(shape) >= MeasurableCost) {
@@ -300,5 +300,31 @@ LoadVerdict StreamIntoFreshControl(EDITSTREAM& source, const TextShape& shape) {
     ShowWindow(fresh, SW_SHOWNA);
     if (focused) SetFocus(fresh);
     DestroyEditorControl(old);
+}
+
+}  // namespace
+
+LoadVerdict StreamIntoFreshControl(EDITSTREAM& source, const TextShape& shape) {
+    AddressSpace start = CurrentAddressSpace();
+    SliceLoad load = PlanLoad(shape, start);
+    LoadVerdict verdict = JudgeBeforeLoad(load);
+    if (verdict != LoadVerdict::GoOn) return verdict;
+
+    HWND old = EditorControl;
+    bool focused = GetFocus() == old;
+    HWND fresh = FreshControlBeneath(old);
+    QuietWhileFilled(true);
+    CancellableLoad cancellable;   // until the fresh control takes the place of the current one
+    SliceSource slices{&source, {}, {}};
+    slices.counter.charsPerRow = load.charsPerRow;
+    verdict = StreamSlices(slices, load, start);
+    source.dwError = slices.error;
+    LearnScale(load);
+    if (verdict != LoadVerdict::GoOn) {
+        EditorControl = old;
+        DestroyEditorControl(fresh);
+        return verdict;
+    }
+    TakeFreshControl(fresh, old, focused, load, shape);
     return LoadVerdict::GoOn;
 }

@@ -1,7 +1,7 @@
 // What the control does to the text on its own, at a key press: read off the
 // text around the caret before and after the press, so that every typed
-// character, Backspace and Delete is a step of the editor's history; and the
-// overwrite mode that Wine's control lacks.
+// character, Backspace and Delete is a step of the editor's history (a
+// character typed in the editor's overwrite mode too).
 #include "control/control.h"
 #include "control/history.h"
 #include "control/control_encoding.h"

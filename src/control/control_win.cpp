@@ -12,8 +12,9 @@
 #include <new>
 #include <string>
 
-// What the editor hears from its control: the keys it filters and the caret's moves.
-constexpr LPARAM EditorEvents = ENM_KEYEVENTS | ENM_SELCHANGE;
+// What the editor hears from its control: the keys it filters, the caret's
+// moves, and files dropped on it (which the editor opens).
+constexpr LPARAM EditorEvents = ENM_KEYEVENTS | ENM_SELCHANGE | ENM_DROPFILES;
 
 void QuietWhileFilled(bool quiet) { SendMessageA(EditorControl, EM_SETEVENTMASK, 0, quiet ? 0 : EditorEvents); }
 

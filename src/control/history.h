@@ -52,7 +52,6 @@ void UndoDone(EditHistory& history, std::string inserted);
 // text it removed again.
 const EditStep& StepToRedo(const EditHistory& history);
 void RedoDone(EditHistory& history, std::string removed);
-// While a step is undone its `removed` holds the text it had inserted.
 
 // Puts `merged` in place of the steps made since the history had `kept` steps
 // (a command made of many changes that is one Undo step).

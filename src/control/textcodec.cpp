@@ -1,5 +1,6 @@
 #include "control/textcodec.h"
 #include <cstring>
+#include <utility>
 
 const char* EncodingName(TextEncoding encoding) {
     switch (encoding) {
@@ -356,6 +357,16 @@ void EncodeUtf16Piece(Utf16Encoder& e, std::string_view piece, std::string& out)
         joined.append(piece);
         piece = joined;
     }
+    if (big) {
+        // The same units with the two bytes of each swapped; an odd byte waits
+        // for its partner in the next piece.
+        const size_t whole = piece.size() & ~size_t{1};
+        const size_t at = out.size();
+        out.append(piece.substr(0, whole));
+        for (size_t k = at; k < out.size(); k += 2) std::swap(out[k], out[k + 1]);
+        e.carry.assign(piece.substr(whole));
+        return;
+    }
     // Three bytes of UTF-8 at most for each two of UTF-16.
     size_t at = out.size();
     out.resize(at + piece.size() / 2 * 3 + 4);
@@ -365,7 +376,7 @@ void EncodeUtf16Piece(Utf16Encoder& e, std::string_view piece, std::string& out)
     size_t i = 0;
     while (i + 2 <= n) {
         uint32_t u = static_cast<uint32_t>(p[i] | p[i + 1] << 8);
-        if (u < 0x80 && !big) {
+        if (u < 0x80) {
             *o++ = static_cast<char>(u);
             i += 2;
             continue;
@@ -374,36 +385,24 @@ void EncodeUtf16Piece(Utf16Encoder& e, std::string_view piece, std::string& out)
             if (i + 4 > n) break;   // its partner comes with the next piece
             uint32_t next = static_cast<uint32_t>(p[i + 2] | p[i + 3] << 8);
             if (next >= 0xDC00 && next <= 0xDFFF) {
-                if (big) {
-                    *o++ = static_cast<char>(u >> 8);
-                    *o++ = static_cast<char>(u & 0xFF);
-                    *o++ = static_cast<char>(next >> 8);
-                    *o++ = static_cast<char>(next & 0xFF);
-                } else {
-                    uint32_t cp = 0x10000 + ((u - 0xD800) << 10) + (next - 0xDC00);
-                    *o++ = static_cast<char>(0xF0 | (cp >> 18));
-                    *o++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-                    *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-                    *o++ = static_cast<char>(0x80 | (cp & 0x3F));
-                }
+                uint32_t cp = 0x10000 + ((u - 0xD800) << 10) + (next - 0xDC00);
+                *o++ = static_cast<char>(0xF0 | (cp >> 18));
+                *o++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+                *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+                *o++ = static_cast<char>(0x80 | (cp & 0x3F));
                 i += 4;
                 continue;
             }
         }
-        if (big) {
-            *o++ = static_cast<char>(u >> 8);
-            *o++ = static_cast<char>(u & 0xFF);
+        // A file in UTF-8 cannot hold half a pair.
+        if (u >= 0xD800 && u <= 0xDFFF) u = 0xFFFD;
+        if (u < 0x800) {
+            *o++ = static_cast<char>(0xC0 | (u >> 6));
+            *o++ = static_cast<char>(0x80 | (u & 0x3F));
         } else {
-            // A file in UTF-8 cannot hold half a pair.
-            if (u >= 0xD800 && u <= 0xDFFF) u = 0xFFFD;
-            if (u < 0x800) {
-                *o++ = static_cast<char>(0xC0 | (u >> 6));
-                *o++ = static_cast<char>(0x80 | (u & 0x3F));
-            } else {
-                *o++ = static_cast<char>(0xE0 | (u >> 12));
-                *o++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-                *o++ = static_cast<char>(0x80 | (u & 0x3F));
-            }
+            *o++ = static_cast<char>(0xE0 | (u >> 12));
+            *o++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            *o++ = static_cast<char>(0x80 | (u & 0x3F));
         }
         i += 2;
     }

@@ -3,6 +3,7 @@
 #include "document/document.h"
 #include "editing/editing.h"
 #include "base/state.h"
+#include "base/path.h"
 #include "res/resource.h"
 #include "base/busy.h"
 
@@ -37,7 +38,7 @@ void OnActivateApp(bool active) {
 
     // No sharing: while we look (and while the question is up) nobody rewrites it,
     // and a file another program holds open is simply not checked.
-    HANDLE file = CreateFileA(CurrentFilePath, GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+    HANDLE file = CreateFileW(WidePath(CurrentFilePath).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
 

@@ -4,8 +4,7 @@
 #include <string_view>
 
 // "Tolvane Edit" for an untitled document; otherwise the full path (or only the
-// file name) followed by a space, the Windows-1252 em dash 0x97, a space and the name.
+// file name) followed by a space, the em dash (byte 0x97 of Windows-1252), a
+// space and the name. The path and the caption are UTF-8, so that every name
+// shows as it is.
 std::string DocumentCaption(std::string_view path, bool fullPath);
-
-// The part of a path after its last backslash (the whole path when it has none).
-std::string_view FileNameOf(std::string_view path);

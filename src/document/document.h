@@ -2,6 +2,8 @@
 // outside changes, printing and the Explorer menu (Win32 glue entry points).
 #pragma once
 #include <windows.h>
+#include <shellapi.h>
+#include <string>
 #include <string_view>
 #include "control/control_memory.h"
 #include "control/textcodec.h"
@@ -26,11 +28,28 @@ void PushRecentFile();
 void BuildRecentFilesMenu();
 LRESULT CmdRecentFile(int slot);
 UINT_PTR CALLBACK FileDialogHook(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
+// Shows the Open (or Save As) dialog that OpenFileParams describes, in its wide
+// form: its file buffer (a path text, base/path.h) fills the name box, and the
+// chosen path goes back into it, the file title too where the record has a
+// buffer for it. False when cancelled, or when the chosen path cannot be held
+// (said in a message).
+bool ShowFileDialog(bool save);
 // The encoding chosen in the last Save As dialog confirmed (it starts at the
 // document's own).
 extern TextEncoding SaveAsEncoding;
 // The same for the line breaks.
 extern LineBreakStyle SaveAsLineBreaks;
+
+// Starts the program beside the settings file on `path` (Open in a new window).
+void StartSecondInstance(const std::wstring& path);
+
+// files dropped on the window (drop_win.cpp)
+// Takes the names of a drop and posts WM_DROPPEDFILES (state.h); the drop
+// handle stays the caller's.
+void TakeDroppedFiles(HDROP drop);
+// The first dropped file opens here (the save question first), each other one
+// in a new window.
+void OpenDroppedFiles();
 
 // outside changes and save on switch (activation_win.cpp)
 // True while the save on switching programs runs: nobody is there to answer a question.

@@ -4,12 +4,11 @@
 #include "document/caption.h"
 #include "editing/editing.h"
 #include "base/state.h"
-#include "control/control.h"
 #include "control/stream_chunk.h"
 #include "base/tempfile.h"
-#include "control/control_memory.h"
 #include "res/resource.h"
 #include "base/busy.h"
+#include "base/path.h"
 #include <algorithm>
 #include <new>
 #include <cstring>
@@ -230,13 +229,9 @@ static bool StreamFileOut(HANDLE file) {
     return !StreamTarget.failed && DocumentStream.dwError == 0;
 }
 
-static void SetWaitCursor(bool wait) {
-    SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(wait ? 32514 : 32512)));  // IDC_WAIT, IDC_ARROW
-}
-
 void SetDocumentCaption() {
-    std::string caption = DocumentCaption(CurrentFilePath, (OptionFlags & OPT_PATHINCAPTION) != 0);
-    SetWindowTextA(MainWindow, caption.c_str());
+    std::string caption = DocumentCaption(PathUtf8(CurrentFilePath), (OptionFlags & OPT_PATHINCAPTION) != 0);
+    SetWindowTextW(MainWindow, WideFromUtf8(caption).c_str());
 }
 
 static void NamingStep() {
@@ -254,7 +249,7 @@ bool QuerySave(HWND owner) {
 }
 
 void LoadDocument() {
-    HANDLE file = CreateFileA(CurrentFilePath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+    HANDLE file = CreateFileW(WidePath(CurrentFilePath).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         // The dialogs and the recent items put the new name in before the load;
@@ -300,7 +295,7 @@ LRESULT CmdOpen() {
         char before[PATH_BYTES];
         std::memcpy(before, CurrentFilePath, sizeof before);
         OpenFileParams.Flags = 0x82864;
-        if (GetOpenFileNameA(&OpenFileParams)) LoadDocument();
+        if (ShowFileDialog(false)) LoadDocument();
         else std::memcpy(CurrentFilePath, before, sizeof before);
     }
     SetUiActive(true);
@@ -316,8 +311,9 @@ static LRESULT SaveFailed() {
 
 // Rewrites the file itself, through the document's path.
 static bool WriteInPlace(DWORD attributes, bool existed) {
-    if (existed) SetFileAttributesA(CurrentFilePath, FILE_ATTRIBUTE_NORMAL);
-    HANDLE file = CreateFileA(CurrentFilePath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    const std::wstring path = WidePath(CurrentFilePath);
+    if (existed) SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     bool written = false;
     if (file != INVALID_HANDLE_VALUE) {
@@ -325,7 +321,7 @@ static bool WriteInPlace(DWORD attributes, bool existed) {
         written = FlushFileBuffers(file) && written;
         CloseHandle(file);
     }
-    if (existed) SetFileAttributesA(CurrentFilePath, attributes);
+    if (existed) SetFileAttributesW(path.c_str(), attributes);
     return written;
 }
 
@@ -352,7 +348,7 @@ struct SaveTarget {
 // one name keeps them all only when it is rewritten itself.
 SaveTarget FindSaveTarget() {
     SaveTarget target{CurrentFilePath, false};
-    HANDLE file = CreateFileA(CurrentFilePath, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    HANDLE file = CreateFileW(WidePath(CurrentFilePath).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return target;
     BY_HANDLE_FILE_INFORMATION info{};
@@ -365,21 +361,17 @@ SaveTarget FindSaveTarget() {
     DWORD n = finalPathOf ? finalPathOf(file, wide, 1024, 0) : 0;   // normalized, with the drive letter
     CloseHandle(file);
     if (!finalPathOf) return target;
-    // Where the file really is must be a name this program can use; otherwise
+    // Where the file really is must be a name this program can hold; otherwise
     // rewriting the file through the document's path reaches it all the same.
-    char final[PATH_BYTES + 8] = {};
-    BOOL lossy = FALSE;
-    int bytes = n > 0 && n < 1024 ? WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, static_cast<int>(n),
-                                                        final, sizeof final - 1, nullptr, &lossy)
-                                  : 0;
-    if (bytes <= 0 || lossy) {
+    if (n == 0 || n >= 1024) {
         target.inPlace = true;
         return target;
     }
-    std::string path(final, static_cast<size_t>(bytes));
-    if (path.rfind("\\\\?\\UNC\\", 0) == 0) path = "\\\\" + path.substr(8);
-    else if (path.rfind("\\\\?\\", 0) == 0) path = path.substr(4);
-    if (path.size() < PATH_BYTES) target.path = path;
+    std::wstring path(wide, n);
+    if (path.rfind(L"\\\\?\\UNC\\", 0) == 0) path = L"\\\\" + path.substr(8);
+    else if (path.rfind(L"\\\\?\\", 0) == 0) path = path.substr(4);
+    std::string text = PathTextOf(path);
+    if (text.size() < PATH_BYTES) target.path = text;
     else target.inPlace = true;
     return target;
 }
@@ -400,8 +392,9 @@ static std::string AccessRules(Fetch fetch) {
     return rules;
 }
 static std::string AccessRulesOf(const char* path) {
-    return AccessRules([path](SECURITY_INFORMATION what, char* rules, DWORD size, DWORD* needed) {
-        return GetFileSecurityA(path, what, rules, size, needed);
+    const std::wstring wide = WidePath(path);
+    return AccessRules([&wide](SECURITY_INFORMATION what, char* rules, DWORD size, DWORD* needed) {
+        return GetFileSecurityW(wide.c_str(), what, rules, size, needed);
     });
 }
 // (A temporary file that is still to go away when closed cannot be opened by name.)
@@ -420,10 +413,11 @@ static bool RefusedByFolder() {
 
 // Removes a temporary file; where the folder keeps it, at least the copy of
 // the text in it goes. (Wine reports a deletion that the folder refused as done.)
-static void DiscardTempFile(const char* temp) {
-    DeleteFileA(temp);
-    if (GetFileAttributesA(temp) == INVALID_FILE_ATTRIBUTES) return;
-    HANDLE file = CreateFileA(temp, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+static void DiscardTempFile(const std::string& tempText) {
+    const std::wstring temp = WidePath(tempText);
+    DeleteFileW(temp.c_str());
+    if (GetFileAttributesW(temp.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+    HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
 }
 
@@ -451,22 +445,22 @@ static LRESULT SaveToCurrentPath() {
     if (!EncodingSettled()) return 1;
     SaveTarget target = FindSaveTarget();
     const char* path = target.path.c_str();
-    DWORD attributes = GetFileAttributesA(path);
+    const std::wstring widePath = WidePath(target.path);
+    DWORD attributes = GetFileAttributesW(widePath.c_str());
     bool existed = attributes != INVALID_FILE_ATTRIBUTES;
 
-    std::string folder(target.path);
-    size_t slash = folder.rfind('\\');
-    folder = slash == std::string::npos ? "." : folder.substr(0, slash + 1);
+    std::string folder(FolderOf(target.path));
+    if (folder.empty()) folder = ".";
     // A temporary name needs 14 characters after the folder; a document whose
     // full path still fits is written in place rather than refused.
-    if (target.inPlace || folder.size() + 14 >= MAX_PATH)
+    if (target.inPlace || WidePath(folder).size() + 14 >= MAX_PATH)
         return WriteInPlace(attributes, existed) ? SaveDone() : SaveFailed();
     // A folder may let its files be rewritten and still refuse new files (the
     // temporary one among them): the file is then rewritten itself.
     // Only a refusal leads there: a full disk must never truncate the file.
     // Until the copy is kept, a save cut short leaves no copy of the text
     // beside the file; the old file's rules are compared while it is open.
-    char temp[MAX_PATH] = {};
+    std::string temp;
     HANDLE file = CreateTempFile(folder.c_str(), temp);
     if (file == INVALID_HANDLE_VALUE)
         return RefusedByFolder() && WriteInPlace(attributes, existed) ? SaveDone() : SaveFailed();
@@ -474,7 +468,7 @@ static LRESULT SaveToCurrentPath() {
     written = FlushFileBuffers(file) && written;
     bool keep = written && (!existed || AccessRulesOf(file) == AccessRulesOf(path));
     if (keep) {
-        if (existed) SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
+        if (existed) SetFileAttributesW(widePath.c_str(), FILE_ATTRIBUTE_NORMAL);
         KeepTempFile(file);
     }
     CloseHandle(file);
@@ -486,16 +480,16 @@ static LRESULT SaveToCurrentPath() {
         DiscardTempFile(temp);
         return WriteInPlace(attributes, existed) ? SaveDone() : SaveFailed();
     }
-    if (!MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!MoveFileExW(WidePath(temp).c_str(), widePath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         bool refused = RefusedByFolder();
-        if (existed) SetFileAttributesA(path, attributes);
+        if (existed) SetFileAttributesW(widePath.c_str(), attributes);
         DiscardTempFile(temp);
         // A folder that keeps every name it holds lets no file be replaced by
         // another, yet may let the file be rewritten; a file another program
         // holds open fails here (a sharing violation) and is not rewritten.
         return refused && WriteInPlace(attributes, existed) ? SaveDone() : SaveFailed();
     }
-    if (existed) SetFileAttributesA(path, attributes);
+    if (existed) SetFileAttributesW(widePath.c_str(), attributes);
     return SaveDone();
 }
 
@@ -511,7 +505,7 @@ LRESULT CmdSaveAs() {
         OpenFileParams.Flags = 0x80866;
         SaveAsEncoding = DocumentEncoding();
         SaveAsLineBreaks = DocumentLineBreaks().style;
-        if (!GetSaveFileNameA(&OpenFileParams)) {
+        if (!ShowFileDialog(true)) {
             std::memcpy(CurrentFilePath, before, sizeof before);
             return 1;
         }

@@ -2,6 +2,7 @@
 // rebuilt at every opening, and the running of the command picked from it.
 #include "document/document.h"
 #include "base/state.h"
+#include "base/path.h"
 #include "res/resource.h"
 #include <ole2.h>
 #include <shlobj.h>
@@ -45,19 +46,10 @@ static void ReleaseContextMenu() {
 // left either valid or null.
 static void FillFromShell(HMENU popup) {
     // Folder part and file name, split at the last backslash (C:\a.txt -> "C:", "a.txt").
-    const char* slash = std::strrchr(CurrentFilePath, '\\');
-    char folder[PATH_BYTES] = {};
-    const char* name = CurrentFilePath;
-    if (slash) {
-        std::memcpy(folder, CurrentFilePath, static_cast<size_t>(slash - CurrentFilePath));
-        name = slash + 1;
-    }
-    WCHAR folderW[PATH_BYTES] = {};
-    WCHAR nameW[PATH_BYTES] = {};
-    MultiByteToWideChar(CP_ACP, 0, folder, -1, folderW, PATH_BYTES);
-    MultiByteToWideChar(CP_ACP, 0, name, -1, nameW, PATH_BYTES);
-    folderW[PATH_BYTES - 1] = 0;
-    nameW[PATH_BYTES - 1] = 0;
+    const std::wstring path = WidePath(CurrentFilePath);
+    size_t slash = path.rfind(L'\\');
+    std::wstring folderW = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+    std::wstring nameW = slash == std::wstring::npos ? path : path.substr(slash + 1);
 
     IShellFolder* desktop = nullptr;
     IMalloc* allocator = nullptr;
@@ -67,10 +59,10 @@ static void FillFromShell(HMENU popup) {
 
     ReleaseContextMenu();   // the old file's interface goes before the next is taken
     if (SUCCEEDED(SHGetDesktopFolder(&desktop)) && SUCCEEDED(SHGetMalloc(&allocator)) &&
-        SUCCEEDED(desktop->ParseDisplayName(MainWindow, nullptr, folderW, nullptr, &folderList, nullptr)) &&
+        SUCCEEDED(desktop->ParseDisplayName(MainWindow, nullptr, folderW.data(), nullptr, &folderList, nullptr)) &&
         SUCCEEDED(desktop->BindToObject(folderList, nullptr, IID_IShellFolder,
                                         reinterpret_cast<void**>(&parent))) &&
-        SUCCEEDED(parent->ParseDisplayName(MainWindow, nullptr, nameW, nullptr, &fileList, nullptr))) {
+        SUCCEEDED(parent->ParseDisplayName(MainWindow, nullptr, nameW.data(), nullptr, &fileList, nullptr))) {
         LPCITEMIDLIST item = fileList;
         IContextMenu* menu = nullptr;
         if (SUCCEEDED(parent->GetUIObjectOf(MainWindow, 1, &item, IID_IContextMenu, nullptr,

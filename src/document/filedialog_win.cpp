@@ -6,8 +6,11 @@
 #include "settings/settings.h"
 #include "res/resource.h"
 #include "control/control.h"
+#include "base/path.h"
 #include <shellapi.h>
 #include <cstring>
+#include <cwchar>
+#include <string>
 #include <iterator>
 
 constexpr int FILE_NAME_FIELD = 1152;   // edt1 of the dialog that owns the template
@@ -57,83 +60,148 @@ void TakeEncoding(HWND dlg) {
 }
 }  // namespace
 
+// The Folder box lists the recent folders as the system names them.
 static void FillFolderBox(HWND dlg) {
     for (int i = 0; i < RECENT_SLOTS && RecentFolders[i][0]; ++i)
-        SendDlgItemMessageA(dlg, IDC_FOLDER, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(RecentFolders[i]));
+        SendDlgItemMessageW(dlg, IDC_FOLDER, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WidePath(RecentFolders[i]).c_str()));
+}
+
+static std::wstring FolderBoxItem(HWND box, LRESULT item) {
+    LRESULT length = SendMessageW(box, CB_GETLBTEXTLEN, static_cast<WPARAM>(item), 0);
+    if (length < 0 || length >= PATH_BYTES) return {};
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    SendMessageW(box, CB_GETLBTEXT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(wcsnlen(text.c_str(), text.size()));
+    return text;
 }
 
 // The user picked a folder: show it while the name typed so far stays.
 static void ShowPickedFolder(HWND dlg) {
     HWND box = GetDlgItem(dlg, IDC_FOLDER);
-    LRESULT item = SendMessageA(box, CB_GETCURSEL, 0, 0);
-    ScratchB[0] = '\0';
-    if (item != CB_ERR && SendMessageA(box, CB_GETLBTEXTLEN, item, 0) < PATH_BYTES)
-        SendMessageA(box, CB_GETLBTEXT, item, reinterpret_cast<LPARAM>(ScratchB));
-    else
-        GetWindowTextA(box, ScratchB, PATH_BYTES);
-    if (ScratchB[0] == '\0') return;
+    LRESULT item = SendMessageW(box, CB_GETCURSEL, 0, 0);
+    std::wstring folder;
+    if (item != CB_ERR) {
+        folder = FolderBoxItem(box, item);
+    } else {
+        wchar_t typed[PATH_BYTES] = {};
+        GetWindowTextW(box, typed, PATH_BYTES);
+        folder = typed;
+    }
+    if (folder.empty()) return;
     // A listed folder may have been deleted or moved since; the dialog would take
     // its path for the name of a file and offer to create that file.
-    DWORD attributes = GetFileAttributesA(ScratchB);
+    DWORD attributes = GetFileAttributesW(folder.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
 
     HWND fileDialog = GetParent(dlg);
-    GetDlgItemTextA(fileDialog, FILE_NAME_FIELD, ScratchA, PATH_BYTES);
+    wchar_t typedName[PATH_BYTES] = {};
+    GetDlgItemTextW(fileDialog, FILE_NAME_FIELD, typedName, PATH_BYTES);
     // A file dialog that finds a folder in its name field changes to it and stays open.
-    SetDlgItemTextA(fileDialog, FILE_NAME_FIELD, ScratchB);
-    SendMessageA(fileDialog, WM_COMMAND, IDOK, 0);
-    SetDlgItemTextA(fileDialog, FILE_NAME_FIELD, ScratchA);
+    SetDlgItemTextW(fileDialog, FILE_NAME_FIELD, folder.c_str());
+    SendMessageW(fileDialog, WM_COMMAND, IDOK, 0);
+    SetDlgItemTextW(fileDialog, FILE_NAME_FIELD, typedName);
 }
 
+// The box's folders become the recent folders; one whose path text does not
+// fit its slot is left where it was.
 static void StoreFolders(HWND dlg) {
     HWND box = GetDlgItem(dlg, IDC_FOLDER);
-    int count = static_cast<int>(SendMessageA(box, CB_GETCOUNT, 0, 0));
+    int count = static_cast<int>(SendMessageW(box, CB_GETCOUNT, 0, 0));
     for (int i = 0; i < count && i < RECENT_SLOTS; ++i) {
-        if (SendMessageA(box, CB_GETLBTEXTLEN, i, 0) >= PATH_BYTES) continue;
-        SendMessageA(box, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(RecentFolders[i]));
+        std::wstring folder = FolderBoxItem(box, i);
+        if (!folder.empty()) PutPathText(RecentFolders[i], PATH_BYTES, folder);
     }
 }
 
-static void StartSecondInstance() {
-    size_t length = std::strlen(SettingsFilePath);
-    if (length < 3) return;
-    char* extension = SettingsFilePath + length - 3;
-    std::memcpy(extension, "exe", 3);
-    ShellExecuteA(MainWindow, nullptr, SettingsFilePath, ScratchA, nullptr, SW_SHOWNORMAL);
-    std::memcpy(extension, "cfg", 3);
+void StartSecondInstance(const std::wstring& chosen) {
+    std::wstring program = WidePath(SettingsFilePath);
+    if (program.size() < 3) return;
+    program.replace(program.size() - 3, 3, L"exe");
+    ShellExecuteW(MainWindow, nullptr, program.c_str(), chosen.c_str(), nullptr, SW_SHOWNORMAL);
 }
 
 // Returns true when the confirmation is refused (the file goes to a new window).
-static bool ConfirmFile(HWND dlg, const OFNOTIFYA* note) {
+static bool ConfirmFile(HWND dlg, const OFNOTIFYW* note) {
     HWND fileDialog = GetParent(dlg);
     // The dialog has written the chosen file's full path into the record's buffer
     // before it asks. Wine's answer to CDM_GETFILEPATH is the folder shown and the
     // text of the name field joined, which for a typed full path names no file;
-    // so the record's path is taken first, and it is copied now, as the record's
-    // buffer may be a scratch buffer that the steps below reuse.
-    char chosen[PATH_BYTES] = {};
-    if (note->lpOFN && note->lpOFN->lpstrFile)
-        lstrcpynA(chosen, note->lpOFN->lpstrFile, PATH_BYTES);
+    // so the record's path is taken first.
+    std::wstring chosen;
+    if (note->lpOFN && note->lpOFN->lpstrFile) chosen = note->lpOFN->lpstrFile;
 
-    ScratchA[0] = '\0';
-    SendMessageA(fileDialog, CDM_GETFOLDERPATH, PATH_BYTES, reinterpret_cast<LPARAM>(ScratchA));
-    ScratchA[PATH_BYTES - 1] = '\0';
+    wchar_t folder[PATH_BYTES] = {};
+    SendMessageW(fileDialog, CDM_GETFOLDERPATH, PATH_BYTES, reinterpret_cast<LPARAM>(folder));
+    folder[PATH_BYTES - 1] = L'\0';
     HWND box = GetDlgItem(dlg, IDC_FOLDER);
     // The exact search ignores letter case, so C:\TEXTS is not added beside C:\Texts.
-    if (ScratchA[0] && SendMessageA(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                    reinterpret_cast<LPARAM>(ScratchA)) == CB_ERR)
-        SendMessageA(box, CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(ScratchA));
+    if (folder[0] && SendMessageW(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                  reinterpret_cast<LPARAM>(folder)) == CB_ERR)
+        SendMessageW(box, CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(folder));
     StoreFolders(dlg);
     // Written before a second instance starts, so that it reads the new folder list.
     WriteSettings();
 
     if (IsDlgButtonChecked(dlg, IDC_NEWWINDOW) != BST_CHECKED) return false;
-    ScratchA[0] = '\0';
-    if (chosen[0]) std::memcpy(ScratchA, chosen, PATH_BYTES);
-    else SendMessageA(fileDialog, CDM_GETFILEPATH, PATH_BYTES, reinterpret_cast<LPARAM>(ScratchA));
-    ScratchA[PATH_BYTES - 1] = '\0';
-    StartSecondInstance();
-    SendMessageA(fileDialog, WM_COMMAND, IDCANCEL, 0);
+    if (chosen.empty()) {
+        wchar_t path[PATH_BYTES] = {};
+        SendMessageW(fileDialog, CDM_GETFILEPATH, PATH_BYTES, reinterpret_cast<LPARAM>(path));
+        path[PATH_BYTES - 1] = L'\0';
+        chosen = path;
+    }
+    StartSecondInstance(chosen);
+    SendMessageW(fileDialog, WM_COMMAND, IDCANCEL, 0);
+    return true;
+}
+
+// The filter of the shared record, in UTF-16 (its double NUL at the end included).
+static std::wstring WideFilter(const char* filter) {
+    std::wstring wide;
+    if (!filter) return wide;
+    const char* end = filter;
+    while (end[0] || end[1]) ++end;
+    return WideFromUtf8(std::string_view(filter, static_cast<size_t>(end - filter) + 2));
+}
+
+bool ShowFileDialog(bool save) {
+    // The shared record says what to show; the wide dialog gives every name as it is.
+    OPENFILENAMEW wide{};
+    wide.lStructSize = OPENFILENAME_SIZE_32;
+    wide.hwndOwner = OpenFileParams.hwndOwner;
+    wide.hInstance = OpenFileParams.hInstance;
+    const std::wstring filter = WideFilter(OpenFileParams.lpstrFilter);
+    wide.lpstrFilter = filter.empty() ? nullptr : filter.c_str();
+    wide.nFilterIndex = OpenFileParams.nFilterIndex;
+    wchar_t file[PATH_BYTES] = {};
+    std::wstring start = WidePath(OpenFileParams.lpstrFile ? OpenFileParams.lpstrFile : "");
+    if (start.size() < PATH_BYTES) std::wmemcpy(file, start.c_str(), start.size());
+    wide.lpstrFile = file;
+    wide.nMaxFile = PATH_BYTES;
+    wchar_t title[PATH_BYTES] = {};
+    if (OpenFileParams.lpstrFileTitle) {
+        wide.lpstrFileTitle = title;
+        wide.nMaxFileTitle = PATH_BYTES;
+    }
+    wide.Flags = OpenFileParams.Flags;
+    const std::wstring extension = WideFromUtf8(OpenFileParams.lpstrDefExt ? OpenFileParams.lpstrDefExt : "");
+    wide.lpstrDefExt = OpenFileParams.lpstrDefExt ? extension.c_str() : nullptr;
+    wide.lCustData = OpenFileParams.lCustData;
+    wide.lpfnHook = OpenFileParams.lpfnHook;
+    wide.lpTemplateName = MAKEINTRESOURCEW(IDD_FILEEXTRA);
+    BOOL chosen = save ? GetSaveFileNameW(&wide) : GetOpenFileNameW(&wide);
+    OpenFileParams.nFilterIndex = wide.nFilterIndex;
+    if (!chosen) return false;
+    char* target = OpenFileParams.lpstrFile;
+    const std::wstring path(file, wcsnlen(file, PATH_BYTES));
+    if (!target || !PutPathText(target, OpenFileParams.nMaxFile, path)) {
+        ShowMessage(save ? "Can't save file. May be, you are attempting to write read-only disk (e.g. CD-ROM)."
+                         : "Can't open file.",
+                    MB_ICONERROR);
+        return false;
+    }
+    if (OpenFileParams.lpstrFileTitle &&
+        !PutPathText(OpenFileParams.lpstrFileTitle, OpenFileParams.nMaxFileTitle, std::wstring(title, wcsnlen(title, PATH_BYTES))))
+        OpenFileParams.lpstrFileTitle[0] = '\0';
     return true;
 }
 
@@ -149,7 +217,7 @@ UINT_PTR CALLBACK FileDialogHook(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NOTIFY:
         if (reinterpret_cast<NMHDR*>(lp)->code == CDN_FILEOK) TakeEncoding(dlg);
         if (reinterpret_cast<NMHDR*>(lp)->code == CDN_FILEOK &&
-            ConfirmFile(dlg, reinterpret_cast<const OFNOTIFYA*>(lp))) {
+            ConfirmFile(dlg, reinterpret_cast<const OFNOTIFYW*>(lp))) {
             SetWindowLongPtrA(dlg, DWLP_MSGRESULT, 1);
             return TRUE;
         }

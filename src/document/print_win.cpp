@@ -3,15 +3,12 @@
 #include "document/document.h"
 #include "document/print.h"
 #include "base/state.h"
+#include "base/path.h"
 #include "control/control.h"
 #include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
-
-static void SetArrowOrWait(bool wait) {
-    SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(wait ? 32514 : 32512)));  // IDC_WAIT, IDC_ARROW
-}
 
 static int32_t DocumentEnd() {
     LRESULT lines = SendMessageA(EditorControl, EM_GETLINECOUNT, 0, 0);
@@ -142,10 +139,19 @@ LRESULT CmdPrint() {
     HDC dc = PrintParams.hDC;
     PrintParams.hDC = nullptr;
 
-    bool started = StartDocA(dc, &PrintDocInfo) > 0;
+    // The job bears the document's name as the system names the file (and
+    // goes where the record says, the printer unless an output file is named).
+    const std::wstring name = WidePath(PrintDocInfo.lpszDocName ? PrintDocInfo.lpszDocName : "");
+    const std::wstring output = WidePath(PrintDocInfo.lpszOutput ? PrintDocInfo.lpszOutput : "");
+    DOCINFOW job{};
+    job.cbSize = sizeof job;
+    job.lpszDocName = name.c_str();
+    job.lpszOutput = PrintDocInfo.lpszOutput ? output.c_str() : nullptr;
+    job.fwType = PrintDocInfo.fwType;
+    bool started = StartDocW(dc, &job) > 0;
     bool printed = false;
     if (started) {
-        SetArrowOrWait(true);
+        SetWaitCursor(true);
         printed = PrintPages(dc) && EndDoc(dc) > 0;
     }
     // The cached layout and the printer's DC go on every way out, not only after
@@ -155,7 +161,7 @@ LRESULT CmdPrint() {
         if (started) AbortDoc(dc);
         ShowMessage("Print error", MB_ICONERROR);
     }
-    SetArrowOrWait(false);
+    SetWaitCursor(false);
     DeleteDC(dc);
     return 0;
 }

@@ -1,10 +1,10 @@
 #include "document/recent.h"
-#include "document/caption.h"
+#include "base/path.h"
 
 std::optional<int32_t> PushRecent(RecentList& list, std::string_view path, const SamePath& same) {
     auto& files = list.files;
     auto& carets = list.carets;
-    const int last = RECENT_FILE_SLOTS - 1;
+    const int last = RECENT_SLOTS - 1;
 
     int n = last;
     while (n >= 0 && files[n].empty()) --n;

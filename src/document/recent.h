@@ -1,6 +1,7 @@
 // The recent-file list without the platform: moving a file to the front and
 // the labels of the File menu's recent items.
 #pragma once
+#include "base/defaults.h"
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -8,11 +9,9 @@
 #include <string>
 #include <string_view>
 
-constexpr int RECENT_FILE_SLOTS = 10;
-
 struct RecentList {
-    std::array<std::string, RECENT_FILE_SLOTS> files;   // newest first, "" for an empty slot
-    std::array<int32_t, RECENT_FILE_SLOTS> carets{};    // moved in step with files
+    std::array<std::string, RECENT_SLOTS> files;   // newest first, "" for an empty slot
+    std::array<int32_t, RECENT_SLOTS> carets{};    // moved in step with files
 };
 
 // True when two paths name the same file (the platform's case-insensitive compare).
@@ -23,5 +22,6 @@ using SamePath = std::function<bool(std::string_view, std::string_view)>;
 // list drops its oldest entry either way.
 std::optional<int32_t> PushRecent(RecentList& list, std::string_view path, const SamePath& same);
 
-// "&<slot digit> <file name>", e.g. "&0 a.txt" for C:\Texts\a.txt in slot 0.
+// "&<slot digit> <file name>", e.g. "&0 a.txt" for C:\Texts\a.txt in slot 0
+// (the path and the label in UTF-8).
 std::string RecentItemLabel(int slot, std::string_view path);

@@ -3,15 +3,12 @@
 #include "document/recent.h"
 #include "editing/editing.h"
 #include "base/state.h"
+#include "base/path.h"
 #include "res/resource.h"
 #include <cstring>
 #include <string>
 
 constexpr int RECENT_MENU_POSITION = 8;   // between the separators after Page Setup
-
-static bool SamePathIgnoringCase(std::string_view a, std::string_view b) {
-    return lstrcmpiA(std::string(a).c_str(), std::string(b).c_str()) == 0;
-}
 
 void PushRecentFile() {
     RecentList list;
@@ -21,7 +18,7 @@ void PushRecentFile() {
     }
     std::optional<int32_t> caret =
         PushRecent(list, std::string_view(CurrentFilePath, strnlen(CurrentFilePath, PATH_BYTES - 1)),
-                   SamePathIgnoringCase);
+                   SamePathText);
     for (int i = 0; i < RECENT_SLOTS; ++i) {
         std::memset(RecentFiles[i], 0, PATH_BYTES);
         std::memcpy(RecentFiles[i], list.files[i].data(), list.files[i].size());
@@ -45,8 +42,8 @@ void BuildRecentFilesMenu() {
     int position = RECENT_MENU_POSITION;
     for (int s = 0; s < RECENT_SLOTS; ++s) {
         if (RecentFiles[s][0] == '\0') continue;
-        std::string label = RecentItemLabel(s, std::string_view(RecentFiles[s], strnlen(RecentFiles[s], PATH_BYTES - 1)));
-        InsertMenuA(file, position++, MF_BYPOSITION | MF_STRING, IDM_RECENT_FIRST + s, label.c_str());
+        std::string label = RecentItemLabel(s, PathUtf8(std::string_view(RecentFiles[s], strnlen(RecentFiles[s], PATH_BYTES - 1))));
+        InsertMenuW(file, position++, MF_BYPOSITION | MF_STRING, IDM_RECENT_FIRST + s, WideFromUtf8(label).c_str());
     }
 }
 

@@ -4,8 +4,6 @@
 #include "editing/align.h"
 #include "base/state.h"
 #include "base/busy.h"
-#include "control/control.h"
-#include "document/document.h"
 #include "res/resource.h"
 #include <algorithm>
 #include <cstdlib>

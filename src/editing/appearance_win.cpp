@@ -2,7 +2,6 @@
 // that the Preferences dialog re-applies.
 #include "editing/editing.h"
 #include "base/state.h"
-#include "control/control.h"
 #include "control/control_memory.h"
 #include "res/resource.h"
 #include "settings/settings.h"
@@ -182,4 +181,37 @@ void KeepTabStops() {
 void ApplySelectionBar() {
     if (OptionFlags & OPT_SELECTIONBAR) Send(EM_SETOPTIONS, ECOOP_OR, ECO_SELECTIONBAR);
     else Send(EM_SETOPTIONS, ECOOP_AND, ~static_cast<LPARAM>(ECO_SELECTIONBAR));
+}
+
+// The dots per inch the control measures its text in: the system's, which it
+// takes when the program starts.
+static int ControlDpi() {
+    HDC screen = GetDC(nullptr);
+    int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
+void FollowDisplayScale(int dpi) {
+    // The font keeps its point size and the tab stops their place in twips:
+    // the control shows them at the new scale, as a zoom of what it measures.
+    int base = ControlDpi();
+    if (dpi <= 0) dpi = base;
+    int numerator = 0, denominator = 0;
+    Send(EM_GETZOOM, reinterpret_cast<WPARAM>(&numerator), reinterpret_cast<LPARAM>(&denominator));
+    int shown = numerator > 0 && denominator > 0 ? MulDiv(base, numerator, denominator) : base;
+    if (dpi == shown) return;
+    if (dpi == base) Send(EM_SETZOOM, 0, 0);
+    else Send(EM_SETZOOM, static_cast<WPARAM>(dpi), static_cast<LPARAM>(base));
+    // Also at start-up, which keeps the editor quiet until the window shows.
+    bool active = UiActive();
+    LRESULT modified = Send(EM_GETMODIFY);
+    SetUiActive(false);
+    SendTabStopsToAllText();
+    SetUiActive(active);
+    Send(EM_SETMODIFY, static_cast<WPARAM>(modified));
+    // The menu bar is measured anew, with the position item in it.
+    ForgetPositionStrip();
+    DrawMenuBar(MainWindow);
+    ShowCaretPosition();
 }

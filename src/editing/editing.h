@@ -8,9 +8,6 @@
 LRESULT KeyboardFilter(const MSGFILTER* filter);
 // Whether a typed character reached the control since the last call.
 bool TakeTypedCharacter();
-// Whether the program runs on Wine, whose control needs help with some keys
-// and repaints that Windows' own does not.
-bool RunningOnWine();
 // The start of the displayed line the caret is shown on, when nothing is
 // selected: after End on a wrapped row, the row it ends rather than the next.
 long CaretLineStart();
@@ -24,6 +21,9 @@ LRESULT CmdFontColor();
 void ApplyTabStops();
 void KeepTabStops();   // at every selection change while the editor waits for the user
 void ApplySelectionBar();
+// The window now shows at `dpi` dots per inch (WM_DPICHANGED, or a window
+// that opened on a monitor of another scale than the system's).
+void FollowDisplayScale(int dpi);
 LRESULT UpdatePosition(const SELCHANGE* change);
 // Shows where the caret is now in the position item, also while the editor is
 // quiet: at start-up (so the menu bar has its final height before a document
@@ -32,6 +32,38 @@ void ShowCaretPosition();
 // Puts `text` into the position item (the caret's place, or how far long work is).
 void ShowInPositionItem(const char* text);
 LRESULT ShowStatistics();
+// The line the position item shows for the selection as it is now.
+long PositionLine();
+// The caret goes to `lineStart`, where the control says `line` starts: the
+// position item takes the line from here rather than ask the control.
+void NoteCaretLine(long lineStart, long line);
+// Go To: asks for a line number and puts the caret at the start of that line.
+LRESULT CmdGoTo();
+// Where `line` (counted from 1, as the position item counts) starts; -1 past
+// the last line. And the caret's move to `start`, that line's start, scrolled
+// into view.
+long StartOfLine(long line);
+void CaretToLine(long line, long start);
+
+// ---- the word keys (wordkeys_win.cpp) ----
+// Wine's control takes one character on Ctrl+Backspace and Ctrl+Delete: these
+// take the word before or after the caret as one Undo step (1: the key is
+// done; 0: a selection, which the control deletes itself).
+LRESULT DeleteWordKey(bool back);
+// Ctrl+Right from the end of the selection; with Shift, from the active end
+// where the control's own move would end a line (1 when done here).
+LRESULT MoveWordRightKey(bool extend, long anchor, long active);
+
+
+// ---- the position item's quick repaint (position_paint_win.cpp) ----
+// Under Wine a repaint of the frame lays out and draws every item of the menu
+// bar again, a sixth of a key's cost: the position item alone is drawn over
+// its strip of the bar instead. Ready: the strip is known and fresh; read it
+// before the item changes. PaintPositionItemAlone: false when the full repaint
+// is needed after all.
+bool QuickPositionRepaintReady(HMENU menu, const char* shownText);
+bool PaintPositionItemAlone(const char* text);
+void ForgetPositionStrip();
 
 // Bytes a character for a command's own copy of a selection: the most the
 // text's form takes, and never less than two, because the control copies

@@ -4,8 +4,6 @@
 #include "editing/keyfilter_text.h"
 #include "base/state.h"
 #include "base/busy.h"
-#include "control/control.h"
-#include "document/document.h"
 #include <algorithm>
 #include <cstring>
 #include <new>

@@ -1,7 +1,6 @@
 // The position indicator: "column,line" of the caret at the right end of the
 // menu bar, rewritten on every selection change while the editor waits for the user.
 #include "editing/editing.h"
-#include "control/control.h"
 #include "base/state.h"
 #include "res/resource.h"
 #include "base/busy.h"
@@ -52,10 +51,16 @@ struct CaretLineMemo {
 };
 CaretLineMemo memo;
 
-long CaretLine(long lineStart, long caret) {
-    long lineCount = static_cast<long>(SendMessageA(EditorControl, EM_GETLINECOUNT, 0, 0));
+// What the memo holds of the whole text: the number of lines and the length.
+void CountLines(long& lineCount, long& length) {
+    lineCount = static_cast<long>(SendMessageA(EditorControl, EM_GETLINECOUNT, 0, 0));
     GETTEXTLENGTHEX how{GTL_NUMCHARS, CP_ACP};
-    long length = static_cast<long>(SendMessageA(EditorControl, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&how), 0));
+    length = static_cast<long>(SendMessageA(EditorControl, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&how), 0));
+}
+
+long CaretLine(long lineStart, long caret) {
+    long lineCount = 0, length = 0;
+    CountLines(lineCount, length);
     bool sameLines = memo.control == EditorControl && memo.quietPeriods == UiQuietPeriods &&
                      memo.lineStart == lineStart && memo.lineCount == lineCount;
     bool editAtCaret = length == memo.length || length - memo.length == caret - memo.caret;
@@ -67,9 +72,12 @@ long CaretLine(long lineStart, long caret) {
 }
 
 
-// Writes the column and line of where the selection from cpMin to cpMax starts
-// into the position item, and repaints it.
-void ShowPositionOf(long cpMin, long cpMax) {
+// The column and line of where the selection from cpMin to cpMax starts.
+struct Place {
+    long column = 0;
+    long line = 0;
+};
+Place PlaceOf(long cpMin, long cpMax) {
     long lineStart = 0;
     long line = 0;
     if (cpMin == cpMax) {
@@ -84,9 +92,21 @@ void ShowPositionOf(long cpMin, long cpMax) {
         line = static_cast<long>(SendMessageA(EditorControl, EM_EXLINEFROMCHAR, 0, cpMin)) + 1;
         lineStart = static_cast<long>(SendMessageA(EditorControl, EM_LINEINDEX, static_cast<WPARAM>(line - 1), 0));
     }
-    long column = cpMin - lineStart + 1;
-    std::snprintf(ScratchA, sizeof ScratchA, "%ld,%ld", column, line);
+    return {cpMin - lineStart + 1, line};
+}
+
+// Writes the column and line of where the selection from cpMin to cpMax starts
+// into the position item, and repaints it.
+void ShowPositionOf(long cpMin, long cpMax) {
+    Place place = PlaceOf(cpMin, cpMax);
+    std::snprintf(ScratchA, sizeof ScratchA, "%ld,%ld", place.column, place.line);
     ShowInPositionItem(ScratchA);
+}
+
+CHARRANGE EditorSelection() {
+    CHARRANGE selection{};
+    SendMessageA(EditorControl, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+    return selection;
 }
 
 }  // namespace
@@ -123,7 +143,17 @@ LRESULT UpdatePosition(const SELCHANGE* change) {
 }
 
 void ShowCaretPosition() {
-    CHARRANGE selection{};
-    SendMessageA(EditorControl, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+    CHARRANGE selection = EditorSelection();
     ShowPositionOf(selection.cpMin, selection.cpMax);
+}
+
+void NoteCaretLine(long lineStart, long line) {
+    long lineCount = 0, length = 0;
+    CountLines(lineCount, length);
+    memo = {EditorControl, UiQuietPeriods, lineStart, lineCount, length, lineStart, line};
+}
+
+long PositionLine() {
+    CHARRANGE selection = EditorSelection();
+    return PlaceOf(selection.cpMin, selection.cpMax).line;
 }

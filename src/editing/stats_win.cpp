@@ -2,7 +2,6 @@
 #include "editing/editing.h"
 #include "editing/stats_text.h"
 #include "base/state.h"
-#include "control/control.h"
 #include <new>
 #include <algorithm>
 #include <cstdio>
@@ -37,7 +36,7 @@ static bool CountAnsiText(TextCounts& counts) {
     // The control copies from a UTF-16 copy of its own, which must fit too.
     char* copy = RoomForControlCopy(size) ? static_cast<char*>(std::malloc(size)) : nullptr;
     if (!copy) {
-        SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)));   // IDC_ARROW
+        SetWaitCursor(false);
         ShowMessage("Not enough memory to count the document.", MB_ICONERROR);
         return false;
     }
@@ -67,17 +66,17 @@ static LRESULT ReportStatistics(const TextCounts& counts) {
                                       IsUnicodeEncoding(encoding) ? EncodingName(encoding) : nullptr,
                                       LineBreaksShown(DocumentLineBreaks()));
     std::snprintf(ScratchA, sizeof ScratchA, "%s", text.c_str());
-    SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)));   // IDC_ARROW
+    SetWaitCursor(false);
     ShowMessage(ScratchA, MB_ICONINFORMATION | MB_OK);
     return 0;
 }
 
 LRESULT ShowStatistics() {
-    SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32514)));   // IDC_WAIT
+    SetWaitCursor(true);
     TextCounts counts{0, 0, 0};
     if (TextIsUtf8()) {
         if (!CountUnicodeText(counts)) {
-            SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)));   // IDC_ARROW
+            SetWaitCursor(false);
             ShowMessage("Not enough memory to count the document.", MB_ICONERROR);
             return 0;
         }

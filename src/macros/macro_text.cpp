@@ -1,5 +1,5 @@
 #include "macros/macro_text.h"
-#include "document/caption.h"
+#include "base/path.h"
 
 uint32_t HotKeyFromRecord(uint8_t fVirt, uint16_t key) {
     return (static_cast<uint32_t>(fVirt & 0x1C) << 6) | key;

@@ -2,6 +2,7 @@
 // item text, wildcard expansion and building the store blocks from a list.
 #pragma once
 #include <cstdint>
+#include "settings/settings_codec.h"   // MACRO_MAX_COUNT, MACRO_MAX_TEXT_OFFSET
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,8 +14,6 @@ constexpr uint8_t ACCEL_VIRTKEY = 0x01, ACCEL_NOINVERT = 0x02, ACCEL_SHIFT = 0x0
 constexpr uint32_t HOTKEY_SHIFT = 0x100, HOTKEY_CONTROL = 0x200, HOTKEY_ALT = 0x400,
                    HOTKEY_EXT = 0x800;
 constexpr int MACRO_COMMAND_FIRST = 0x1000;
-constexpr int MACRO_MAX_COUNT = 4096;         // command ids 0x1000 to 0x1FFF
-constexpr int MACRO_MAX_TEXT_OFFSET = 32767;  // offsets are signed 16-bit
 constexpr size_t MACRO_MENU_TEXT_CHARS = 100;
 constexpr int DATE_TIME_BUDGET = 500;
 

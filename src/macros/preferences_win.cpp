@@ -309,7 +309,7 @@ static void Accept(HWND dlg) {
 }
 
 static INT_PTR Command(HWND dlg, WORD id, WORD code) {
-    if (id & 0x8000) {
+    if (id & IDM_WILDCARD_BIT) {
         // A Wildcards menu item: "%" and the letter its id carries.
         char wildcard[3] = {'%', static_cast<char>(id & 0xFF), '\0'};
         SendDlgItemMessageA(dlg, IDC_MACROTEXT, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(wildcard));

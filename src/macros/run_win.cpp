@@ -4,6 +4,7 @@
 #include "base/state.h"
 #include "control/control.h"
 #include "document/document.h"
+#include "base/path.h"
 #include <richedit.h>
 #include <algorithm>
 #include <cstring>
@@ -44,7 +45,7 @@ static std::string SelectedText(long length) {
 }
 
 // The shared Open dialog, writing the name (or the full path) into its own
-// 260-byte buffer; the record's buffers are put back whatever the outcome.
+// 260-byte buffer as path text; the record's buffers are put back whatever the outcome.
 static PickedFile PickFile(bool fullPath) {
     char picked[PATH_BYTES] = {};
     OpenFileParams.Flags = 0x81864;
@@ -57,13 +58,20 @@ static PickedFile PickFile(bool fullPath) {
     OpenFileParams.nMaxFile = PATH_BYTES;
     OpenFileParams.nMaxFileTitle = PATH_BYTES;
     OpenFileParams.lpstrFile[0] = '\0';
-    BOOL chosen = GetOpenFileNameA(&OpenFileParams);
+    bool chosen = ShowFileDialog(false);
     DWORD error = chosen ? 0 : CommDlgExtendedError();
     OpenFileParams.lpstrFile = CurrentFilePath;
     OpenFileParams.lpstrFileTitle = nullptr;
-    if (chosen) return {PickedFile::Chosen, TextFromAnsi(std::string_view(picked, strnlen(picked, sizeof picked)))};
+    if (chosen) return {PickedFile::Chosen, std::string(picked, strnlen(picked, sizeof picked))};
     // A dialog that could not even be shown would come back for ever.
     return {error ? PickedFile::Failed : PickedFile::Cancelled, ""};
+}
+
+// A name in the text's own form: in an ANSI text a name the code page cannot
+// hold takes the text to Unicode first (its save then asks, as for a paste).
+static std::string NameInText(std::string_view pathText) {
+    if (IsWidePathText(pathText)) TextTakesUnicode();
+    return TextIsUtf8() ? PathUtf8(pathText) : std::string(pathText);
 }
 
 void RunMacro(int index) {
@@ -82,12 +90,34 @@ void RunMacro(int index) {
         haveSelection = true;
         return selection;
     };
-    // The macro text and the names are of the code page; the selection and the
-    // result are in the text's own form.
-    const std::string path = TextFromAnsi(std::string_view(CurrentFilePath, strnlen(CurrentFilePath, sizeof CurrentFilePath)));
-    env.currentPath = path;
-    env.pickFile = PickFile;
-    MacroExpansion expansion = ExpandMacro(TextFromAnsi(MacroTextOf(index)), env);
+    // The macro text is of the code page; the selection, the names and the
+    // result are in the text's own form. A name that takes the text to
+    // Unicode on the way has the run start again in that form, with the files
+    // already picked given again without their dialog.
+    const std::string_view current(CurrentFilePath, strnlen(CurrentFilePath, sizeof CurrentFilePath));
+    const std::string_view macroText = MacroTextOf(index);
+    const bool namesCurrent = macroText.find("%f") != std::string_view::npos || macroText.find("%F") != std::string_view::npos;
+    std::vector<std::string> picked;
+    size_t replayed = 0;
+    env.pickFile = [&](bool fullPath) {
+        if (replayed < picked.size()) return PickedFile{PickedFile::Chosen, NameInText(picked[replayed++])};
+        PickedFile file = PickFile(fullPath);
+        if (file.outcome != PickedFile::Chosen) return file;
+        picked.push_back(file.text);
+        ++replayed;
+        file.text = NameInText(file.text);
+        return file;
+    };
+    MacroExpansion expansion;
+    for (;;) {
+        const bool wasUtf8 = TextIsUtf8();
+        const std::string path = namesCurrent ? NameInText(current) : std::string();
+        env.currentPath = path;
+        haveSelection = false;
+        replayed = 0;
+        expansion = ExpandMacro(TextFromAnsi(macroText), env);
+        if (TextIsUtf8() == wasUtf8) break;
+    }
 
     SendMessageA(EditorControl, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     long at = static_cast<long>(start < end ? start : end);

@@ -6,6 +6,7 @@
 #define IDR_WILDCARDMENUS    132
 #define IDD_PREFERENCES      103
 #define IDD_FILEEXTRA        130
+#define IDD_GOTO             131
 
 #define IDM_PREFERENCES      104
 #define IDM_EXIT             105
@@ -41,11 +42,15 @@
 #define IDM_ALIGNJUSTIFY     1547
 #define IDM_EXPLORER_EMPTY   1548
 #define IDM_HELP             1549
+#define IDM_GOTO             1550
 
 #define IDM_MACRO_FIRST      0x1000
 #define IDM_SHELL_FIRST      0x4000
 #define IDM_SHELL_LAST       0x7FFF
 #define IDM_RECENT_FIRST     0x8000
+// Items of the two wildcard menus (menu 132): this bit and the character code of
+// the letter they insert.
+#define IDM_WILDCARD_BIT     0x8000
 
 // Preferences dialog (103)
 #define IDC_PREFICON         99
@@ -75,6 +80,9 @@
 #define IDC_ENCODINGLABEL    1023
 #define IDC_LINEBREAKS       1024
 #define IDC_LINEBREAKSLABEL  1025
+
+// Go To dialog (131)
+#define IDC_GOTOLINE         1024
 
 // Wildcard menu items: 0x8000 + the character after the escape
 #define IDM_WC_CURSOR        0x8063

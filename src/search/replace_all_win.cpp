@@ -1,164 +1,119 @@
 // Replace All as one replacement: one undo step, and no search by the control
 // for every occurrence. The occurrences are found in a copy of the text with
-// rules learnt from the control itself.
+// rules learnt from the control itself: the bytes of an ANSI document, the
+// UTF-16 units of a Unicode one, through the same steps.
 #include "search/replace_all.h"
+#include "search/replace_all_rules.h"
 #include "search/search_text.h"
-#include "base/state.h"
 #include "base/busy.h"
+#include "base/state.h"
 #include "control/control.h"
-#include "document/document.h"
-#include <richedit.h>
 #include <string>
-#include <vector>
+#include <utility>
 
 namespace {
 
-struct LearntRules {
-    bool tried = false;
-    bool usable = false;
-    BYTE charSet = 0;
-    MatchTable exact{};     // match case
-    MatchTable folded{};    // no match case
+// What the steps are asked besides the texts.
+struct Asked {
+    size_t from;
+    bool wholeWord;
+    bool lineBreakMode;
 };
-LearntRules Rules;
 
-// Every position at which the control finds `what` in its text.
-std::vector<LONG> FindAll(HWND control, const char* what, DWORD flags) {
-    return FindAllIn<FINDTEXTEXA>(control, EM_FINDTEXTEX, what, flags);
+// How many units the character at `at` takes: a byte of an ANSI document is
+// a character (the rules are learnt only where it is), and a surrogate pair
+// of a Unicode one goes whole.
+size_t UnitsAt(const std::string&, size_t) { return 1; }
+size_t UnitsAt(const std::u16string& text, size_t at) {
+    const bool pair = text[at] >= 0xD800 && text[at] < 0xDC00 && at + 1 < text.size() && text[at + 1] >= 0xDC00 &&
+                      text[at + 1] <= 0xDFFF;
+    return pair ? 2 : 1;
 }
 
-bool IsBreak(int b) { return b == 0 || b == '\r' || b == '\n'; }
+// The replaced span in the text's own form.
+std::string InTextForm(std::string&& bytes) { return std::move(bytes); }
+std::string InTextForm(std::u16string&& units) { return TextFromWide(std::wstring(units.begin(), units.end())); }
 
-// Which bytes the control takes for the same character, with and without match case.
-bool LearnFold(HWND control, DWORD flags, MatchTable& table) {
-    std::string all;
-    for (int b = 1; b < 256; ++b)
-        if (!IsBreak(b)) all += static_cast<char>(b);
-    SetWindowTextA(control, all.c_str());
-    if (GetWindowTextLengthA(control) != static_cast<int>(all.size())) return false;
-    for (int b = 0; b < 256; ++b) table.fold[b] = static_cast<unsigned char>(b);
-    std::vector<std::vector<LONG>> found(256);
-    for (int b = 1; b < 256; ++b) {
-        if (IsBreak(b)) continue;
-        char what[2] = {static_cast<char>(b), 0};
-        found[b] = FindAll(control, what, flags);
-        if (found[b].empty()) return false;
-        table.fold[b] = static_cast<unsigned char>(all[found[b].front()]);
+template <class Ch, class Table>
+OneStepResult ReplaceIn(const std::basic_string<Ch>& text, const std::basic_string<Ch>& find,
+                        const std::basic_string<Ch>& replace, const Table& table, const Asked& asked,
+                        BusyIfLarge& copies) {
+    BasicReplaceAllRequest<Ch, Table> request;
+    request.text = text;
+    request.from = asked.from;
+    request.find = find;
+    request.replace = replace;
+    request.wholeWord = asked.wholeWord;
+    request.table = &table;
+    BusyTick(0);
+    BasicReplaceAllPlan<Ch> plan = PlanReplaceAll(request);
+    BusyTick(0);
+    if (asked.lineBreakMode && plan.count && plan.last < text.size()) {
+        // The last replacement carried the character behind it: the caret ends behind that one.
+        const size_t units = UnitsAt(text, plan.last);
+        plan.text.append(text, plan.last, units);
+        plan.last += units;
     }
-    // The rule must be an equivalence: each byte finds exactly the bytes of its class.
-    for (int b = 1; b < 256; ++b) {
-        if (IsBreak(b)) continue;
-        size_t members = 0;
-        for (LONG at : found[b]) {
-            if (table.fold[static_cast<unsigned char>(all[at])] != table.fold[b]) return false;
-        }
-        for (int c = 1; c < 256; ++c)
-            if (!IsBreak(c) && table.fold[c] == table.fold[b]) ++members;
-        if (members != found[b].size()) return false;
+    long newLength = static_cast<long>(text.size());
+    if (plan.count) {
+        newLength += static_cast<long>(plan.text.size()) - static_cast<long>(plan.last - plan.first);
+        const std::string replaced = InTextForm(std::move(plan.text));
+        BusyTick(0);
+        copies.End();
+        ReplaceRangeText(static_cast<long>(plan.first), static_cast<long>(plan.last), replaced);
     }
-    return true;
-}
-
-// Which bytes a whole word may not touch: "a" next to each byte, on either side.
-bool LearnWords(HWND control, MatchTable& table) {
-    for (int b = 0; b < 256; ++b) table.word[b] = false;
-    for (int side = 0; side < 2; ++side) {
-        std::string text;
-        std::vector<int> byteAt;   // the probed byte of each "a"
-        for (int b = 1; b < 256; ++b) {
-            if (IsBreak(b)) continue;
-            char c = static_cast<char>(b);
-            text += side == 0 ? std::string{' ', 'a', c} : std::string{c, 'a', ' '};
-            byteAt.push_back(b);
-        }
-        SetWindowTextA(control, text.c_str());
-        std::vector<bool> accepted(byteAt.size(), false);
-        for (LONG at : FindAll(control, "a", FR_DOWN | FR_MATCHCASE | FR_WHOLEWORD)) {
-            if (at % 3 != 1) continue;   // an 'a' that was itself the probed byte
-            accepted[at / 3] = true;
-        }
-        for (size_t i = 0; i < byteAt.size(); ++i) {
-            bool word = !accepted[i];
-            if (side == 1 && table.word[byteAt[i]] != word) return false;  // one rule both sides
-            table.word[byteAt[i]] = word;
-        }
+    if (plan.stoppedAtFinalBreak) {
+        // Where the stepwise way looked for a character behind the final line break.
+        SendMessageA(EditorControl, EM_SETSEL, newLength, newLength + 1);
     }
-    return !table.word[static_cast<unsigned char>(' ')] && table.word[static_cast<unsigned char>('a')];
+    OneStepResult result;
+    result.applied = true;
+    result.count = plan.count;
+    result.stoppedAtFinalBreak = plan.stoppedAtFinalBreak;
+    return result;
 }
 
-void LearnRules() {
-    Rules.tried = true;
-    Rules.usable = false;
-    Rules.charSet = DefaultCharFormat.bCharSet;
-    if (BytesPerCharacter() != 1) return;   // bytes are characters only here
-    HWND probe = CreateWindowExA(0, "RichEdit20A", "", WS_POPUP | ES_MULTILINE, 0, 0, 10, 10,
-                                 nullptr, nullptr, AppInstance, nullptr);
-    if (!probe) return;
-    SendMessageA(probe, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&DefaultCharFormat));
-    Rules.usable = LearnFold(probe, FR_DOWN | FR_MATCHCASE, Rules.exact) &&
-                   LearnFold(probe, FR_DOWN, Rules.folded) && LearnWords(probe, Rules.exact);
-    for (int b = 0; b < 256; ++b) Rules.folded.word[b] = Rules.exact.word[b];
-    DestroyWindow(probe);
-}
-
-}  // namespace
-
-namespace {
-
-// The whole text as bytes; false when some character has no byte in the code
-// page (the copy would not be the text).
-bool ReadText(std::string& out) {
-    std::wstring wide;
-    if (!WholeWideText(wide)) return false;
-    const LRESULT n = static_cast<LRESULT>(wide.size());
-    out.assign(static_cast<size_t>(n), '\0');
+// The text as bytes of the code page; false when some character has none (the
+// copy would not be the text).
+bool BytesOf(const std::wstring& wide, std::string& out) {
+    const int n = static_cast<int>(wide.size());
+    out.assign(wide.size(), '\0');
     if (n == 0) return true;
     BOOL lossy = FALSE;
-    int bytes = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(n), out.data(),
-                                    static_cast<int>(n), nullptr, &lossy);
+    const int bytes = WideCharToMultiByte(CP_ACP, 0, wide.data(), n, out.data(), n, nullptr, &lossy);
     return bytes == n && !lossy;
+}
+
+std::u16string Utf16Of(std::string_view text) {
+    const std::wstring wide = WideFromText(text);
+    return std::u16string(wide.begin(), wide.end());
 }
 
 }  // namespace
 
 OneStepResult ReplaceAllInOneStep(long from, std::string_view find, std::string_view replace,
                                   bool wholeWord, bool matchCase, bool lineBreakMode) {
-    if (TextIsUtf8()) return ReplaceAllUnicode(from, find, replace, wholeWord, matchCase, lineBreakMode);
-    OneStepResult result;
-    if (!Rules.tried || Rules.charSet != DefaultCharFormat.bCharSet) LearnRules();
-    if (!Rules.usable) return result;
+    const bool unicode = TextIsUtf8();
+    const MatchTable* byteRules = unicode ? nullptr : ByteRules(matchCase);
+    if (!unicode && !byteRules) return {};
     // The copies and the search of a large text answer the window in between.
     BusyIfLarge copies(BusyKind::Working, static_cast<uint64_t>(TextLength()));
-    std::string text;
-    if (!ReadText(text) || from < 0 || static_cast<size_t>(from) > text.size()) return result;
+    // The first copy is the text in UTF-16; the room it needs is measured, not tried.
+    NeedRoomForControlCopy(static_cast<size_t>(TextLength()));
+    std::wstring read;
+    if (!WholeWideText(read) || from < 0 || static_cast<size_t>(from) > read.size()) return {};
     BusyTick(0);
-
-    ReplaceAllRequest request;
-    request.text = text;
-    request.from = static_cast<size_t>(from);
-    request.find = find;
-    request.replace = replace;
-    request.wholeWord = wholeWord;
-    request.table = matchCase ? &Rules.exact : &Rules.folded;
-    ReplaceAllPlan plan = PlanReplaceAll(request);
-    BusyTick(0);
-    copies.End();
-    if (lineBreakMode && plan.count && plan.last < text.size()) {
-        // The last replacement carried the character behind it: the caret ends behind that one.
-        plan.text += text[plan.last];
-        ++plan.last;
+    const Asked asked{static_cast<size_t>(from), wholeWord, lineBreakMode};
+    if (!unicode) {
+        std::string text;
+        if (!BytesOf(read, text)) return {};
+        std::wstring().swap(read);
+        return ReplaceIn(text, std::string(find), std::string(replace), *byteRules, asked, copies);
     }
-    long newLength = static_cast<long>(text.size());
-    if (plan.count) {
-        newLength += static_cast<long>(plan.text.size()) - static_cast<long>(plan.last - plan.first);
-        ReplaceRangeText(static_cast<long>(plan.first), static_cast<long>(plan.last), plan.text);
-    }
-    if (plan.stoppedAtFinalBreak) {
-        // Where the stepwise way looked for a character behind the final line break.
-        SendMessageA(EditorControl, EM_SETSEL, newLength, newLength + 1);
-    }
-    result.applied = true;
-    result.count = plan.count;
-    result.stoppedAtFinalBreak = plan.stoppedAtFinalBreak;
-    return result;
+    const std::u16string text(read.begin(), read.end());
+    std::wstring().swap(read);
+    const std::u16string find16 = Utf16Of(find), replace16 = Utf16Of(replace);
+    WideMatchTable table;
+    if (!LearnWideRules(text, find16, replace16, wholeWord, matchCase, table)) return {};
+    return ReplaceIn(text, find16, replace16, table, asked, copies);
 }

@@ -6,7 +6,6 @@
 #include "base/busy.h"
 #include "base/state.h"
 #include "control/control.h"
-#include "document/document.h"
 #include "res/resource.h"
 #include <richedit.h>
 #include <algorithm>
@@ -88,7 +87,7 @@ UINT_PTR CALLBACK FindReplaceHook(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
         HookTarget = reinterpret_cast<HWND>(GetDlgItem(dlg, id));
         return FALSE;
     }
-    if (id & 0x8000) {
+    if (id & IDM_WILDCARD_BIT) {
         ScratchA[0] = '^';
         ScratchA[1] = static_cast<char>(id & 0xFF);
         ScratchA[2] = '\0';
@@ -154,146 +153,197 @@ static std::string CharacterBehind(long at) {
     return two.substr(0, std::min(two.size(), CharacterBytesAt(two, 0)));
 }
 
-// The control whose drawing Replace All switched off. A fresh control that
-// took the result draws already: switching its drawing on again would make
-// Wine's control lay out all of its text anew.
-static HWND DrawingOff = nullptr;
+// What a request looks for: the boxes' texts in the text's own form, and
+// where in the text the search starts.
+struct Search {
+    DWORD flags = 0;
+    FINDTEXTEXA find{};
+    std::string findText;
+    std::string replaceText;
+    std::wstring findWide;        // the search text of a Unicode document
+    bool unicode = false;
+    LONG replaceChars = 0;
+    bool lineBreakMode = false;   // the search text ends in a line break, and it is replaced
+};
 
-static void ReportReplaceAll(int count) {
-    if (EditorControl == DrawingOff) SendMessageA(EditorControl, WM_SETREDRAW, TRUE, 0);
-    DrawingOff = nullptr;
-    InvalidateRect(EditorControl, nullptr, TRUE);
-    std::snprintf(ScratchA, sizeof ScratchA, "Replace complete. Number of replaced occurences: %d.", count);
-    ShowMessage(ScratchA, MB_OK | MB_ICONINFORMATION);
+static Search ReadSearch(DWORD flags, bool replacing) {
+    Search s;
+    s.flags = flags;
+    DWORD selStart = 0, selEnd = 0;
+    SendMessageA(EditorControl, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart),
+                 reinterpret_cast<LPARAM>(&selEnd));
+    if (flags & FR_DOWN) s.find.chrg = {static_cast<LONG>(selEnd), -1};
+    else s.find.chrg = {static_cast<LONG>(selStart), 0};
+    s.findText = BoxText(FindWhat, ScratchA, false);
+    s.replaceText = BoxText(ReplaceWith, ScratchB, true);
+    s.find.lpstrText = ScratchA;
+    s.unicode = TextIsUtf8();
+    if (s.unicode) s.findWide = WideFromText(s.findText);
+    // The control counts characters and the boxes bytes; in a double-byte code
+    // page and in UTF-8 the two differ.
+    const LONG findChars = CharactersIn(s.findText);
+    s.replaceChars = CharactersIn(s.replaceText);
+    s.lineBreakMode = replacing && !s.findText.empty() && s.findText.back() == '\r';
+    // A selected occurrence is replaced itself; equal texts move on behind it.
+    // So does a Replace whose selection is the replacement it made before: a
+    // replacement that matches the search text (another letter case) would be
+    // replaced again and again.
+    const bool replaceOnce = replacing && !(flags & FR_REPLACEALL);
+    if (replacing && static_cast<LONG>(selEnd - selStart) == findChars && s.findText != s.replaceText &&
+        !(replaceOnce && SelectionIs(s.replaceText)))
+        s.find.chrg.cpMin = static_cast<LONG>(selStart);
+    return s;
 }
 
-// Nothing (more) found: the dialog goes away, and a find or a single replace says so.
-static void EndWithoutOccurrence(bool all, int count) {
+enum class Found { Nothing, FinalBreak, Selected };
+
+// Finds and selects the next occurrence with what replaces it. A line break
+// that is replaced carries the character behind it along, read by its length:
+// it may be a NUL byte, which is a character too. A lone line break that ends
+// the text is no occurrence to replace.
+static Found SelectNextOccurrence(Search& s, CHARRANGE& occurrence, std::string& replacement) {
+    // An empty search text finds nothing (the control would match it anywhere).
+    if (s.findText.empty() || !FindOccurrence(s.flags, s.find, s.unicode ? &s.findWide : nullptr))
+        return Found::Nothing;
+    occurrence = {s.find.chrgText.cpMin, s.find.chrgText.cpMax};
+    replacement = s.replaceText;
+    if (s.lineBreakMode) {
+        const std::string behind = CharacterBehind(occurrence.cpMax);
+        if (behind.empty() && s.findText.size() == 1) return Found::FinalBreak;
+        replacement += behind;
+        occurrence.cpMax += std::max(1L, CharactersIn(behind));   // past the end as well, as always
+    }
+    SendMessageA(EditorControl, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&occurrence));
+    return Found::Selected;
+}
+
+// The dialog goes away when nothing (more) is found.
+static void LetTheDialogGo() {
     if (FindReplaceDialog) ShowWindow(FindReplaceDialog, SW_HIDE);
-    SetUiActive(true);
     FindReplaceDialog = nullptr;
-    if (all) ReportReplaceAll(count);
-    else ShowMessage("Search complete. There is no other occurences of the search string.",
-                     MB_OK | MB_ICONINFORMATION);
+}
+
+static void SayNothingFound() {
+    ShowMessage("Search complete. There is no other occurences of the search string.",
+                MB_OK | MB_ICONINFORMATION);
+}
+
+static void FindNext(DWORD flags, QuietPeriod& quiet) {
+    Search s = ReadSearch(flags, false);
+    CHARRANGE occurrence{};
+    std::string replacement;
+    if (SelectNextOccurrence(s, occurrence, replacement) == Found::Selected) return;
+    LetTheDialogGo();
+    quiet.End();
+    SayNothingFound();
+}
+
+static void ReplaceOnce(DWORD flags, QuietPeriod& quiet) {
+    Search s = ReadSearch(flags, true);
+    CHARRANGE occurrence{};
+    std::string replacement;
+    switch (SelectNextOccurrence(s, occurrence, replacement)) {
+    case Found::Selected:
+        ReplaceSelectionText(replacement);
+        SendMessageA(EditorControl, EM_SETSEL, occurrence.cpMin, occurrence.cpMin + s.replaceChars);
+        return;
+    case Found::FinalBreak: return;
+    case Found::Nothing:
+        LetTheDialogGo();
+        quiet.End();
+        SayNothingFound();
+        return;
+    }
+}
+
+// The control draws nothing while Replace All works. A fresh control that
+// took the result draws already: switching its drawing on again would make
+// Wine's control lay out all of its text anew.
+class NoDrawing {
+public:
+    NoDrawing() : control_(EditorControl) { SendMessageA(control_, WM_SETREDRAW, FALSE, 0); }
+    ~NoDrawing() { End(); }
+    void End() {
+        if (!control_) return;
+        if (EditorControl == control_) SendMessageA(EditorControl, WM_SETREDRAW, TRUE, 0);
+        control_ = nullptr;
+        InvalidateRect(EditorControl, nullptr, TRUE);
+    }
+    NoDrawing(const NoDrawing&) = delete;
+    NoDrawing& operator=(const NoDrawing&) = delete;
+
+private:
+    HWND control_;
+};
+
+// Occurrence by occurrence through the control: one Undo step all the same,
+// and in a large text it answers the window between the occurrences. Returns
+// how many were replaced; `finalBreak` tells that it stopped at a lone line
+// break that ends the text.
+static int ReplaceEachOccurrence(Search& s, bool& finalBreak) {
+    BeginEditGroup();
+    BusyIfLarge steps(BusyKind::Working, static_cast<uint64_t>(TextLength()));
+    int count = 0;
+    long ticked = s.find.chrg.cpMin;
+    CHARRANGE occurrence{};
+    std::string replacement;
+    Found found;
+    while ((found = SelectNextOccurrence(s, occurrence, replacement)) == Found::Selected) {
+        ReplaceSelectionText(replacement);
+        ++count;
+        s.find.chrg.cpMin = occurrence.cpMin + s.replaceChars;
+        BusyTick(static_cast<uint64_t>(std::max(0L, s.find.chrg.cpMin - ticked)));
+        ticked = std::max(ticked, s.find.chrg.cpMin);
+    }
+    finalBreak = found == Found::FinalBreak;
+    steps.End();
+    EndEditGroup();
+    return count;
+}
+
+// The Replace dialog shows no direction, and a backward Replace All would
+// find its own replacements without end: Replace All always goes down.
+static void ReplaceAll(DWORD flags, QuietPeriod& quiet) {
+    NoDrawing drawing;
+    Search s = ReadSearch(flags | FR_DOWN, true);
+    int count = 0;
+    bool finalBreak = false;
+    OneStepResult done;
+    if (!ReplaceAllStepwise && !s.findText.empty())
+        done = ReplaceAllInOneStep(s.find.chrg.cpMin, s.findText, s.replaceText, (flags & FR_WHOLEWORD) != 0,
+                                   (flags & FR_MATCHCASE) != 0, s.lineBreakMode);
+    if (done.applied) {
+        count = done.count;
+        finalBreak = done.stoppedAtFinalBreak;
+    } else {
+        count = ReplaceEachOccurrence(s, finalBreak);
+    }
+    // Stopped at the final line break, the dialog stays for another request.
+    if (!finalBreak) LetTheDialogGo();
+    quiet.End();
+    drawing.End();
+    std::snprintf(ScratchA, sizeof ScratchA, "Replace complete. Number of replaced occurences: %d.", count);
+    ShowMessage(ScratchA, MB_OK | MB_ICONINFORMATION);
 }
 
 LRESULT OnFindReplaceMessage(FINDREPLACEA* given) {
     // A wide dialog's request is answered through the ANSI record, which then
     // holds what that dialog holds.
     FINDREPLACEA* request = TakeWideRequest(given) ? &FindReplaceParams : given;
-    DWORD f = request->Flags;
-    FindReplaceOptions = f & REQUEST_OPTIONS;
-    if (f & FR_DIALOGTERM) {
+    const DWORD flags = request->Flags;
+    FindReplaceOptions = flags & REQUEST_OPTIONS;
+    if (flags & FR_DIALOGTERM) {
         request->Flags &= ~FR_DIALOGTERM;
         FindReplaceDialog = nullptr;
         return 0;
     }
-    const bool all = (f & FR_REPLACEALL) != 0;
-    const bool replace = (f & FR_REPLACE) != 0;
-    int count = 0;
-    if (all) {
-        SendMessageA(EditorControl, WM_SETREDRAW, FALSE, 0);
-        DrawingOff = EditorControl;
-    }
-    SetUiActive(false);
+    // Quiet until the answer, whichever way the request ends.
+    QuietPeriod quiet;
     // The occurrence selected here ends the typing before it, so that one Undo
     // of text typed over it does not take that typing along.
     EndTypingRun();
-
-    DWORD selStart = 0, selEnd = 0;
-    SendMessageA(EditorControl, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart),
-                 reinterpret_cast<LPARAM>(&selEnd));
-    // The Replace dialog shows no direction, and a backward Replace All would
-    // find its own replacements without end: Replace All always goes down.
-    if (all) f |= FR_DOWN;
-    FINDTEXTEXA find{};
-    if (f & FR_DOWN) find.chrg = {static_cast<LONG>(selEnd), -1};
-    else find.chrg = {static_cast<LONG>(selStart), 0};
-    const std::string findText = BoxText(FindWhat, ScratchA, false);
-    const std::string replaceText = BoxText(ReplaceWith, ScratchB, true);
-    const size_t findLen = findText.size();
-    find.lpstrText = ScratchA;
-    std::wstring findWide;
-    if (TextIsUtf8()) findWide = WideFromText(findText);
-    const std::wstring* wide = TextIsUtf8() ? &findWide : nullptr;
-    // The control counts characters and the boxes bytes; in a double-byte code
-    // page and in UTF-8 the two differ.
-    const LONG findChars = CharactersIn(findText);
-    const LONG replaceChars = CharactersIn(replaceText);
-    const bool lineBreakMode = findLen && findText.back() == '\r' && (replace || all);
-    // A selected occurrence is replaced itself; equal texts move on behind it.
-    // So does a Replace whose selection is the replacement it made before: a
-    // replacement that matches the search text (another letter case) would be
-    // replaced again and again.
-    if ((replace || all) && static_cast<LONG>(selEnd - selStart) == findChars && findText != replaceText &&
-        !(replace && SelectionIs(replaceText)))
-        find.chrg.cpMin = static_cast<LONG>(selStart);
-
-    if (all && !ReplaceAllStepwise && findLen) {
-        OneStepResult done = ReplaceAllInOneStep(find.chrg.cpMin, findText, replaceText,
-                                                 (f & FR_WHOLEWORD) != 0, (f & FR_MATCHCASE) != 0,
-                                                 lineBreakMode);
-        if (done.applied) {
-            if (done.stoppedAtFinalBreak) {
-                SetUiActive(true);
-                ReportReplaceAll(done.count);
-            } else {
-                EndWithoutOccurrence(true, done.count);
-            }
-            return 0;
-        }
-    }
-
-    // Replace All occurrence by occurrence is one Undo step all the same, and
-    // in a large text it answers the window between the occurrences.
-    if (all) BeginEditGroup();
-    BusyIfLarge steps(BusyKind::Working, all ? static_cast<uint64_t>(TextLength()) : 0);
-    long ticked = find.chrg.cpMin;
-    for (;;) {
-        // An empty search text finds nothing (the control would match it anywhere).
-        if (!findLen || !FindOccurrence(f, find, wide)) break;
-        LONG start = find.chrgText.cpMin, end = find.chrgText.cpMax;
-        std::string replacement = replaceText;
-        if (lineBreakMode) {
-            // Carry the character behind the line break along in the replacement,
-            // read by its length: it may be a NUL byte, which is a character too.
-            const std::string behind = CharacterBehind(end);
-            const size_t carried = behind.size();
-            replacement += behind;
-            if (carried == 0) {
-                if (findLen == 1) {
-                    // A lone line break that ends the text stays.
-                    SetUiActive(true);
-                    if (all) {
-                        steps.End();
-                        EndEditGroup();
-                        ReportReplaceAll(count);
-                    }
-                    return 0;
-                }
-            }
-            end += std::max(1L, CharactersIn(behind));   // past the end as well, as always
-        }
-        CHARRANGE occurrence{start, end};
-        SendMessageA(EditorControl, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&occurrence));
-        if (replace) {
-            ReplaceSelectionText(replacement);
-            SendMessageA(EditorControl, EM_SETSEL, start, start + replaceChars);
-            SetUiActive(true);
-            return 0;
-        }
-        if (!all) {
-            SetUiActive(true);
-            return 0;
-        }
-        ReplaceSelectionText(replacement);
-        ++count;
-        find.chrg.cpMin = start + replaceChars;
-        BusyTick(static_cast<uint64_t>(std::max(0L, find.chrg.cpMin - ticked)));
-        ticked = std::max(ticked, find.chrg.cpMin);
-    }
-    steps.End();
-    if (all) EndEditGroup();
-    EndWithoutOccurrence(all, count);
+    if (flags & FR_REPLACEALL) ReplaceAll(flags, quiet);
+    else if (flags & FR_REPLACE) ReplaceOnce(flags, quiet);
+    else FindNext(flags, quiet);
     return 0;
 }

@@ -1,5 +1,4 @@
 #include "settings/settings_codec.h"
-#include "macros/macro_text.h"
 #include <cstring>
 
 namespace {

@@ -1,5 +1,6 @@
 // The bytes of tolva.cfg and back, without the platform.
 #pragma once
+#include "base/defaults.h"
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -7,18 +8,21 @@
 #include <string_view>
 #include <vector>
 
-constexpr int SETTINGS_SLOTS = 10;
 constexpr size_t SETTINGS_FACE_BYTES = 32;
 constexpr size_t SETTINGS_FIXED_BYTES = 73;     // everything before the macro records
 constexpr size_t SETTINGS_ACCEL_BYTES = 6;      // one ACCEL record
 constexpr size_t SETTINGS_ENTRY_MAX = 255;      // what one length byte can count
 constexpr size_t SETTINGS_EMPTY_FILE_BYTES = 133;
+// The macro store as the file holds it: one command id each from 0x1000 to
+// 0x1FFF, and text offsets that are signed 16-bit numbers.
+constexpr int MACRO_MAX_COUNT = 4096;
+constexpr int MACRO_MAX_TEXT_OFFSET = 32767;
 
 // The persistent state as the file holds it.
 struct SettingsData {
-    uint32_t options = 0x399;
-    int32_t alignWidth = 80;
-    int32_t tabInterval = 480;
+    uint32_t options = DEFAULT_OPTIONS;
+    int32_t alignWidth = DEFAULT_ALIGN_WIDTH;
+    int32_t tabInterval = DEFAULT_TAB_INTERVAL;
     int32_t macroCount = 0;
     uint32_t effects = 0;
     int32_t height = 200;
@@ -28,9 +32,9 @@ struct SettingsData {
     uint32_t background = 0xFFFFFF;
     std::string accelRecords;   // 6 bytes per macro, raw
     std::string macroTexts;     // macroCount NUL-terminated texts back to back
-    std::array<std::string, SETTINGS_SLOTS> recentFiles;
-    std::array<std::string, SETTINGS_SLOTS> recentFolders;
-    std::array<int32_t, SETTINGS_SLOTS> carets{};
+    std::array<std::string, RECENT_SLOTS> recentFiles;
+    std::array<std::string, RECENT_SLOTS> recentFolders;
+    std::array<int32_t, RECENT_SLOTS> carets{};
 };
 
 // The whole file for this state. A list entry longer than one length byte can

@@ -3,6 +3,7 @@
 #include "settings/settings_codec.h"
 #include "base/state.h"
 #include "base/tempfile.h"
+#include "base/path.h"
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -16,7 +17,7 @@ constexpr DWORD REPLACE_PAUSE_MS = 50;
 
 static bool ReadWholeFile(const char* path, std::string& bytes) {
     // Sharing delete lets a writer replace the file while we read the old one.
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+    HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     LARGE_INTEGER size{};
@@ -118,7 +119,7 @@ static bool WriteAndFlush(HANDLE file, const std::string& bytes) {
 
 // Creates or replaces the file at `path` with the bytes; false when any of it failed.
 static bool WriteWholeFile(const char* path, const std::string& bytes) {
-    HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+    HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     bool ok = WriteAndFlush(file, bytes);
@@ -131,16 +132,16 @@ static bool WriteWholeFile(const char* path, const std::string& bytes) {
 // previous file whole, and readers never see a half-written one.
 static bool ReplaceFileContents(const char* path, const std::string& bytes) {
     // A read-only file cannot be created anew in place, so it is not replaced either.
-    DWORD attributes = GetFileAttributesA(path);
+    const std::wstring widePath = WidePath(path);
+    DWORD attributes = GetFileAttributesW(widePath.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
         return false;
-    std::string folder(path);
-    size_t slash = folder.rfind('\\');
-    folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash + 1);
+    std::string folder(FolderOf(path));
+    if (folder.empty()) folder = ".";
     // A temporary name needs 14 characters after the folder; a program folder
     // whose path leaves no room for one still has its settings file, rewritten
     // in place.
-    if (folder.size() + 14 >= MAX_PATH) {
+    if (WidePath(folder).size() + 14 >= MAX_PATH) {
         for (int attempt = 0;; ++attempt) {
             if (WriteWholeFile(path, bytes)) return true;
             // (an instance reading it at its start holds it for a moment)
@@ -150,7 +151,7 @@ static bool ReplaceFileContents(const char* path, const std::string& bytes) {
     }
     // The copy stays only when all the bytes are in it; an end of the program
     // meanwhile leaves nothing behind.
-    char temp[MAX_PATH] = {};
+    std::string temp;
     HANDLE file = CreateTempFile(folder.c_str(), temp);
     if (file == INVALID_HANDLE_VALUE) return false;
     bool ok = WriteAndFlush(file, bytes);
@@ -159,11 +160,11 @@ static bool ReplaceFileContents(const char* path, const std::string& bytes) {
     // Another instance reading the file at its start holds it for a moment;
     // wait that out rather than lose the write.
     for (int attempt = 0; ok; ++attempt) {
-        if (MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) break;
+        if (MoveFileExW(WidePath(temp).c_str(), widePath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) break;
         if (attempt == REPLACE_ATTEMPTS) ok = false;
         else Sleep(REPLACE_PAUSE_MS);
     }
-    if (!ok) DeleteFileA(temp);
+    if (!ok) DeleteFileW(WidePath(temp).c_str());
     return ok;
 }
 

@@ -25,7 +25,7 @@ come_back
 [ "$(bb_dialogs)" = "$question" ] || bb_fail "expected the reload question, saw: $(bb_dialogs)"
 bb_shot question
 bb_keys Return
-[ -z "$(bb_dialogs)" ] || bb_fail "a dialog is still up: $(bb_dialogs)"
+bb_expect_no_dialog "a dialog is still up"
 # The click that brought the editor back put the caret below the text, at its end.
 bb_type "after"
 bb_shot reloaded
@@ -36,7 +36,7 @@ done_with_other
 # Away and back without a change (the own save included): no question.
 bb_leave
 come_back
-[ -z "$(bb_dialogs)" ] || bb_fail "asked without an outside change: $(bb_dialogs)"
+bb_expect_no_dialog "asked without an outside change"
 done_with_other
 bb_keys Escape
 bb_wait_exit
@@ -55,7 +55,7 @@ bb_type "kept"
 bb_leave
 rm "$(bb_path "$odd")"
 come_back
-[ -z "$(bb_dialogs)" ] || bb_fail "asked about a file that is gone: $(bb_dialogs)"
+bb_expect_no_dialog "asked about a file that is gone"
 done_with_other
 bb_leave
 printf 'made anew\r\n' > "$(bb_path "$odd")"
@@ -73,7 +73,7 @@ come_back
 bb_keys Return
 bb_type "+"
 bb_keys ctrl+s
-[ -z "$(bb_dialogs)" ] || bb_fail "saving the read-only file: $(bb_dialogs)"
+bb_expect_no_dialog "saving the read-only file"
 bb_expect_bytes "$(bb_path "$odd")" "$(printf 'read-only now\r\n+' | od -An -v -tx1 | tr -d ' \n')"
 [ "$(stat -c %a "$(bb_path "$odd")")" = 444 ] || bb_fail "the file is no longer read-only"
 done_with_other
@@ -96,14 +96,14 @@ bb_leave
 [ "$(stat -c %Y "$(bb_path doc.txt)")" -gt "$(date -d '2020-01-01' +%s)" ] || bb_fail "a clean document was not written on the switch"
 bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex $'kept\r\n')"
 come_back
-[ -z "$(bb_dialogs)" ] || bb_fail "the own save brought a question: $(bb_dialogs)"
+bb_expect_no_dialog "the own save brought a question"
 done_with_other
 bb_keys ctrl+End
 bb_type "more"
 bb_leave
 bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex $'kept\r\nmore')"
 come_back
-[ -z "$(bb_dialogs)" ] || bb_fail "the own save brought a question: $(bb_dialogs)"
+bb_expect_no_dialog "the own save brought a question"
 done_with_other
 bb_keys Escape
 bb_wait_exit

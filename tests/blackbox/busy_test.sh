@@ -45,7 +45,7 @@ bb_start "$(bb_winpath first.txt)"
 bb_type "kept "
 open_file "$(bb_winpath big.log)" modified
 bb_sleep_ms 300
-[ -z "$(bb_dialogs)" ] || bb_fail "the Open dialog is still there: $(bb_dialogs)"
+bb_expect_no_dialog "the Open dialog is still there"
 xdotool key Escape
 # The load is over at once: what is typed next goes into the first text, and
 # Save writes it (a load carried on would take seconds and take the keys).
@@ -54,7 +54,7 @@ bb_keys ctrl+s
 printf 'kept and first text\r\n' > "$(bb_path first.expected)"
 wait_file 5 "$(bb_path first.txt)" "$(bb_path first.expected)"
 [ "$(bb_caption)" = "$(bb_caption_hex "$(bb_winpath first.txt)")" ] || bb_fail "caption after Escape: $(bb_caption)"
-[ -z "$(bb_dialogs)" ] || bb_fail "a dialog after Escape: $(bb_dialogs)"
+bb_expect_no_dialog "a dialog after Escape"
 bb_shot cancelled
 bb_keys Escape
 bb_wait_exit

@@ -46,7 +46,7 @@ bb_keys ctrl+a
 bb_type "new"
 bb_keys ctrl+s
 sleep 1
-[ -z "$(bb_dialogs)" ] || bb_fail "a dialog came up: $(bb_dialogs)"
+bb_expect_no_dialog "a dialog came up"
 bb_keys Escape
 bb_wait_exit
 bb_expect_bytes "$(bb_path ro.txt)" "$(bb_text_hex new)"
@@ -78,7 +78,7 @@ bb_start "$(bb_winpath far.txt)"
 bb_keys ctrl+End
 bb_type "W"
 bb_keys ctrl+s
-[ -z "$(bb_dialogs)" ] || bb_fail "saving far.txt showed $(bb_dialogs)"
+bb_expect_no_dialog "saving far.txt showed"
 bb_keys Escape
 bb_wait_exit
 [ -L "$(bb_path far.txt)" ] || bb_fail "the link far.txt was replaced by a file"
@@ -190,7 +190,7 @@ sleep 1
 bb_dialogs | grep -q '^Save As|' || bb_fail "Yes did not open Save As: $(bb_dialogs)"
 bb_keys Escape
 sleep 0.7
-[ -z "$(bb_dialogs)" ] || bb_fail "after a cancelled Save As: $(bb_dialogs)"
+bb_expect_no_dialog "after a cancelled Save As"
 [ -n "$(bb_running)" ] || bb_fail "a cancelled Save As let the window close"
 bb_keys ctrl+o
 sleep 0.5
@@ -199,7 +199,7 @@ sleep 1
 bb_dialogs | grep -q '^Save As|' || bb_fail "Yes before Open did not open Save As: $(bb_dialogs)"
 bb_keys Escape
 sleep 1
-[ -z "$(bb_dialogs)" ] || bb_fail "the Open went on after a cancelled Save As: $(bb_dialogs)"
+bb_expect_no_dialog "the Open went on after a cancelled Save As"
 bb_type "!"
 bb_keys ctrl+s
 sleep 1

@@ -11,12 +11,14 @@
 #   bb_keys KEY...        xdotool key names (ctrl+s, Return, shift+Home ...)
 #   bb_type TEXT          type text with real key presses
 #   bb_caption            the caption, as hex bytes
+#   bb_wcaption           the caption, as the hex of its UTF-8
 #   bb_dialogs            "caption|text" of each visible dialog and message box
+#   bb_expect_no_dialog TEXT   no dialog is shown, or none is any longer within 10 s; else fails with TEXT
 #   bb_click CAPTION ID   a real mouse click on control ID of the visible dialog CAPTION
 #   bb_item_text CAPTION ID   the text of that control
 #   bb_shot [NAME]        screenshot into build/blackbox/NAME.png
 #   bb_wait_exit          wait until the program has ended (fails after 20 s)
-#   bb_expect_bytes FILE HEX   compare a file's bytes with the expected hex string
+#   bb_expect_bytes FILE HEX   the file's bytes become the expected hex string (10 s at most)
 #   bb_expect_only NAME...     the program folder holds nothing but (some of) these names
 #   bb_ms, bb_sleep_ms MS      the time in milliseconds; a pause of MS milliseconds
 #   bb_judge_kill FILE OLD NEW   after a kill: FILE is OLD or NEW whole (BB_RESULT old or new);
@@ -70,6 +72,7 @@ bb_start_nth() {
 bb_keys() { xdotool key --delay 80 "$@"; sleep 0.3; }
 bb_type() { xdotool type --delay 40 -- "$1"; sleep 0.3; }
 bb_caption() { wine "$PROBE" caption 2>/dev/null | tr -d '\r\n'; }
+bb_wcaption() { wine "$PROBE" wcaption 2>/dev/null | tr -d '\r\n'; }
 bb_dialogs() { wine "$PROBE" dialogs 2>/dev/null | tr -d '\r'; }
 bb_shot() { import -window root "$BB_SHOTS/${BB_NAME}${1:+-$1}.png" 2>/dev/null; }
 # A real mouse click on control ID of the visible dialog CAPTION, and that control's text.
@@ -110,6 +113,17 @@ bb_hex() { od -An -v -tx1 "$1" | tr -d ' \n'; }
 bb_text_hex() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
 # The bytes of the caption the editor shows for the document named $1.
 bb_caption_hex() { printf '%s \x97 Tolvane Edit' "$1" | od -An -v -tx1 | tr -d ' \n'; }
+# No dialog or message box is shown, or none is any longer within 10 s (one
+# that a key closes goes when the program has the key); else fails with TEXT.
+bb_expect_no_dialog() {
+  local shown
+  for _ in $(seq 50); do
+    shown=$(bb_dialogs)
+    [ -z "$shown" ] && return 0
+    sleep 0.2
+  done
+  bb_fail "$1: $shown"
+}
 # Waits up to $1 seconds for a dialog whose line matches $2.
 bb_wait_dialog() {
   for _ in $(seq $(( $1 * 2 ))); do
@@ -118,8 +132,11 @@ bb_wait_dialog() {
   done
   bb_fail "no dialog like '$2' (dialogs: $(bb_dialogs))"
 }
+# The program writes the file after the keys that ask for it have reached it,
+# which on a busy machine is later than the keys' own pause: wait for it.
 bb_expect_bytes() {
-  local got; got=$(bb_hex "$1")
+  local got deadline=$(( $(bb_ms) + ${BB_EXPECT_MS:-10000} ))
+  while got=$(bb_hex "$1"); [ "$got" != "$2" ] && [ "$(bb_ms)" -lt "$deadline" ]; do sleep 0.1; done
   [ "$got" = "$2" ] || bb_fail "bytes of $1: got $got, expected $2"
 }
 bb_finish() { bb_shot; bb_kill; }

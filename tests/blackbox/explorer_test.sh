@@ -24,7 +24,7 @@ explorer_item p
 wait_dialog "Properties for doc.txt"
 bb_keys Escape
 sleep 0.5
-[ -z "$(bb_dialogs)" ] || bb_fail "the Properties dialog stayed: $(bb_dialogs)"
+bb_expect_no_dialog "the Properties dialog stayed"
 
 # Save As under a new name: the next opening belongs to the new file.
 bb_keys alt+f a
@@ -51,7 +51,7 @@ bb_keys ctrl+n
 explorer_item p
 bb_keys Return
 sleep 1
-[ -z "$(bb_dialogs)" ] || bb_fail "an untitled document's Explorer menu ran something: $(bb_dialogs)"
+bb_expect_no_dialog "an untitled document's Explorer menu ran something"
 bb_keys Escape Escape
 sleep 0.3
 bb_keys Escape

@@ -112,7 +112,7 @@ sleep 1
 bb_type "$(bb_winpath pick.txt)"
 bb_keys Return
 sleep 0.5
-[ -z "$(bb_dialogs)" ] || bb_fail "a dialog is still open: $(bb_dialogs)"
+bb_expect_no_dialog "a dialog is still open"
 bb_keys F2
 bb_shot typed
 bb_expect_bytes "$(bb_path doc.txt)" "$(printf '<abc>a\r\nbXEYS\r\ndoc.txt|%%d|%%x|%%[pick.txt]' | hex)"
@@ -156,7 +156,7 @@ expect_control 1031 "1031|Edit|82|"
 bb_shot dialog
 bb_keys Return      # OK
 sleep 0.5
-[ -z "$(bb_dialogs)" ] || bb_fail "OK did not close the dialog: $(bb_dialogs)"
+bb_expect_no_dialog "OK did not close the dialog"
 [ "$(bb_caption)" = "$(printf 'doc.txt \x97 Tolvane Edit' | hex)" ] || bb_fail "caption $(bb_caption)"
 # Options 0x399 with the selection bar and 8-symbol tabs, without the path in
 # the caption (the idle bit 0x40 is stored too), width 82, tab interval 960.
@@ -179,7 +179,7 @@ bb_type "qq"
 bb_keys alt+a alt+h alt+t Left alt+d Down
 bb_keys Escape
 sleep 0.5
-[ -z "$(bb_dialogs)" ] || bb_fail "Escape did not close the dialog: $(bb_dialogs)"
+bb_expect_no_dialog "Escape did not close the dialog"
 cmp -s "$(bb_path tolva.cfg)" "$(bb_path saved.cfg)" || bb_fail "Cancel wrote the settings file"
 bb_keys ctrl+End ctrl+1 F2
 bb_expect_bytes "$(bb_path doc.txt)" "$(printf 'abc%%zeta!a\r\nb!%%zeta!' | hex)"
@@ -252,7 +252,7 @@ r=$(wine "$PROBE" rect Preferences 0 2>/dev/null | tr -d '\r')
 set -- $r
 xdotool mousemove $(( $3 - 12 )) $(( $2 + 11 )) click 1
 sleep 0.7
-[ -z "$(bb_dialogs)" ] || bb_fail "the close box did not end the dialog: $(bb_dialogs)"
+bb_expect_no_dialog "the close box did not end the dialog"
 cmp -s "$(bb_path tolva.cfg)" "$(bb_path before.cfg)" || bb_fail "the close box wrote the settings file"
 bb_keys alt+o p
 sleep 0.5
@@ -261,7 +261,7 @@ bb_keys alt+n
 bb_type "four"
 bb_keys alt+space c
 sleep 0.5
-[ -z "$(bb_dialogs)" ] || bb_fail "the system menu's Close did not end the dialog: $(bb_dialogs)"
+bb_expect_no_dialog "the system menu's Close did not end the dialog"
 cmp -s "$(bb_path tolva.cfg)" "$(bb_path before.cfg)" || bb_fail "Close wrote the settings file"
 # Macros is the fifth item of the menu bar; its second item is "two".
 bb_keys ctrl+End
@@ -289,7 +289,7 @@ bb_keys Tab Tab Down
 bb_click Preferences 1
 sleep 0.5
 [ -n "$(bb_running)" ] || bb_fail "the editor ended at OK with a long macro"
-[ -z "$(bb_dialogs)" ] || bb_fail "OK did not close the dialog: $(bb_dialogs)"
+bb_expect_no_dialog "OK did not close the dialog"
 cfg=$(bb_hex "$(bb_path tolva.cfg)")
 expected=$(printf "a\\x00${long}\\x00" | hex)
 [ "${cfg:170:${#expected}}" = "$expected" ] || bb_fail "the long macro was not stored whole"

@@ -24,7 +24,7 @@ bb_shot refused
 bb_keys Return
 sleep 1
 [ -n "$(bb_running)" ] || bb_fail "the program ended"
-[ -z "$(bb_dialogs)" ] || bb_fail "a dialog is left: $(bb_dialogs)"
+bb_expect_no_dialog "a dialog is left"
 [ "$(bb_caption)" = "$(bb_caption_hex "$(bb_winpath small.txt)")" ] || bb_fail "caption after the refusal: $(bb_caption)"
 # The text is still there and takes keys; Save writes it under its own name.
 bb_type "and "

@@ -174,7 +174,7 @@ at_point "$moved" "$(awk -v x="$cx" 'BEGIN { print x + 144 }')" "$cy" ||
 open_page_setup
 page_setup_field 1155 3
 bb_keys Escape
-[ -z "$(bb_dialogs)" ] || bb_fail "Page Setup did not close: $(bb_dialogs)"
+bb_expect_no_dialog "Page Setup did not close"
 kept=$(print_from_menu)
 [ "$kept" = "$moved" ] || bb_fail "a cancelled Page Setup moved the text to $kept"
 
@@ -183,7 +183,7 @@ bb_keys alt+f p
 for _ in $(seq 30); do bb_dialogs | grep -q '^Print|' && break; sleep 0.3; done
 bb_keys Escape
 sleep 4
-[ -z "$(bb_dialogs)" ] || bb_fail "a dialog after cancelling Print: $(bb_dialogs)"
+bb_expect_no_dialog "a dialog after cancelling Print"
 [ -z "$(comm -13 <(echo "$BEFORE") <(pdfs_now))" ] || bb_fail "a cancelled Print produced a PDF"
 bb_keys Escape
 bb_wait_exit

@@ -3,6 +3,7 @@
 //   probe wait [ms] [n] wait until the editor's main window is visible (n of them, 1 by default)
 //   probe gone [ms]     wait until no editor window is left
 //   probe caption       print the main window's caption as hex bytes
+//   probe wcaption      print it as the hex of its UTF-8 (every character it has)
 //   probe dialogs       print the captions and texts of the visible dialogs
 //   probe rect CAPTION ID   print the screen rectangle "left top right bottom" of
 //                       control ID in the visible dialog CAPTION (for real mouse clicks);
@@ -15,6 +16,11 @@
 //   probe other [ms]    show a small window of another program at 800,500 (300 x 150)
 //                       and keep it until it is closed or the time is up; it takes the
 //                       activation from the editor when it appears
+//   probe layout CAPTION [panel]   print each control of the visible dialog CAPTION
+//                       that reaches outside its parent's client area, or overlaps a
+//                       sibling, as "outside|id|class" or "overlap|id|id"; nothing when
+//                       every control has its own room. With "panel": only the panel
+//                       that the editor's template adds to a file dialog, and its place
 //   probe window        print "zoomed iconic" (1 or 0 each) of the editor's main window
 //   probe textarea      print the screen rectangle "left top right bottom" of the
 //                       editor's text control
@@ -35,6 +41,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 #include "../sample_text.h"
 
 static HWND Editor() {
@@ -120,6 +127,66 @@ static BOOL CALLBACK PrintDialog(HWND w, LPARAM) {
     if (HWND t = GetDlgItem(w, 0xFFFF)) GetWindowTextA(t, text, sizeof text);
     std::printf("%s|%s\n", caption, text);
     return TRUE;
+}
+
+// The visible children of `parent`.
+static BOOL CALLBACK CollectChild(HWND w, LPARAM lp) {
+    auto* list = reinterpret_cast<std::vector<HWND>*>(lp);
+    if (GetParent(w) == list->front() && IsWindowVisible(w)) list->push_back(w);
+    return TRUE;
+}
+// Group boxes hold others, and an up-down control sits on the edge of its buddy.
+static bool SharesItsRoom(HWND w) {
+    char cls[32] = {};
+    GetClassNameA(w, cls, sizeof cls);
+    return (!lstrcmpiA(cls, "Button") && (GetWindowLongA(w, GWL_STYLE) & 0xF) == BS_GROUPBOX) ||
+           !lstrcmpiA(cls, UPDOWN_CLASSA);
+}
+static void PrintLayoutFaults(HWND parent) {
+    std::vector<HWND> list{parent};
+    EnumChildWindows(parent, CollectChild, reinterpret_cast<LPARAM>(&list));
+    RECT client{};
+    GetClientRect(parent, &client);
+    MapWindowPoints(parent, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    for (size_t i = 1; i < list.size(); ++i) {
+        RECT r{}, both{};
+        GetWindowRect(list[i], &r);
+        char cls[64] = {};
+        GetClassNameA(list[i], cls, sizeof cls);
+        if (r.left < client.left || r.top < client.top || r.right > client.right || r.bottom > client.bottom)
+            std::printf("outside|%d|%s\n", GetDlgCtrlID(list[i]), cls);
+        for (size_t j = i + 1; j < list.size(); ++j) {
+            RECT o{};
+            GetWindowRect(list[j], &o);
+            if (!SharesItsRoom(list[i]) && !SharesItsRoom(list[j]) && IntersectRect(&both, &r, &o))
+                std::printf("overlap|%d|%d\n", GetDlgCtrlID(list[i]), GetDlgCtrlID(list[j]));
+        }
+    }
+}
+
+// The panel of the editor's template inside a file dialog, and whether it has
+// its room there.
+static BOOL CALLBACK FindPanel(HWND w, LPARAM lp) {
+    char cls[16] = {};
+    GetClassNameA(w, cls, sizeof cls);
+    if (std::strcmp(cls, "#32770") != 0 || !GetDlgItem(w, 1009 /* the Folder box */)) return TRUE;
+    *reinterpret_cast<HWND*>(lp) = w;
+    return FALSE;
+}
+static void PrintPanelLayoutFaults(HWND dialog) {
+    HWND panel = nullptr;
+    EnumChildWindows(dialog, FindPanel, reinterpret_cast<LPARAM>(&panel));
+    if (!panel) {
+        std::printf("no panel\n");
+        return;
+    }
+    RECT client{}, r{};
+    GetClientRect(dialog, &client);
+    MapWindowPoints(dialog, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    GetWindowRect(panel, &r);
+    if (r.left < client.left || r.top < client.top || r.right > client.right || r.bottom > client.bottom)
+        std::printf("outside|panel\n");
+    PrintLayoutFaults(panel);
 }
 
 static LRESULT CALLBACK OtherProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
@@ -227,6 +294,17 @@ int main(int argc, char** argv) {
         std::printf("\n");
         return 0;
     }
+    if (!std::strcmp(argv[1], "wcaption")) {
+        HWND w = Editor();
+        if (!w) return 1;
+        wchar_t caption[600] = {};
+        int n = GetWindowTextW(w, caption, 600);
+        char utf8[1800] = {};
+        int bytes = WideCharToMultiByte(CP_UTF8, 0, caption, n, utf8, sizeof utf8, nullptr, nullptr);
+        for (int i = 0; i < bytes; ++i) std::printf("%02x", static_cast<unsigned char>(utf8[i]));
+        std::printf("\n");
+        return 0;
+    }
     if (!std::strcmp(argv[1], "window")) {
         HWND w = Editor();
         if (!w) return 1;
@@ -258,6 +336,13 @@ int main(int argc, char** argv) {
         char text[1024] = {};
         SendMessageA(item, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
         std::printf("%s\n", text);
+        return 0;
+    }
+    if (!std::strcmp(argv[1], "layout") && argc > 2) {
+        HWND dialog = FindWindowA("#32770", argv[2]);
+        if (!dialog || !IsWindowVisible(dialog)) return 1;
+        if (argc > 3 && !std::strcmp(argv[3], "panel")) PrintPanelLayoutFaults(dialog);
+        else PrintLayoutFaults(dialog);
         return 0;
     }
     if (!std::strcmp(argv[1], "controls") && argc > 2) {

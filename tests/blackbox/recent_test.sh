@@ -127,7 +127,7 @@ args=$(tr '\0' '\n' < "/proc/$other_pid/cmdline" | sed -n 2p)
 [ "$args" = "$second" ] || bb_fail "the second instance was given \"$args\", not \"$second\""
 sleep 3
 bb_shot newwindow-second
-[ -z "$(bb_dialogs)" ] || bb_fail "a message came up: $(bb_dialogs)"
+bb_expect_no_dialog "a message came up"
 kill "$other_pid"
 for _ in $(seq 50); do [ -e "/proc/$other_pid" ] || break; sleep 0.1; done
 # This instance still edits first.txt: a click at the end of its text, a key, Save.

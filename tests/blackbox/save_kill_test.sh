@@ -58,7 +58,7 @@ for round in 1 2; do
   took=$(( $(bb_ms) - t0 ))
   [ "$took" -gt "$save_ms" ] && save_ms=$took
 done
-[ -z "$(bb_dialogs)" ] || bb_fail "a save showed $(bb_dialogs)"
+bb_expect_no_dialog "a save showed"
 bb_keys Escape
 bb_wait_exit
 only_ours

@@ -55,11 +55,11 @@ TEST(CommandLine, PrintSwitchQuotesAndSeparator) {
 }
 
 TEST(Caption, PathOrNameWithEmDash) {
-    EXPECT_EQ(DocumentCaption("C:\\Texts\\a.txt", false), "a.txt \x97 Tolvane Edit");
-    EXPECT_EQ(DocumentCaption("C:\\Texts\\a.txt", true), "C:\\Texts\\a.txt \x97 Tolvane Edit");
+    EXPECT_EQ(DocumentCaption("C:\\Texts\\a.txt", false), "a.txt \xE2\x80\x94 Tolvane Edit");
+    EXPECT_EQ(DocumentCaption("C:\\Texts\\a.txt", true), "C:\\Texts\\a.txt \xE2\x80\x94 Tolvane Edit");
     EXPECT_EQ(DocumentCaption("", true), "Tolvane Edit");
     EXPECT_EQ(DocumentCaption("", false), "Tolvane Edit");
-    EXPECT_EQ(DocumentCaption("C:\\a.txt", false), "a.txt \x97 Tolvane Edit");
+    EXPECT_EQ(DocumentCaption("C:\\a.txt", false), "a.txt \xE2\x80\x94 Tolvane Edit");
     std::string longPath = "C:\\" + std::string(255, 'x');
-    EXPECT_EQ(DocumentCaption(longPath, true).size(), longPath.size() + 15);
+    EXPECT_EQ(DocumentCaption(longPath, true).size(), longPath.size() + 17);
 }

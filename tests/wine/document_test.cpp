@@ -408,7 +408,7 @@ TEST(Document, NewAndOpenReplaceALargeDocumentWithAFreshControl) {
     EXPECT_NE(EditorControl, before);
     EXPECT_FALSE(IsWindow(before));
     EXPECT_EQ(GetParent(EditorControl), MainWindow);
-    EXPECT_EQ(SendMessageA(EditorControl, EM_GETEVENTMASK, 0, 0), 0x90000);
+    EXPECT_EQ(SendMessageA(EditorControl, EM_GETEVENTMASK, 0, 0), 0x190000);   // keys, selection, dropped files
     EXPECT_EQ(SendMessageA(EditorControl, EM_GETLIMITTEXT, 0, 0), 0x7FFFFFFD);
     PARAFORMAT para{};
     para.cbSize = sizeof para;

@@ -124,7 +124,7 @@ TEST(Frame, StartUpStateWithoutDocument) {
     EXPECT_EQ(control.right, client.right);
     EXPECT_EQ(control.bottom, client.bottom);
 
-    EXPECT_EQ(SendMessageA(EditorControl, EM_GETEVENTMASK, 0, 0), 0x90000);
+    EXPECT_EQ(SendMessageA(EditorControl, EM_GETEVENTMASK, 0, 0), 0x190000);   // keys, selection, dropped files
     PARAFORMAT para{};
     para.cbSize = sizeof para;
     SendMessageA(EditorControl, EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&para));
@@ -166,17 +166,22 @@ TEST(Frame, StartUpStateWithoutDocument) {
     EXPECT_EQ(MenuText(bar, IDM_SAVE, MF_BYCOMMAND), "&Save\tCtrl+S, F2");
     EXPECT_EQ(MenuText(bar, IDM_EXIT, MF_BYCOMMAND), "E&xit\tAlt+F4");
 
-    // The accelerator table holds exactly the 23 built-in rows.
+    EXPECT_EQ(MenuText(bar, IDM_GOTO, MF_BYCOMMAND), "&Go To...\tCtrl+G");
+
+    // The accelerator table holds exactly the 23 rows of the table and Ctrl+G behind them.
     ACCEL table[64];
     int count = CopyAcceleratorTableA(AcceleratorTable, table, 64);
-    ASSERT_EQ(count, 23);
-    for (int i = 0; i < 23; ++i) {
+    ASSERT_EQ(count, 24);
+    for (int i = 0; i < 24; ++i) {
         EXPECT_EQ(table[i].fVirt, BuiltInAccelerators[i].fVirt) << i;
         EXPECT_EQ(table[i].key, BuiltInAccelerators[i].key) << i;
         EXPECT_EQ(table[i].cmd, BuiltInAccelerators[i].cmd) << i;
     }
     EXPECT_EQ(BuiltInAccelerators[22].key, VK_ESCAPE);
     EXPECT_EQ(BuiltInAccelerators[22].cmd, IDM_EXIT);
+    EXPECT_EQ(BuiltInAccelerators[23].fVirt, 0x0B);
+    EXPECT_EQ(BuiltInAccelerators[23].key, 'G');
+    EXPECT_EQ(BuiltInAccelerators[23].cmd, IDM_GOTO);
 
     // The settings file lives in the program's folder.
     EXPECT_EQ(std::string(SettingsFilePath), session.Path("tolva.cfg"));

@@ -20,16 +20,26 @@ std::string NewTestFolder() {
     }
 }
 
-void WriteFileBytes(const std::string& path, const std::string& bytes) {
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+// The ANSI names of the tests are names in the code page.
+static std::wstring WideOf(const std::string& ansi) {
+    int n = MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(n > 0 ? n : 1), L'\0');
+    if (n > 0) MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, wide.data(), n);
+    wide.resize(wcslen(wide.c_str()));
+    return wide;
+}
+
+void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (f == INVALID_HANDLE_VALUE) return;
     DWORD written = 0;
     if (!bytes.empty()) WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(f);
 }
+void WriteFileBytes(const std::string& path, const std::string& bytes) { WriteFileBytes(WideOf(path), bytes); }
 
-bool ShiftWriteTime(const std::string& path, int seconds) {
-    HANDLE f = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+bool ShiftWriteTime(const std::wstring& path, int seconds) {
+    HANDLE f = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
                            nullptr, OPEN_EXISTING, 0, nullptr);
     if (f == INVALID_HANDLE_VALUE) return false;
     FILETIME t{};
@@ -42,9 +52,10 @@ bool ShiftWriteTime(const std::string& path, int seconds) {
     CloseHandle(f);
     return done;
 }
+bool ShiftWriteTime(const std::string& path, int seconds) { return ShiftWriteTime(WideOf(path), seconds); }
 
-std::string ReadFileBytes(const std::string& path) {
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+std::string ReadFileBytes(const std::wstring& path) {
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (f == INVALID_HANDLE_VALUE) return {};
     std::string bytes;
@@ -54,10 +65,10 @@ std::string ReadFileBytes(const std::string& path) {
     CloseHandle(f);
     return bytes;
 }
+std::string ReadFileBytes(const std::string& path) { return ReadFileBytes(WideOf(path)); }
 
-bool FileExists(const std::string& path) {
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
+bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool FileExists(const std::string& path) { return FileExists(WideOf(path)); }
 
 // ---- the responder ---------------------------------------------------------------
 namespace {
@@ -175,11 +186,13 @@ static HWND FileNameField(HWND dialog) {
     return GetDlgItem(dialog, 1148);                         // cmb13
 }
 
-DialogAction ChooseFile(const std::string& path) {
+DialogAction ChooseFile(const std::string& path) { return ChooseWideFile(WideOf(path)); }
+
+DialogAction ChooseWideFile(const std::wstring& path) {
     return [path](HWND d) {
         HWND field = FileNameField(d);
         if (!field) return false;
-        SetWindowTextA(field, path.c_str());
+        SetWindowTextW(field, path.c_str());
         ClickButton(d, IDOK);
         return true;
     };
@@ -240,6 +253,36 @@ void Pump(int ms) {
 
 bool QuitSeen() { return quitSeen; }
 
+// ---- editors in other processes ---------------------------------------------------
+static BOOL CALLBACK CollectOtherEditor(HWND w, LPARAM lp) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    char cls[32] = {};
+    GetClassNameA(w, cls, sizeof cls);
+    if (pid == GetCurrentProcessId() || std::strcmp(cls, "TL_EDIT") != 0) return TRUE;
+    wchar_t caption[512] = {};
+    GetWindowTextW(w, caption, 512);
+    reinterpret_cast<std::vector<OtherEditor>*>(lp)->push_back({w, caption});
+    return TRUE;
+}
+
+std::vector<OtherEditor> OtherEditors() {
+    std::vector<OtherEditor> found;
+    EnumWindows(CollectOtherEditor, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+void CloseOtherEditor(HWND window) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    if (process) {
+        WaitForSingleObject(process, 15000);
+        CloseHandle(process);
+    }
+}
+
 // ---- the editor ----------------------------------------------------------------
 EditorSession::EditorSession() : folder_(NewTestFolder()) {
     // Answers an earlier test queued and never used (it failed part-way) would
@@ -249,21 +292,36 @@ EditorSession::EditorSession() : folder_(NewTestFolder()) {
     unanswered = 0;
 }
 
+bool EditorSession::PutProgramBeside() const {
+    char self[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, self, sizeof self);
+    const char* slash = std::strrchr(self, '\\');
+    if (!slash) return false;
+    std::string program = std::string(self, static_cast<size_t>(slash + 1 - self)) + "tolva.exe";
+    return CopyFileA(program.c_str(), Path("tolva.exe").c_str(), FALSE) != FALSE;
+}
+
 EditorSession::~EditorSession() {
     if (running_) Stop();
 }
 
-bool EditorSession::Start(const std::string& args) {
+template <typename Char> static bool StartWith(const Char* commandLine, bool& running) {
     EnsureResponder();
     ResetEditorState();
     quitSeen = false;
-    std::string commandLine = "\"" + folder_ + "tolva.exe\"";
-    if (!args.empty()) commandLine += " " + args;
-    bool loop = StartEditor(GetModuleHandleA(nullptr), commandLine.c_str());
-    running_ = true;
+    bool loop = StartEditor(GetModuleHandleA(nullptr), commandLine);
+    running = true;
     Pump();
     return loop;
 }
+
+bool EditorSession::Start(const std::string& args) {
+    std::string commandLine = "\"" + folder_ + "tolva.exe\"";
+    if (!args.empty()) commandLine += " " + args;
+    return StartWith(commandLine.c_str(), running_);
+}
+
+bool EditorSession::StartWide(const std::wstring& commandLine) { return StartWith(commandLine.c_str(), running_); }
 
 void EditorSession::Finish() {
     for (int i = 0; i < 400 && !quitSeen; ++i) Pump(5);

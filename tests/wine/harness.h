@@ -23,6 +23,21 @@ std::string ReadFileBytes(const std::string& path);   // "" when missing
 // program that rewrote it later would leave it); false when it could not.
 bool ShiftWriteTime(const std::string& path, int seconds);
 bool FileExists(const std::string& path);
+// The same for names in UTF-16 (names the code page cannot hold).
+void WriteFileBytes(const std::wstring& path, const std::string& bytes);
+std::string ReadFileBytes(const std::wstring& path);
+bool ShiftWriteTime(const std::wstring& path, int seconds);
+bool FileExists(const std::wstring& path);
+
+// ---- editors in other processes ---------------------------------------------------
+struct OtherEditor {
+    HWND window;
+    std::wstring caption;
+};
+// The main windows of the editor that other processes show.
+std::vector<OtherEditor> OtherEditors();
+// Closes one as its user would and waits (bounded) until its process has ended.
+void CloseOtherEditor(HWND window);
 
 // ---- the editor ----------------------------------------------------------------
 // One run of the editor, as if started as "<Folder()>tolva.exe" ARGS: tolva.cfg
@@ -35,11 +50,17 @@ public:
     EditorSession& operator=(const EditorSession&) = delete;
 
     const std::string& Folder() const { return folder_; }
+    // Copies the built tolva.exe into Folder(), so that a new window starts
+    // the real program; false when it could not.
+    bool PutProgramBeside() const;
     std::string Path(const std::string& name) const { return folder_ + name; }
 
     // Runs start-up with the given argument string (quote it yourself if needed);
     // returns what start-up returned (false after a print from the command line).
     bool Start(const std::string& args = "");
+    // Runs start-up with a whole command line of its own in UTF-16, program
+    // path included (for a program folder outside the code page).
+    bool StartWide(const std::wstring& commandLine);
     // Ends the run the normal way but without the save question: clears the
     // modified flag, sends WM_CLOSE, pumps until WM_QUIT, resets the state.
     void Stop();
@@ -108,6 +129,8 @@ int UnansweredDialogs();
 // and presses OK (ChooseFile) or Cancel (CancelFileDialog).
 DialogAction ChooseFile(const std::string& path);
 DialogAction CancelFileDialog(const std::string& typed = "");
+// The same with a name in UTF-16 (pasted into the name field as a person would).
+DialogAction ChooseWideFile(const std::wstring& path);
 
 // Helpers for actions.
 void ClickButton(HWND dialog, int id);

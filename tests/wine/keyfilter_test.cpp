@@ -1,6 +1,7 @@
 // The keyboard filter through real key messages: auto-indent, smart Home and
 // Shift+End, the Insert guard with Alt+Insert, and block indent and unindent.
 #include "harness.h"
+#include "started_editor.h"
 #include "base/state.h"
 #include "control/control.h"
 #include "res/resource.h"
@@ -41,14 +42,8 @@ int InsertDowns(LRESULT wanted, UINT msg = WM_KEYDOWN) {
     return n;
 }
 
-class KeyFilter : public testing::Test {
+class KeyFilter : public StartedEditor {
 protected:
-    EditorSession session;
-    void SetUp() override {
-        ASSERT_TRUE(session.Start());
-        SetFocus(EditorControl);
-        Pump();
-    }
     void Caret(long at) { SetSelection(at, at); }
     std::string Seen(const std::string& text) {   // CRs as \r for messages
         std::string out;

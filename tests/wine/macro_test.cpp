@@ -49,15 +49,16 @@ TEST(MacroWine, MacrosMenuShowsEveryMacroWithItsKey) {
     EXPECT_EQ(MenuItemText(popup, 3), "a\r\nb\tF9");
     for (int i = 0; i < 4; ++i) EXPECT_EQ(GetMenuItemID(popup, i), static_cast<UINT>(0x1000 + i));
 
-    // The table holds the macro records first, then the 23 built-in ones.
+    // The table holds the macro records first, then the 24 built-in ones.
     ACCEL table[64] = {};
     int n = CopyAcceleratorTableA(AcceleratorTable, table, 64);
-    ASSERT_EQ(n, 4 + 23);
+    ASSERT_EQ(n, 4 + 24);
     EXPECT_EQ(table[0].fVirt & 0x1F, 0x0F);
     EXPECT_EQ(table[0].key, '9');
     EXPECT_EQ(table[0].cmd, 0x1000);
     EXPECT_EQ(table[4].cmd, BuiltInAccelerators[0].cmd);
     EXPECT_EQ(table[26].cmd, BuiltInAccelerators[22].cmd);
+    EXPECT_EQ(table[27].cmd, IDM_GOTO);
 }
 
 TEST(MacroWine, NoMacrosGiveAnEmptyPopupAndTheBuiltInTable) {
@@ -67,7 +68,7 @@ TEST(MacroWine, NoMacrosGiveAnEmptyPopupAndTheBuiltInTable) {
     EXPECT_EQ(MenuItemText(bar, 4), "Macros");
     ASSERT_NE(GetSubMenu(bar, 4), nullptr);
     EXPECT_EQ(GetMenuItemCount(GetSubMenu(bar, 4)), 0);
-    EXPECT_EQ(CopyAcceleratorTableA(AcceleratorTable, nullptr, 0), 23);
+    EXPECT_EQ(CopyAcceleratorTableA(AcceleratorTable, nullptr, 0), 24);
 }
 
 TEST(MacroWine, HotKeysRunMacrosBeforeBuiltInKeys) {
@@ -193,7 +194,10 @@ TEST(MacroWine, PickedFileCancelReopensTheDialogThenTheNameIsInserted) {
 
     auto choose = [picked](HWND d) {
         if (!GetDlgItem(d, IDOK)) return false;
-        SendMessageA(d, CDM_SETCONTROLTEXT, 0x480 /* edt1 */, reinterpret_cast<LPARAM>(picked.c_str()));
+        // The file dialogs are wide: their messages carry UTF-16.
+        wchar_t name[MAX_PATH] = {};
+        MultiByteToWideChar(CP_ACP, 0, picked.c_str(), -1, name, MAX_PATH);
+        SendMessageW(d, CDM_SETCONTROLTEXT, 0x480 /* edt1 */, reinterpret_cast<LPARAM>(name));
         ClickButton(d, IDOK);
         return true;
     };

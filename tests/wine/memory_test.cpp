@@ -9,6 +9,7 @@
 #include "document/document.h"
 #include "control/control_memory.h"
 #include "res/resource.h"
+#include "search_requests.h"
 #include "../sample_text.h"
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -408,6 +409,50 @@ TEST_F(Memory, ChangeThatDoesNotFitIsRefusedWhole) {
     Command(IDM_UPPERCASE);
     EXPECT_TRUE(DialogsSeen().empty());
     EXPECT_EQ(EditorText().substr(0, 64), CharUpperCopy(shown.substr(0, 64)));
+    session.Stop();
+}
+
+// Replace All from the find dialog copies the whole text before it changes
+// anything: with no room for the copies it is refused as the commands are, in
+// an ANSI and in a Unicode document, and the program goes on with the text as
+// it was; with the room back the same request goes through.
+TEST_F(Memory, ReplaceAllThatDoesNotFitIsRefused) {
+    ASSERT_TRUE(session.Start());
+    const struct {
+        const char* name;
+        const char* mark;
+        bool unicode;
+    } forms[] = {{"ansi.log", "", false}, {"utf8.log", "\xEF\xBB\xBF", true}};
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        const std::string path = session.Path(form.name);
+        WriteFileBytes(path, std::string(form.mark) + "the one marked line\r\n" + sample_text::ServerLog(3 * MB, 13));
+        std::snprintf(CurrentFilePath, sizeof CurrentFilePath, "%s", path.c_str());
+        LoadDocument();
+        ASSERT_EQ(TextIsUtf8(), form.unicode);
+        const std::string shown = EditorText();
+        const long length = TextLength();
+        {
+            Squeeze squeeze(ReserveFor(0) / MB + 2);
+            ASSERT_TRUE(squeeze.Reached()) << squeeze.LeftMb() << " MB left";
+            SetSelection(0, 0);
+            ClearDialogs();
+            AnswerNext(IDOK);
+            Request(FR_REPLACEALL | FR_DOWN, "marked", "changed");
+            ASSERT_EQ(DialogsSeen().size(), 1u);
+            ExpectRefusal(DialogsSeen()[0], "Not enough memory for this change.");
+            EXPECT_EQ(TextLength(), length);
+            EXPECT_TRUE(UiActive());
+        }
+        EXPECT_TRUE(EditorText() == shown);
+        ClearDialogs();
+        AnswerNext(IDOK);
+        Request(FR_REPLACEALL | FR_DOWN, "marked", "changed");
+        ASSERT_EQ(DialogsSeen().size(), 1u);
+        EXPECT_EQ(DialogsSeen()[0].text, "Replace complete. Number of replaced occurences: 1.");
+        EXPECT_TRUE(EditorText() == "the one changed line\r" + shown.substr(20));
+        SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
+    }
     session.Stop();
 }
 

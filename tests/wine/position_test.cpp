@@ -1,5 +1,6 @@
 // The position item at the right end of the menu bar and the statistics report.
 #include "harness.h"
+#include "started_editor.h"
 #include "base/state.h"
 #include "document/document.h"
 #include "res/resource.h"
@@ -137,15 +138,7 @@ std::string Report(int lines, int words, int chars, int total, int selection) {
            "\nSelection length: " + std::to_string(selection);
 }
 
-class Position : public testing::Test {
-protected:
-    EditorSession session;
-    void SetUp() override {
-        ASSERT_TRUE(session.Start());
-        SetFocus(EditorControl);
-        Pump();
-    }
-};
+class Position : public StartedEditor {};
 
 }  // namespace
 

@@ -137,8 +137,10 @@ TEST(PrefsWine, TemplateControlsInTabOrder) {
         {-1, "Static", "&Key:", WS_GROUP, {85, 140, 15, 8}},
         {1012, "msctls_hotkey32", "", WS_BORDER | WS_TABSTOP, {84, 150, 69, 14}},
         {1016, "Static", "", WS_GROUP, {157, 142, 76, 21}},
-        {1006, "Button", "Smart &Home", BS_AUTOCHECKBOX | WS_TABSTOP, {158, 48, 55, 10}},
-        {1007, "Button", "Alt+&Ins instead of Ins", BS_AUTOCHECKBOX | WS_TABSTOP, {158, 62, 77, 10}},
+        // Two units wider on each side than first drawn: at 144 and 192 dpi the
+        // text needs that room beside its larger check box.
+        {1006, "Button", "Smart &Home", BS_AUTOCHECKBOX | WS_TABSTOP, {156, 48, 55, 10}},
+        {1007, "Button", "Alt+&Ins instead of Ins", BS_AUTOCHECKBOX | WS_TABSTOP, {156, 62, 82, 10}},
         {1010, "Button", "Selection &bar", BS_AUTOCHECKBOX | WS_TABSTOP, {251, 52, 57, 10}},
         {1018, "Button", "Path in &caption", BS_AUTOCHECKBOX | WS_TABSTOP, {251, 67, 63, 10}},
         {-1, "Static", "&Tab width:", WS_GROUP, {251, 84, 34, 8}},
@@ -307,7 +309,7 @@ TEST(PrefsWine, EditMacrosAndOptionsThenOkRebuildsEverythingAndWritesTheFile) {
     EXPECT_EQ(AcceleratorEntries[1].fVirt, 0x0B);
     EXPECT_EQ(AcceleratorEntries[1].key, '1');
     EXPECT_EQ(AcceleratorEntries[2].cmd, 0x1002);
-    EXPECT_EQ(CopyAcceleratorTableA(AcceleratorTable, nullptr, 0), 3 + 23);
+    EXPECT_EQ(CopyAcceleratorTableA(AcceleratorTable, nullptr, 0), 3 + 24);
     EXPECT_EQ(GetMenuItemCount(GetSubMenu(GetMenu(MainWindow), 4)), 3);
     EXPECT_EQ(PopupText(1), "omega%%\tCtrl+1");
     EXPECT_EQ(PopupText(2), "zeta\tCtrl+1");
@@ -588,7 +590,7 @@ TEST(PrefsWine, OkWithoutChangesSortsTheStoreRebuildsMenuAndKeysAndWrites) {
     EXPECT_EQ(AcceleratorEntries[1].cmd, 0x1001);
     EXPECT_EQ(PopupText(0), "beta\tCtrl+2");
     EXPECT_EQ(PopupText(1), "zeta\tCtrl+1");
-    EXPECT_EQ(CopyAcceleratorTableA(AcceleratorTable, nullptr, 0), 2 + 23);
+    EXPECT_EQ(CopyAcceleratorTableA(AcceleratorTable, nullptr, 0), 2 + 24);
     EXPECT_EQ(ReadFileBytes(session.Path("tolva.cfg")),
               MacroCfg({{0x0B, '2', "beta"}, {0x0B, '1', "zeta"}}, 0x399 | (OptionFlags & OPT_UIACTIVE)));
     SetEditorText("");

@@ -77,10 +77,13 @@ std::vector<std::string> BoxItems(HWND box) {
     return items;
 }
 
+// The file dialogs are wide: the dialog answers in UTF-16 whoever asks.
 std::string DialogFolder(HWND fileDialog) {
-    char folder[MAX_PATH] = {};
-    SendMessageA(fileDialog, CDM_GETFOLDERPATH, sizeof folder, reinterpret_cast<LPARAM>(folder));
-    return folder;
+    wchar_t folder[MAX_PATH] = {};
+    SendMessageW(fileDialog, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(folder));
+    char ansi[MAX_PATH * 2] = {};
+    WideCharToMultiByte(CP_ACP, 0, folder, -1, ansi, sizeof ansi, nullptr, nullptr);
+    return ansi;
 }
 
 // What a file-dialog action saw before it pressed OK.
@@ -110,40 +113,23 @@ DialogAction ConfirmFile(const std::string& folder, const std::string& name, Dia
 
 struct OtherInstance { HWND window = nullptr; std::string caption; };
 
-BOOL CALLBACK FindOtherEditor(HWND w, LPARAM lp) {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    char cls[32] = {};
-    GetClassNameA(w, cls, sizeof cls);
-    if (pid == GetCurrentProcessId() || std::strcmp(cls, "TL_EDIT") != 0) return TRUE;
-    auto* other = reinterpret_cast<OtherInstance*>(lp);
-    other->window = w;
-    other->caption = WindowText(w);
-    return FALSE;
-}
-
 // Waits for another process's main window whose caption starts with `path`.
 OtherInstance WaitForOtherInstance(const std::string& path, int ms) {
     OtherInstance other;
     for (DWORD start = GetTickCount(); static_cast<int>(GetTickCount() - start) < ms;) {
         other = {};
-        EnumWindows(FindOtherEditor, reinterpret_cast<LPARAM>(&other));
+        std::vector<OtherEditor> editors = OtherEditors();
+        if (!editors.empty()) {
+            char caption[1024] = {};
+            WideCharToMultiByte(CP_ACP, 0, editors[0].caption.c_str(), -1, caption, sizeof caption, nullptr, nullptr);
+            other = {editors[0].window, caption};
+        }
         if (other.window && other.caption.rfind(path, 0) == 0) return other;
         Pump(100);
     }
     return other;
 }
 
-void CloseOtherInstance(HWND window) {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
-    PostMessageA(window, WM_CLOSE, 0, 0);
-    if (process) {
-        WaitForSingleObject(process, 15000);
-        CloseHandle(process);
-    }
-}
 
 }  // namespace
 
@@ -319,10 +305,7 @@ TEST(FileDialog, PickedFolderKeepsTheTypedNameAndNewWindowStartsASecondInstance)
     std::string sub = session.Path("sub");
     ASSERT_TRUE(CreateDirectoryA(sub.c_str(), nullptr));
     WriteFileBytes(sub + "\\there.txt", "there");
-    char self[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, self, sizeof self);
-    std::string program = std::string(self, std::strrchr(self, '\\') + 1) + "tolva.exe";
-    ASSERT_TRUE(CopyFileA(program.c_str(), session.Path("tolva.exe").c_str(), FALSE)) << program;
+    ASSERT_TRUE(session.PutProgramBeside());
     WriteCfgWithFolders(session, {sub});
     std::string first = session.Path("first.txt");
     WriteFileBytes(first, "first");
@@ -368,7 +351,7 @@ TEST(FileDialog, PickedFolderKeepsTheTypedNameAndNewWindowStartsASecondInstance)
     EXPECT_EQ(other.caption, chosen + " \x97 Tolvane Edit");
     EXPECT_TRUE(FileExists(chosen));
     EXPECT_EQ(ReadFileBytes(chosen), "");
-    CloseOtherInstance(other.window);
+    CloseOtherEditor(other.window);
     EXPECT_EQ(PendingResponses(), 0u);
 }
 
@@ -377,10 +360,7 @@ TEST(FileDialog, PickedFolderKeepsTheTypedNameAndNewWindowStartsASecondInstance)
 // which inserts the name of the file chosen then.
 TEST(FileDialog, NewWindowFromAMacrosPickedFileOpensThereAndTheDialogComesBack) {
     EditorSession session;
-    char self[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, self, sizeof self);
-    std::string program = std::string(self, std::strrchr(self, '\\') + 1) + "tolva.exe";
-    ASSERT_TRUE(CopyFileA(program.c_str(), session.Path("tolva.exe").c_str(), FALSE)) << program;
+    ASSERT_TRUE(session.PutProgramBeside());
     WriteFileBytes(session.Path("tolva.cfg"), MacroCfg({{0x03, VK_F9, "[%n]%c"}}));
     const std::string away = session.Path("away.txt"), here = session.Path("here.txt");
     WriteFileBytes(away, "away");
@@ -411,7 +391,7 @@ TEST(FileDialog, NewWindowFromAMacrosPickedFileOpensThereAndTheDialogComesBack) 
     OtherInstance other = WaitForOtherInstance(away, 30000);
     ASSERT_NE(other.window, nullptr) << "no second instance; seen: " << other.caption;
     EXPECT_EQ(other.caption, away + " \x97 Tolvane Edit");
-    CloseOtherInstance(other.window);
+    CloseOtherEditor(other.window);
 }
 
 int QuestionsDuringPick = 0;

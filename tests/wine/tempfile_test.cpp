@@ -22,7 +22,7 @@ std::string TempName(const std::string& folder, UINT unique) {
 // Closing the handle is what the system does when the program is killed.
 TEST(TempFile, CopyNotKeptGoesWithItsHandleAndAKeptOneStays) {
     std::string folder = NewTestFolder();
-    char dropped[MAX_PATH] = {};
+    std::string dropped;
     HANDLE file = CreateTempFile(folder.c_str(), dropped);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     EXPECT_EQ(dropped, TempName(folder, 1));
@@ -30,14 +30,14 @@ TEST(TempFile, CopyNotKeptGoesWithItsHandleAndAKeptOneStays) {
     CloseHandle(file);
     EXPECT_FALSE(FileExists(dropped));
 
-    char kept[MAX_PATH] = {};
+    std::string kept;
     file = CreateTempFile(folder.c_str(), kept);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     WriteAll(file, "the whole text");
     KeepTempFile(file);
     CloseHandle(file);
     EXPECT_EQ(ReadFileBytes(kept), "the whole text");
-    DeleteFileA(kept);
+    DeleteFileA(kept.c_str());
 }
 
 // Files at the names it tries (left by a kill, or another program's), and the
@@ -51,13 +51,13 @@ TEST(TempFile, TakenNamesArePassedOverAndLeftAlone) {
         taken.push_back(TempName(folder, unique));
         WriteFileBytes(taken.back(), "other " + std::to_string(unique));
     }
-    char writing[MAX_PATH] = {};
+    std::string writing;
     HANDLE other = CreateTempFile(folder.c_str(), writing);
     ASSERT_NE(other, INVALID_HANDLE_VALUE);
     EXPECT_EQ(writing, TempName(folder, 7));
     WriteAll(other, "another editor's copy");
 
-    char temp[MAX_PATH] = {};
+    std::string temp;
     HANDLE file = CreateTempFile(folder.c_str(), temp);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     EXPECT_EQ(temp, TempName(folder, 301));
@@ -76,7 +76,7 @@ TEST(TempFile, TakenNamesArePassedOverAndLeftAlone) {
 // then rewrite the file itself).
 TEST(TempFile, FolderThatIsGoneTakesNoCopy) {
     std::string folder = NewTestFolder() + "gone\\";
-    char temp[MAX_PATH] = {};
+    std::string temp;
     EXPECT_EQ(CreateTempFile(folder.c_str(), temp), INVALID_HANDLE_VALUE);
     EXPECT_NE(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
     EXPECT_FALSE(FileExists(folder));

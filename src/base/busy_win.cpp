@@ -5,11 +5,7 @@
 // editor's handlers (commands, keys, activation, closing) runs in between:
 // the text may be half in a control.
 #include "base/busy.h"
-#include "app/startup.h"
 #include "base/state.h"
-#include "control/control.h"
-#include "editing/editing.h"
-#include "res/resource.h"
 #include <algorithm>
 #include <cstring>
 #include <deque>
@@ -17,6 +13,8 @@
 #include <vector>
 
 namespace {
+
+BusyPartners Partners;
 
 struct HeldKey {
     MSG msg;
@@ -70,8 +68,6 @@ double Seconds() {
     return static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
 }
 
-void WaitCursor() { SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32514))); }   // IDC_WAIT
-
 bool IsEditorControl(HWND w) {
     char cls[16] = {};
     return w && GetParent(w) == MainWindow && GetClassNameA(w, cls, sizeof cls) && std::strcmp(cls, "RichEdit20A") == 0;
@@ -102,7 +98,7 @@ LRESULT CALLBACK FillingControlProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND:
         return 1;
     case WM_SETCURSOR:
-        WaitCursor();
+        SetWaitCursor(true);
         return TRUE;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
@@ -146,7 +142,7 @@ void ShowProgress() {
         Figures.firstProgressMs = (Seconds() - Current.started) * 1000;
     }
     Current.shown = text;
-    ShowInPositionItem(text.c_str());
+    if (Partners.showInPositionItem) Partners.showInPositionItem(text.c_str());
 }
 
 // One round of answering: what other programs sent (PeekMessage hands it to
@@ -173,7 +169,7 @@ void Answer() {
     }
     for (int i = 0; i < 256 && PeekMessageA(&m, nullptr, WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK, PM_REMOVE); ++i)
         moved = true;
-    if (moved && Current.progressShown) WaitCursor();
+    if (moved && Current.progressShown) SetWaitCursor(true);
     for (int i = 0; i < 64 && PeekMessageA(&m, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i) DispatchMessageA(&m);
     SetWindowLongPtrA(Filling, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FillingProc));
     Filling = nullptr;
@@ -182,7 +178,7 @@ void Answer() {
     Current.lastAnswer = tick;
     double elapsedMs = (Seconds() - Current.started) * 1000;
     if (elapsedMs >= ProgressAfterMs && (!Current.progressShown || tick - Current.lastProgress >= ProgressEveryMs)) {
-        if (!Current.progressShown) WaitCursor();
+        if (!Current.progressShown) SetWaitCursor(true);
         Current.lastProgress = tick;
         ShowProgress();
     }
@@ -233,7 +229,7 @@ void EndBusy() {
             SendMessageA(EditorControl, GetFocus() == EditorControl ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0);
     }
     if (Current.progressShown) {
-        SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)));   // IDC_ARROW
+        SetWaitCursor(false);
         RestorePosition = true;
     }
     // What arrived for the main window meanwhile happens now, in order.
@@ -276,7 +272,7 @@ bool BusyWindowMessage(HWND, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     switch (msg) {
     case WM_SETCURSOR:
         if (!Current.progressShown) return false;
-        WaitCursor();
+        SetWaitCursor(true);
         result = TRUE;
         return true;
     case WM_COMMAND:
@@ -288,6 +284,7 @@ bool BusyWindowMessage(HWND, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     case WM_CONTEXTMENU:
     case WM_AFTERKEY:
     case WM_AFTERBUSY:
+    case WM_DROPPEDFILES:
         KeptMessages.push_back({msg, wp, lp});
         return true;
     default:
@@ -304,7 +301,7 @@ void AfterBusy() {
     if (Busy()) return;
     if (RestorePosition) {
         RestorePosition = false;
-        ShowCaretPosition();
+        if (Partners.showCaretPosition) Partners.showCaretPosition();
     }
     if (Held.empty()) return;
     if (!IsWindowEnabled(MainWindow)) {
@@ -317,11 +314,13 @@ void AfterBusy() {
     if (IsWindow(key.msg.hwnd)) {
         SetKeyboardState(key.keys);
         Replaying = true;
-        ProcessMessage(key.msg);
+        if (Partners.processMessage) Partners.processMessage(key.msg);
         Replaying = false;
     }
     if (!Held.empty() && !Busy()) PostMessageA(MainWindow, WM_AFTERBUSY, 0, 0);
 }
+
+void SetBusyPartners(const BusyPartners& partners) { Partners = partners; }
 
 void WatchBusySteps(std::function<void(uint64_t, uint64_t)> watcher) { Watcher = std::move(watcher); }
 

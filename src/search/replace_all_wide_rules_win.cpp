@@ -1,14 +1,9 @@
-// Replace All in one replacement for a Unicode document: the occurrences are
-// found in the UTF-16 text with the control's own rules, learnt for just the
-// characters that this text, its search text and its replacement hold.
-#include "search/replace_all.h"
-#include "search/search_text.h"
+// The matching rules of the control for the UTF-16 units of a Unicode
+// document, learnt for just the characters that its text, its search text and
+// its replacement hold.
+#include "search/replace_all_rules.h"
 #include "base/state.h"
-#include "base/busy.h"
-#include "control/control.h"
-#include <richedit.h>
 #include <algorithm>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -121,68 +116,13 @@ bool HasSurrogate(const std::u16string& text) {
 
 }  // namespace
 
-OneStepResult ReplaceAllUnicode(long from, std::string_view find, std::string_view replace, bool wholeWord,
-                                bool matchCase, bool lineBreakMode) {
-    OneStepResult result;
-    // The copies and the search of a large text answer the window in between.
-    BusyIfLarge copies(BusyKind::Working, static_cast<uint64_t>(TextLength()));
-    try {
-        std::wstring read;
-        if (!WholeWideText(read) || from < 0 || static_cast<size_t>(from) > read.size()) return result;
-        BusyTick(0);
-        const std::u16string text(read.begin(), read.end());
-        read.clear();
-        read.shrink_to_fit();
-        const std::wstring findWide = WideFromText(find), replaceWide = WideFromText(replace);
-        const std::u16string find16(findWide.begin(), findWide.end());
-        const std::u16string replace16(replaceWide.begin(), replaceWide.end());
-        // A word check next to half a character is not learnt: that text goes the stepwise way.
-        if (find16.empty() || (wholeWord && (HasSurrogate(text) || HasSurrogate(replace16)))) return result;
-
-        Probe probe;
-        if (!probe.window) return result;
-        WideMatchTable table;
-        const std::u16string units = LearnableUnits(text, find16, replace16);
-        if (!LearnFold(probe, units, find16, matchCase ? FR_DOWN | FR_MATCHCASE : FR_DOWN, table)) return result;
-        if (wholeWord && !LearnWords(probe, units, table)) return result;
-
-        WideReplaceAllRequest request;
-        request.text = text;
-        request.from = static_cast<size_t>(from);
-        request.find = find16;
-        request.replace = replace16;
-        request.wholeWord = wholeWord;
-        request.table = &table;
-        BusyTick(0);
-        WideReplaceAllPlan plan = PlanReplaceAll(request);
-        BusyTick(0);
-        if (lineBreakMode && plan.count && plan.last < text.size()) {
-            // The last replacement carried the character behind it: the caret ends behind that one.
-            // A character of two units goes whole.
-            const bool pair = text[plan.last] >= 0xD800 && text[plan.last] < 0xDC00 && plan.last + 1 < text.size() &&
-                              text[plan.last + 1] >= 0xDC00 && text[plan.last + 1] <= 0xDFFF;
-            const size_t units = pair ? 2 : 1;
-            plan.text.append(text, plan.last, units);
-            plan.last += units;
-        }
-        long newLength = static_cast<long>(text.size());
-        if (plan.count) {
-            newLength += static_cast<long>(plan.text.size()) - static_cast<long>(plan.last - plan.first);
-            const std::string replaced = TextFromWide(std::wstring(plan.text.begin(), plan.text.end()));
-            BusyTick(0);
-            copies.End();
-            ReplaceRangeText(static_cast<long>(plan.first), static_cast<long>(plan.last), replaced);
-        }
-        if (plan.stoppedAtFinalBreak) {
-            // Where the stepwise way looked for a character behind the final line break.
-            SendMessageA(EditorControl, EM_SETSEL, newLength, newLength + 1);
-        }
-        result.applied = true;
-        result.count = plan.count;
-        result.stoppedAtFinalBreak = plan.stoppedAtFinalBreak;
-    } catch (const std::bad_alloc&) {
-        // Without memory for the copies the stepwise way still can.
-        result = OneStepResult{};
-    }
-    return result;
+bool LearnWideRules(const std::u16string& text, const std::u16string& find, const std::u16string& replace,
+                    bool wholeWord, bool matchCase, WideMatchTable& table) {
+    // A word check next to half a character is not learnt: that text goes the stepwise way.
+    if (find.empty() || (wholeWord && (HasSurrogate(text) || HasSurrogate(replace)))) return false;
+    Probe probe;
+    if (!probe.window) return false;
+    const std::u16string units = LearnableUnits(text, find, replace);
+    if (!LearnFold(probe, units, find, matchCase ? FR_DOWN | FR_MATCHCASE : FR_DOWN, table)) return false;
+    return !wholeWord || LearnWords(probe, units, table);
 }
