@@ -21,30 +21,6 @@ using measure::Now;
 
 namespace {
 
-// A log-like text of `bytes` bytes: lines of 40 to 140 characters; with
-// `cjk`, every third word is Japanese and some lines carry accents and emoji;
-// with `accents`, some words carry accents of the code page (as UTF-8).
-std::string MakeText(size_t bytes, bool cjk, bool accents = false) {
-    static const char* latin[] = {"server", "request", "handled", "in", "ms", "user", "path", "status", "ok"};
-    static const char* accented[] = {"caf\xC3\xA9", "na\xC3\xAFve", "r\xC3\xA9sum\xC3\xA9", "\xC3\xBC" "ber"};
-    static const char* wide[] = {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "\xE3\x83\x86\xE3\x82\xAD\xE3\x82\xB9\xE3\x83\x88",
-                                 "caf\xC3\xA9", "na\xC3\xAFve", "\xF0\x9F\x98\x80"};
-    std::string text;
-    text.reserve(bytes + 200);
-    for (unsigned line = 0; text.size() < bytes; ++line) {
-        size_t start = text.size();
-        unsigned len = 40 + (line * 7919u) % 100;
-        for (unsigned w = 0; text.size() - start < len; ++w) {
-            if (w) text += ' ';
-            text += cjk && w % 3 == 2       ? wide[(line + w) % 5]
-                    : accents && w % 3 == 2 ? accented[(line + w) % 4]
-                                            : latin[(line * 3 + w) % 9];
-        }
-        text += "\r\n";
-    }
-    return text;
-}
-
 std::u16string WideOf(const std::string& utf8) { return Utf8ToUtf16(utf8); }
 
 struct WideFeed {
@@ -172,17 +148,17 @@ int main(int argc, char** argv) {
                 "save s", "bare out", "ratio", "vs ANSI l/s", "same");
     for (int mb : sizes) {
         const size_t bytes = static_cast<size_t>(mb) * 1024 * 1024;
-        std::string ansi = MakeText(bytes, false);
+        std::string ansi = measure::LogText(bytes, false);
         // The same characters as an ANSI file and as UTF-8: what the encoding alone costs.
-        std::string accentsUtf8 = MakeText(bytes, false, true);
+        std::string accentsUtf8 = measure::LogText(bytes, false, true);
         std::u16string accentsWide = WideOf(accentsUtf8);
         std::string accentsAnsi;
         for (char16_t u : accentsWide) accentsAnsi += static_cast<char>(u);   // Latin-1 letters: the same byte in 1252
-        std::string utf8 = MakeText(bytes, true);
+        std::string utf8 = measure::LogText(bytes, true);
         std::u16string wide = WideOf(utf8);
         std::string utf16 = EncodeText(utf8, TextEncoding::Utf16Le);
         // UTF-16 of the same size as the ANSI file: half the text.
-        std::string halfUtf8 = MakeText(bytes / 2, true);
+        std::string halfUtf8 = measure::LogText(bytes / 2, true);
         std::u16string halfWide = WideOf(halfUtf8);
         std::string halfUtf16 = EncodeText(halfUtf8, TextEncoding::Utf16Le);
         Figures a = Measure(folder + "ansi.txt", ansi, ansi, nullptr);
@@ -213,7 +189,7 @@ int main(int argc, char** argv) {
     // Typing at the end of a 5 MB UTF-8 document, against the bare control
     // holding the same text (UTF-16 streamed in), in alternating blocks.
     {
-        std::string utf8 = MakeText(5u * 1024 * 1024, true);
+        std::string utf8 = measure::LogText(5u * 1024 * 1024, true);
         std::u16string wide = WideOf(utf8);
         std::string path = folder + "typing.txt";
         measure::WriteWholeFile(path, utf8);

@@ -53,6 +53,30 @@ inline double TypeOne(HWND target, char c) {
     return Now() - start;
 }
 
+// A log-like text of `bytes` bytes: lines of 40 to 140 characters; with
+// `cjk`, every third word is Japanese and some lines carry accents and emoji;
+// with `accents`, some words carry accents of the code page (as UTF-8).
+inline std::string LogText(size_t bytes, bool cjk, bool accents = false) {
+    static const char* latin[] = {"server", "request", "handled", "in", "ms", "user", "path", "status", "ok"};
+    static const char* accented[] = {"caf\xC3\xA9", "na\xC3\xAFve", "r\xC3\xA9sum\xC3\xA9", "\xC3\xBC" "ber"};
+    static const char* wide[] = {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "\xE3\x83\x86\xE3\x82\xAD\xE3\x82\xB9\xE3\x83\x88",
+                                 "caf\xC3\xA9", "na\xC3\xAFve", "\xF0\x9F\x98\x80"};
+    std::string text;
+    text.reserve(bytes + 200);
+    for (unsigned line = 0; text.size() < bytes; ++line) {
+        size_t start = text.size();
+        unsigned len = 40 + (line * 7919u) % 100;
+        for (unsigned w = 0; text.size() - start < len; ++w) {
+            if (w) text += ' ';
+            text += cjk && w % 3 == 2       ? wide[(line + w) % 5]
+                    : accents && w % 3 == 2 ? accented[(line + w) % 4]
+                                            : latin[(line * 3 + w) % 9];
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
 inline double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];

@@ -10,6 +10,7 @@
 #include <functional>
 #include "control/history.h"
 #include "control/textcodec.h"
+#include "control/line_breaks.h"
 
 // Creates EditorControl over the main window's client area and configures it
 // from the current state (style, event mask, wrapping, tab stops, formats,
@@ -53,10 +54,20 @@ void SetDocumentEncoding(TextEncoding encoding);
 struct TextForm {
     TextEncoding encoding = TextEncoding::Ansi;
     bool utf8 = false;
+    LineBreaks lineBreaks;
 };
 TextForm CurrentTextForm();
 void StartTextForm(TextForm form);
-inline TextForm FormFor(TextEncoding encoding) { return {encoding, IsUnicodeEncoding(encoding)}; }
+inline TextForm FormFor(TextEncoding encoding, LineBreaks lineBreaks = {}) {
+    return {encoding, IsUnicodeEncoding(encoding), lineBreaks};
+}
+// The line breaks of the document's file, which a save writes (CR LF for a
+// new document; a load sets them from the file). Inside the control a break
+// is one CR whatever they are.
+LineBreaks DocumentLineBreaks();
+// A save from here on writes every break as `style`, and the file is no
+// longer mixed.
+void SetDocumentLineBreaks(LineBreakStyle style);
 // The form in which the commands see the text: UTF-8 in a Unicode document
 // (and in an ANSI one that took characters its code page lacks), bytes of the
 // system code page otherwise. Every function here that takes or gives text

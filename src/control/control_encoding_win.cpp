@@ -18,6 +18,7 @@
 namespace {
 TextEncoding Encoding = TextEncoding::Ansi;
 bool Utf8Text = false;
+LineBreaks Breaks;
 
 // {8CC497C0-A1DF-11CE-8098-00AA0047BE5D}, the text object model's document.
 const IID TextDocumentId = {0x8CC497C0, 0xA1DF, 0x11CE, {0x80, 0x98, 0x00, 0xAA, 0x00, 0x47, 0xBE, 0x5D}};
@@ -30,12 +31,17 @@ void SetDocumentEncoding(TextEncoding encoding) {
     Encoding = encoding;
 }
 
-TextForm CurrentTextForm() { return {Encoding, Utf8Text}; }
+TextForm CurrentTextForm() { return {Encoding, Utf8Text, Breaks}; }
 
 void StartTextForm(TextForm form) {
     Encoding = form.encoding;
     Utf8Text = form.utf8;
+    Breaks = form.lineBreaks;
 }
+
+LineBreaks DocumentLineBreaks() { return Breaks; }
+
+void SetDocumentLineBreaks(LineBreakStyle style) { Breaks = {style, false}; }
 
 bool TextIsUtf8() { return Utf8Text; }
 

@@ -11,6 +11,7 @@
 #include "base/path.h"
 #include "base/file_read.h"
 #include "control/control.h"
+#include "control/line_breaks.h"
 #include "control/control_memory.h"
 #include <new>
 #include <optional>
@@ -23,6 +24,7 @@ struct WriteJob {
     std::string target;
     BackupRecord record;   // all but the text
     std::string wide;      // the control's text as UTF-16 LE
+    LineBreakStyle breaks = LineBreakStyle::CrLf;   // the document's, as a save writes them
     bool written = false;
 };
 
@@ -60,6 +62,14 @@ DWORD WINAPI WriteOnHelper(LPVOID param) {
     std::string text, head;
     try {
         text = FileBytesOfWideText(job->wide, BackupTextEncoding(job->record));
+        LineBreakWriter writer;
+        writer.style = job->breaks;
+        writer.units = CodeUnitsOf(BackupTextEncoding(job->record));
+        std::string written;
+        if (WriteLineBreaks(writer, text, written)) {
+            EndLineBreaks(writer, written);
+            text.swap(written);
+        }
         head = BackupHead(job->record, text.size());
     } catch (const std::bad_alloc&) {
         return 0;
@@ -254,6 +264,7 @@ bool WriteBackupNow() {
         StreamWideTextOut(sink);
         if (sink.dwError != 0) throw std::bad_alloc();
         job->record = std::move(record);
+        job->breaks = DocumentLineBreaks().style;
         job->folder = KeptIn;
         job->target = OwnPath;
     } catch (const std::bad_alloc&) {
@@ -338,7 +349,12 @@ void OfferBackup(bool documentNamed) {
     }
     // A name this program cannot hold comes back untitled, with its text.
     PutBackupPathAsDocument(record.path);
-    TextForm form{record.encoding, record.textUtf8 || IsUnicodeEncoding(record.encoding)};
+    // The kept text has the document's line breaks, as its save would write them.
+    LineBreakCounter counter;
+    counter.units = CodeUnitsOf(BackupTextEncoding(record));
+    CountLineBreaks(counter, record.text);
+    TextForm form{record.encoding, record.textUtf8 || IsUnicodeEncoding(record.encoding),
+                  JudgeLineBreaks(LineBreaksSoFar(counter))};
     if (!OpenKeptText(record.text, BackupTextEncoding(record), form, record.caret)) {
         CloseHandle(best->file);   // kept for the next start
         return;

@@ -8,6 +8,7 @@
 #include "control/control_memory.h"
 #include "control/textcodec.h"
 #include "control/control.h"
+#include "control/line_breaks.h"
 
 // open and save (document_win.cpp)
 bool QuerySave(HWND owner);
@@ -42,6 +43,8 @@ bool ShowFileDialog(bool save);
 // The encoding chosen in the last Save As dialog confirmed (it starts at the
 // document's own).
 extern TextEncoding SaveAsEncoding;
+// The same for the line breaks.
+extern LineBreakStyle SaveAsLineBreaks;
 
 // Starts the program beside the settings file on `path` (Open in a new window).
 void StartSecondInstance(const std::wstring& path);

@@ -21,8 +21,22 @@ static EDITSTREAM DocumentStream;
 struct StreamFile {
     HANDLE file;
     bool failed;
+    LineBreakWriter breaks;   // a save writes every break as the document's
+    std::string block;        // what the file gets next: it is written in blocks
 };
 static StreamFile StreamTarget;
+// The control streams out a few KB at a time; each write of a file costs a
+// call into the system, so the file gets blocks of this size.
+constexpr size_t WriteBlock = 64 * 1024;
+
+static bool WriteWhole(const char* bytes, size_t size) {
+    DWORD written = 0;
+    if (!WriteFile(StreamTarget.file, bytes, static_cast<DWORD>(size), &written, nullptr) || written != size) {
+        StreamTarget.failed = true;
+        return false;
+    }
+    return true;
+}
 
 static DWORD CALLBACK ReadCallback(DWORD_PTR, LPBYTE buffer, LONG wanted, LONG* done) {
     DWORD got = 0;
@@ -39,12 +53,25 @@ static DWORD CALLBACK ReadCallback(DWORD_PTR, LPBYTE buffer, LONG wanted, LONG* 
     return BusyTick(handed) ? 1 : 0;
 }
 
+// Writes what the block holds; false when the write failed.
+static bool WriteBlockOut() {
+    bool written = StreamTarget.block.empty() || WriteWhole(StreamTarget.block.data(), StreamTarget.block.size());
+    StreamTarget.block.clear();
+    return written;
+}
+
 static DWORD CALLBACK WriteCallback(DWORD_PTR, LPBYTE buffer, LONG count, LONG* done) {
-    DWORD written = 0;
-    if (!WriteFile(StreamTarget.file, buffer, static_cast<DWORD>(count), &written, nullptr) ||
-        written != static_cast<DWORD>(count)) {
-        StreamTarget.failed = true;
-        *done = static_cast<LONG>(written);
+    const std::string_view bytes(reinterpret_cast<const char*>(buffer), static_cast<size_t>(count));
+    std::string& block = StreamTarget.block;
+    bool written = true;
+    if (!WriteLineBreaks(StreamTarget.breaks, bytes, block)) {
+        // CR LF: the bytes as they came; a large piece needs no block.
+        if (block.empty() && bytes.size() >= WriteBlock) written = WriteWhole(bytes.data(), bytes.size());
+        else block.append(bytes);
+    }
+    if (written && block.size() >= WriteBlock) written = WriteBlockOut();
+    if (!written) {
+        *done = 0;
         return static_cast<DWORD>(-1);
     }
     *done = count;
@@ -54,19 +81,24 @@ static DWORD CALLBACK WriteCallback(DWORD_PTR, LPBYTE buffer, LONG count, LONG* 
 }
 
 // What one quick read of a file tells: its text counted the way the control
-// will take it, and whether it is Unicode text.
+// will take it, whether it is Unicode text, and its line breaks.
 struct FileLook {
     TextShape shape;
+    LineBreakCounts breaks;
     bool counted = false;                         // a marked file's text is counted once it is decoded
     TextEncoding encoding = TextEncoding::Ansi;   // a marked file is a candidate until it decodes whole
     uint64_t size = 0;
 };
 
-// Reads the file once, and goes back to its start.
+// Reads the file once, and goes back to its start; the window is answered
+// between the blocks, and Escape stops the look (the caller asks
+// LoadCancelled). The line breaks are counted in the units of the encoding
+// the file will open in (bytes when it opens as ANSI after all).
 static FileLook LookAtFile(HANDLE file, bool countMarked) {
     FileLook look;
     ShapeCounter counter;
     counter.charsPerRow = ControlCharsPerRow();
+    LineBreakCounter breaks;
     Utf8Check utf8;
     std::string block(64 * 1024, '\0');
     DWORD got = 0;
@@ -76,14 +108,18 @@ static FileLook LookAtFile(HANDLE file, bool countMarked) {
         if (first) {
             look.encoding = MarkedEncoding(bytes);
             look.counted = countMarked || look.encoding == TextEncoding::Ansi;
+            breaks.units = countMarked ? CodeUnits::Bytes : CodeUnitsOf(look.encoding);
         }
         first = false;
         if (look.counted) CountShape(counter, bytes);
         if (look.encoding == TextEncoding::Ansi) CheckUtf8(utf8, bytes);
+        CountLineBreaks(breaks, bytes);
         look.size += got;
+        if (BusyTick(0)) break;
     }
     SetFilePointer(file, 0, nullptr, FILE_BEGIN);
     look.shape = ShapeSoFar(counter);
+    look.breaks = LineBreaksSoFar(breaks);
     if (look.size == 0) look.counted = true;
     if (look.encoding == TextEncoding::Ansi && Utf8Whole(utf8) && utf8.sawHigh) look.encoding = TextEncoding::Utf8;
     return look;
@@ -127,14 +163,22 @@ static LoadVerdict StreamDocument(EDITSTREAM& stream, const TextShape& shape) {
     return StreamIntoFreshControl(stream, shape);
 }
 
+// Nothing has changed yet while the file is looked at: Escape then stops the load.
+static bool LookCancelled(HANDLE file, bool countMarked, FileLook& look) {
+    CancellableLoad cancellable;
+    look = LookAtFile(file, countMarked);
+    return LoadCancelled();
+}
+
 LoadVerdict StreamFileIn(HANDLE file) {
-    FileLook look = LookAtFile(file, false);
+    FileLook look;
+    if (LookCancelled(file, false, look)) return LoadVerdict::Cancelled;
     const TextForm before = CurrentTextForm();
     std::string text;
     LoadVerdict verdict = LoadVerdict::GoOn;
     if (IsUnicodeEncoding(look.encoding) && ReadUnicodeFile(file, look, text)) {
         // The text goes in as the characters it holds, and is saved as it came.
-        StartTextForm(FormFor(look.encoding));
+        StartTextForm(FormFor(look.encoding, JudgeLineBreaks(look.breaks)));
         BusyTotal(text.size());   // what streams in is the decoded text
         TextFeed feed{text, 0};
         EDITSTREAM stream = FeedStream(feed);
@@ -142,9 +186,9 @@ LoadVerdict StreamFileIn(HANDLE file) {
     } else {
         // Anything else is ANSI: its bytes go in as they are.
         std::string().swap(text);
-        if (!look.counted) look = LookAtFile(file, true);
-        StartTextForm(FormFor(TextEncoding::Ansi));
-        StreamTarget = {file, false};
+        if (!look.counted && LookCancelled(file, true, look)) return LoadVerdict::Cancelled;
+        StartTextForm(FormFor(TextEncoding::Ansi, JudgeLineBreaks(look.breaks)));
+        StreamTarget = {file, false, {}, {}};
         DocumentStream.dwCookie = 0;
         DocumentStream.dwError = 0;
         DocumentStream.pfnCallback = ReadCallback;
@@ -167,11 +211,17 @@ void ShowLoadRefused(LoadVerdict verdict) {
 // false when any write failed.
 static bool StreamFileOut(HANDLE file) {
     BusyScope busy(BusyKind::Saving, static_cast<uint64_t>(TextLength()));
-    StreamTarget = {file, false};
+    StreamTarget = {file, false, {DocumentLineBreaks().style, CodeUnitsOf(DocumentEncoding())}, {}};
+    StreamTarget.block.reserve(2 * WriteBlock);
     DocumentStream.dwCookie = 0;
     DocumentStream.dwError = 0;
     DocumentStream.pfnCallback = WriteCallback;
     StreamTextOut(DocumentStream, DocumentEncoding());
+    if (!StreamTarget.failed && DocumentStream.dwError == 0) {
+        EndLineBreaks(StreamTarget.breaks, StreamTarget.block);
+        WriteBlockOut();
+    }
+    std::string().swap(StreamTarget.block);
     return !StreamTarget.failed && DocumentStream.dwError == 0;
 }
 
@@ -322,6 +372,8 @@ static LRESULT SaveDone() {
     RecentCaretPositions[0] = static_cast<int32_t>(start);
     SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
     DropBackup();
+    // The file now has one kind of line break.
+    SetDocumentLineBreaks(DocumentLineBreaks().style);
     return 0;
 }
 
@@ -494,11 +546,13 @@ LRESULT CmdSaveAs() {
         std::memcpy(before, CurrentFilePath, sizeof before);
         OpenFileParams.Flags = 0x80866;
         SaveAsEncoding = DocumentEncoding();
+        SaveAsLineBreaks = DocumentLineBreaks().style;
         if (!ShowFileDialog(true)) {
             std::memcpy(CurrentFilePath, before, sizeof before);
             return 1;
         }
         SetDocumentEncoding(SaveAsEncoding);
+        if (SaveAsLineBreaks != DocumentLineBreaks().style) SetDocumentLineBreaks(SaveAsLineBreaks);
         NamingStep();
         if (CurrentFilePath[0] != '\0') return SaveToCurrentPath();
     }

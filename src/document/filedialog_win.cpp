@@ -1,5 +1,6 @@
 // The Folder box and the "Open in a new window" check box that every file
-// dialog carries below its own controls, and the Encoding box of Save As.
+// dialog carries below its own controls, and the Encoding and Line breaks
+// boxes of Save As.
 #include "document/document.h"
 #include "base/state.h"
 #include "settings/settings.h"
@@ -15,25 +16,36 @@
 constexpr int FILE_NAME_FIELD = 1152;   // edt1 of the dialog that owns the template
 
 TextEncoding SaveAsEncoding = TextEncoding::Ansi;
+LineBreakStyle SaveAsLineBreaks = LineBreakStyle::CrLf;
 
 namespace {
 constexpr TextEncoding EncodingChoices[] = {TextEncoding::Ansi, TextEncoding::Utf8, TextEncoding::Utf8Bom,
                                             TextEncoding::Utf16Le, TextEncoding::Utf16Be};
+struct LineBreakChoice { LineBreakStyle style; const char* name; };
+constexpr LineBreakChoice LineBreakChoices[] = {{LineBreakStyle::CrLf, "CR LF (Windows)"},
+                                                {LineBreakStyle::Lf, "LF (Unix)"},
+                                                {LineBreakStyle::Cr, "CR (Macintosh)"}};
 
 // Only Save As writes a file: the other dialogs show no Encoding box.
 bool IsSaveDialog() { return (OpenFileParams.Flags & OFN_OVERWRITEPROMPT) != 0; }
 
 void FillEncodingBox(HWND dlg) {
     HWND box = GetDlgItem(dlg, IDC_ENCODING);
+    HWND breaks = GetDlgItem(dlg, IDC_LINEBREAKS);
     if (!IsSaveDialog()) {
-        ShowWindow(box, SW_HIDE);
-        ShowWindow(GetDlgItem(dlg, IDC_ENCODINGLABEL), SW_HIDE);
+        for (int id : {IDC_ENCODING, IDC_ENCODINGLABEL, IDC_LINEBREAKS, IDC_LINEBREAKSLABEL})
+            ShowWindow(GetDlgItem(dlg, id), SW_HIDE);
         return;
     }
     SaveAsEncoding = DocumentEncoding();
     for (TextEncoding e : EncodingChoices) {
         LRESULT at = SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(EncodingName(e)));
         if (e == SaveAsEncoding) SendMessageA(box, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+    }
+    SaveAsLineBreaks = DocumentLineBreaks().style;
+    for (const LineBreakChoice& c : LineBreakChoices) {
+        LRESULT at = SendMessageA(breaks, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(c.name));
+        if (c.style == SaveAsLineBreaks) SendMessageA(breaks, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
     }
 }
 
@@ -42,6 +54,9 @@ void TakeEncoding(HWND dlg) {
     LRESULT item = SendDlgItemMessageA(dlg, IDC_ENCODING, CB_GETCURSEL, 0, 0);
     if (item >= 0 && item < static_cast<LRESULT>(std::size(EncodingChoices)))
         SaveAsEncoding = EncodingChoices[item];
+    item = SendDlgItemMessageA(dlg, IDC_LINEBREAKS, CB_GETCURSEL, 0, 0);
+    if (item >= 0 && item < static_cast<LRESULT>(std::size(LineBreakChoices)))
+        SaveAsLineBreaks = LineBreakChoices[item].style;
 }
 }  // namespace
 

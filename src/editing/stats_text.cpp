@@ -19,12 +19,14 @@ TextCounts CountText(std::string_view text, bool utf8) {
     return counts;
 }
 
-std::string StatisticsText(long lines, const TextCounts& counts, long selectionLength, const char* encoding) {
+std::string StatisticsText(long lines, const TextCounts& counts, long selectionLength, const char* encoding,
+                           std::string_view lineBreaks) {
     char text[240];
     std::snprintf(text, sizeof text,
                   "Lines: %ld\nWords: %ld\nCharacters: %ld\nCharacters and spaces: %ld\nSelection length: %ld",
                   lines, counts.words, counts.total - counts.blanks, counts.total, selectionLength);
     std::string report = text;
     if (encoding) report.append("\nEncoding: ").append(encoding);
+    if (!lineBreaks.empty()) report.append("\nLine breaks: ").append(lineBreaks);
     return report;
 }

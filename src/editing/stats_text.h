@@ -16,6 +16,8 @@ struct TextCounts {
 TextCounts CountText(std::string_view text, bool utf8 = false);
 
 // The statistics report; characters are the bytes that are not blanks.
-// A Unicode document's report ends with the line "Encoding: " and its name.
+// A Unicode document's report ends with the line "Encoding: " and its name;
+// a document whose file's line breaks are not plain CR LF, with the line
+// "Line breaks: " and what they are (after the encoding).
 std::string StatisticsText(long lines, const TextCounts& counts, long selectionLength,
-                           const char* encoding = nullptr);
+                           const char* encoding = nullptr, std::string_view lineBreaks = {});

@@ -60,10 +60,11 @@ static LRESULT ReportStatistics(const TextCounts& counts) {
     from = std::min(from, textLength);
     to = std::min(to, textLength);
     long lines = static_cast<long>(SendMessageA(EditorControl, EM_GETLINECOUNT, 0, 0));
-    // An ANSI document's report is as it always was.
+    // An ANSI document with CR LF line breaks has the report it always had.
     const TextEncoding encoding = DocumentEncoding();
     std::string text = StatisticsText(lines, counts, static_cast<long>(to - from),
-                                      IsUnicodeEncoding(encoding) ? EncodingName(encoding) : nullptr);
+                                      IsUnicodeEncoding(encoding) ? EncodingName(encoding) : nullptr,
+                                      LineBreaksShown(DocumentLineBreaks()));
     std::snprintf(ScratchA, sizeof ScratchA, "%s", text.c_str());
     SetWaitCursor(false);
     ShowMessage(ScratchA, MB_ICONINFORMATION | MB_OK);

@@ -78,6 +78,8 @@
 #define IDC_NEWWINDOW        1021
 #define IDC_ENCODING         1022
 #define IDC_ENCODINGLABEL    1023
+#define IDC_LINEBREAKS       1024
+#define IDC_LINEBREAKSLABEL  1025
 
 // Go To dialog (131)
 #define IDC_GOTOLINE         1024

@@ -2,12 +2,13 @@
 # Files whose line breaks are CR CR LF (as a text-mode stream writes "\r\n"),
 # runs of CRs before an LF and lone CRs, with real keys: every line break of
 # the file is a line the arrow keys reach, after opening from the command line,
-# from a recent-file item and after a reload, and a save writes CR LF for each.
+# from a recent-file item and after a reload, and a save writes each as the
+# kind the file has most of (CR LF on a tie).
 source "$(dirname "$0")/driver.sh"
 bb_init linebreaks
 hex() { printf "$1" | od -An -v -tx1 | tr -d ' \n'; }
 
-# 1. From the command line: "one", "", "two", "", "", "three", "four".
+# 1. From the command line: "one", "", "two", "", "", "three", "four"; more lone CRs than pairs.
 printf 'one\r\r\ntwo\r\r\r\nthree\rfour' > "$(bb_path a.txt)"
 bb_start "$(bb_winpath a.txt)"
 bb_keys ctrl+Home Down
@@ -20,11 +21,11 @@ bb_keys ctrl+End
 bb_type "D"
 bb_shot opened
 bb_keys ctrl+s
-bb_expect_bytes "$(bb_path a.txt)" "$(hex 'one\r\nA\r\ntwoB\r\n\r\nC\r\nthree\r\nfourD')"
+bb_expect_bytes "$(bb_path a.txt)" "$(hex 'one\rA\rtwoB\r\rC\rthree\rfourD')"
 bb_keys Escape
 bb_wait_exit
 
-# 2. Through the File menu's recent item "&1 b.txt".
+# 2. Through the File menu's recent item "&1 b.txt"; as many pairs as lone CRs.
 printf 'first\r\r\nsecond\r\r\n' > "$(bb_path b.txt)"
 printf 'other' > "$(bb_path c.txt)"
 bb_start "$(bb_winpath b.txt)"
@@ -43,7 +44,8 @@ bb_shot recent
 bb_keys ctrl+s
 bb_expect_bytes "$(bb_path b.txt)" "$(hex 'first\r\nx\r\nsecond\r\n\r\ny')"
 
-# 3. Changed by another program while the editor is away; Yes reloads it.
+# 3. Changed by another program while the editor is away; Yes reloads it, and
+#    its breaks are counted again (more lone CRs than pairs now).
 bb_leave
 printf 'new\r\r\r\nlines\r\r\n' > "$(bb_path b.txt)"
 touch -d '+10 seconds' "$(bb_path b.txt)"
@@ -58,7 +60,7 @@ bb_keys ctrl+End
 bb_type "w"
 bb_shot reloaded
 bb_keys ctrl+s
-bb_expect_bytes "$(bb_path b.txt)" "$(hex 'new\r\n\r\nz\r\nlines\r\n\r\nw')"
+bb_expect_bytes "$(bb_path b.txt)" "$(hex 'new\r\rz\rlines\r\rw')"
 bb_keys Escape
 bb_wait_exit
 bb_finish

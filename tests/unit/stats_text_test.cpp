@@ -34,3 +34,13 @@ TEST(StatsText, Message) {
               "Lines: 2147483647\nWords: 123456789\nCharacters: 1000000000\n"
               "Characters and spaces: 2000000000\nSelection length: 1999999999");
 }
+
+// The encoding line, then the line breaks line, each only where there is one.
+TEST(StatsText, EncodingAndLineBreaksCloseTheReport) {
+    const std::string base = "Lines: 2\nWords: 1\nCharacters: 2\nCharacters and spaces: 2\nSelection length: 0";
+    EXPECT_EQ(StatisticsText(2, CountText("ab"), 0, nullptr, ""), base);
+    EXPECT_EQ(StatisticsText(2, CountText("ab"), 0, nullptr, "LF"), base + "\nLine breaks: LF");
+    EXPECT_EQ(StatisticsText(2, CountText("ab"), 0, "UTF-8", ""), base + "\nEncoding: UTF-8");
+    EXPECT_EQ(StatisticsText(2, CountText("ab"), 0, "UTF-16 LE", "CR LF (mixed)"),
+              base + "\nEncoding: UTF-16 LE\nLine breaks: CR LF (mixed)");
+}

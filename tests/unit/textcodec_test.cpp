@@ -1,4 +1,5 @@
 #include "control/textcodec.h"
+#include "utf16_bytes.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -11,23 +12,6 @@ struct FileCase {
     TextEncoding expected;
     std::string text;   // the UTF-8 text a Unicode file holds
 };
-
-std::string Le(std::u16string_view units) {
-    std::string out;
-    for (char16_t u : units) {
-        out += static_cast<char>(u & 0xFF);
-        out += static_cast<char>(u >> 8);
-    }
-    return out;
-}
-std::string Be(std::u16string_view units) {
-    std::string out;
-    for (char16_t u : units) {
-        out += static_cast<char>(u >> 8);
-        out += static_cast<char>(u & 0xFF);
-    }
-    return out;
-}
 
 const std::string Cafe = "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";   // café 日本語
 const std::string Emoji = "\xF0\x9F\x98\x80";                                  // U+1F600

@@ -87,7 +87,8 @@ TEST_F(Activation, OutsideChangeAsksOnceAndYesReloadsClean) {
 }
 
 // A reload reads the file as a load does: CR CR LF and the other runs of line
-// breaks, at every offset of the 4 KB chunk edges, stay line breaks.
+// breaks, at every offset of the 4 KB chunk edges, stay line breaks, and the
+// save writes the kind the new file has most of (lone CRs here).
 TEST_F(Activation, ReloadKeepsEveryLineBreak) {
     LineBreakFixture f = LineBreaksAtChunkEdges(4096);
     Leave();
@@ -97,29 +98,29 @@ TEST_F(Activation, ReloadKeepsEveryLineBreak) {
     EXPECT_EQ(QuestionsSeen(), 1);
     std::vector<std::string> lines = f.lines;
     lines.insert(lines.end(), {"", "one", "", "", "two"});
-    std::string expected, saved;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        expected += (i ? "\r" : "") + lines[i];
-        saved += (i ? "\r\n" : "") + lines[i];
-    }
+    std::string expected;
+    for (size_t i = 0; i < lines.size(); ++i) expected += (i ? "\r" : "") + lines[i];
+    const std::string saved = expected;
     EXPECT_TRUE(EditorText() == expected);
+    EXPECT_TRUE(DocumentLineBreaks() == (LineBreaks{LineBreakStyle::Cr, true}));
     EXPECT_FALSE(EditorModified());
     ASSERT_EQ(SendMessageA(MainWindow, WM_COMMAND, IDM_SAVE, 0), 0);
     EXPECT_TRUE(ReadFileBytes(doc) == saved);
 }
 
 // A reload of a Unicode file takes its encoding again, and keeps every line
-// break at every chunk edge; a save writes the encoding it came in.
+// break at every chunk edge; a save writes the encoding it came in, and the
+// kind of line break the file has most of (lone CRs here).
 TEST_F(Activation, ReloadOfAUnicodeFileKeepsItsEncodingAndEveryLineBreak) {
     LineBreakFixture f = LineBreaksAtChunkEdges(4096);
     std::string expected, saved;
     for (size_t i = 0; i < f.lines.size(); ++i) {
         expected += (i ? "\r" : "") + f.lines[i];
-        saved += (i ? "\r\n" : "") + f.lines[i];
+        saved += (i ? "\r" : "") + f.lines[i];
     }
     const std::string tail = "\r\r\n\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80";   // é日😀
     expected += "\r\r\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80";
-    saved += "\r\n\r\n\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80";
+    saved += "\r\r\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80";
     const TextEncoding encodings[] = {TextEncoding::Utf8, TextEncoding::Utf8Bom, TextEncoding::Utf16Le,
                                       TextEncoding::Utf16Be};
     int shift = 10;
@@ -132,6 +133,7 @@ TEST_F(Activation, ReloadOfAUnicodeFileKeepsItsEncodingAndEveryLineBreak) {
         Return();
         EXPECT_EQ(QuestionsSeen(), 1);
         EXPECT_EQ(static_cast<int>(DocumentEncoding()), static_cast<int>(e));
+        EXPECT_TRUE(DocumentLineBreaks() == (LineBreaks{LineBreakStyle::Cr, true}));
         EXPECT_TRUE(WholeText() == expected);
         EXPECT_FALSE(EditorModified());
         ASSERT_EQ(SendMessageA(MainWindow, WM_COMMAND, IDM_SAVE, 0), 0);

@@ -172,6 +172,12 @@ TEST(Backup, HoldsTheBytesSaveWritesInTheDocumentsEncoding) {
         {"le.txt", std::string("\xFF\xFE" "a\0\r\0\n\0b\0", 10)},
         {"bom.txt", "\xEF\xBB\xBF" "\xC3\xA9t\xC3\xA9\r\nb"},
         {"utf8.txt", "\xC3\xA9t\xC3\xA9\r\nb"},
+        // Files keep their own line breaks, and so do their backups.
+        {"lf.txt", "one\ntwo\nthree\n"},
+        {"cr.txt", "one\rtwo\rthree"},
+        {"utf8lf.txt", "\xC3\xA9t\xC3\xA9\nb\n"},
+        {"lelf.txt", std::string("\xFF\xFE" "a\0\n\0b\0\n\0", 10)},
+        {"belf.txt", std::string("\xFE\xFF" "\0a\0\n\0b\0\n", 10)},
     };
     for (const Case& c : cases) {
         EditorSession s;
@@ -254,6 +260,22 @@ TEST(Backup, EndedWritersBackupIsOfferedAndYesGivesItBack) {
     EXPECT_EQ(Command(IDM_SAVE), 0);
     EXPECT_EQ(ReadFileBytes(file), r.text);
     EXPECT_FALSE(FileExists(OwnBackupPath()));
+    s.Stop();
+}
+
+// A backup of an LF file comes back as an LF document: Save writes LF.
+TEST(Backup, LineBreaksOfTheKeptTextStayTheFiles) {
+    EditorSession s;
+    OtherProcess ended(false);
+    std::string file = s.Path("lf.txt");
+    WriteFileBytes(file, "one\ntwo\n");
+    BackupRecord r = RecordBy(ended.writer, file, "one\ntwo\nthree typed\n");
+    PutBackup(s, r);
+    ASSERT_NE(StartAnswering(s, IDYES), "");
+    EXPECT_EQ(EditorText(), "one\rtwo\rthree typed\r");
+    EXPECT_EQ(DocumentLineBreaks().style, LineBreakStyle::Lf);
+    EXPECT_EQ(Command(IDM_SAVE), 0);
+    EXPECT_EQ(ReadFileBytes(file), "one\ntwo\nthree typed\n");
     s.Stop();
 }
 

@@ -60,18 +60,19 @@ long LineCount() { return static_cast<long>(SendMessageA(EditorControl, EM_GETLI
 
 // Every line break of a file is one line of the document, however the file
 // writes it: a CR that is not part of a CR LF pair is a line break of its own
-// (a text-mode stream writes "\r\n" as CR CR LF), and a save writes CR LF.
+// (a text-mode stream writes "\r\n" as CR CR LF), and a save writes every
+// break as the kind the file has most of (CR LF on a tie).
 TEST(Document, EveryKindOfLineBreakIsALineAfterALoadAndASave) {
-    struct Case { std::string file, lines; };   // lines: the document's text, breaks as single CR
+    struct Case { std::string file, lines, savedBreak; };   // lines: the document's text, breaks as single CR
     const std::vector<Case> cases = {
-        {"one\r\r\ntwo\r\r\nthree", "one\r\rtwo\r\rthree"},
-        {"a\r\r\r\nb\r\r\r\r\nc", "a\r\r\rb\r\r\r\rc"},
-        {"\r\r\nfirst line empty", "\r\rfirst line empty"},
-        {"ends in CR CR LF\r\r\n", "ends in CR CR LF\r\r"},
-        {"a\r\n\r\r\nb\r\r\n\r\nc", "a\r\r\rb\r\r\rc"},
-        {"lone\rCR\r", "lone\rCR\r"},
-        {"lone\nLF\n\rLF CR", "lone\rLF\r\rLF CR"},
-        {"a\r\rb", "a\r\rb"},
+        {"one\r\r\ntwo\r\r\nthree", "one\r\rtwo\r\rthree", "\r\n"},
+        {"a\r\r\r\nb\r\r\r\r\nc", "a\r\r\rb\r\r\r\rc", "\r"},
+        {"\r\r\nfirst line empty", "\r\rfirst line empty", "\r\n"},
+        {"ends in CR CR LF\r\r\n", "ends in CR CR LF\r\r", "\r\n"},
+        {"a\r\n\r\r\nb\r\r\n\r\nc", "a\r\r\rb\r\r\rc", "\r\n"},
+        {"lone\rCR\r", "lone\rCR\r", "\r"},
+        {"lone\nLF\n\rLF CR", "lone\rLF\r\rLF CR", "\n"},
+        {"a\r\rb", "a\r\rb", "\r"},
     };
     EditorSession session;
     ASSERT_TRUE(session.Start());
@@ -85,14 +86,15 @@ TEST(Document, EveryKindOfLineBreakIsALineAfterALoadAndASave) {
         EXPECT_FALSE(EditorModified());
         ASSERT_EQ(Command(IDM_SAVE), 0);
         std::string saved;
-        for (char ch : c.lines) saved += ch == '\r' ? std::string("\r\n") : std::string(1, ch);
+        for (char ch : c.lines) saved += ch == '\r' ? c.savedBreak : std::string(1, ch);
         EXPECT_EQ(ReadFileBytes(path), saved) << testing::PrintToString(c.file);
     }
     EXPECT_TRUE(DialogsSeen().empty());
 }
 
 // The control reads 4 KB at a time: runs of CRs before an LF, lone CRs and
-// LF CR at every offset of those edges keep every line break.
+// LF CR at every offset of those edges keep every line break. The fixture has
+// more lone CRs than pairs and LFs: its document is "CR (mixed)".
 TEST(Document, LineBreakRunsAtChunkEdgesSurviveALoadAndASave) {
     EditorSession session;
     LineBreakFixture f = LineBreaksAtChunkEdges(4096);
@@ -100,6 +102,11 @@ TEST(Document, LineBreakRunsAtChunkEdgesSurviveALoadAndASave) {
     WriteFileBytes(path, f.text);
     ASSERT_TRUE(session.Start(path));
     EXPECT_TRUE(EditorText() == Joined(f.lines, "\r"));
+    EXPECT_TRUE(DocumentLineBreaks() == (LineBreaks{LineBreakStyle::Cr, true}));
+    ASSERT_EQ(Command(IDM_SAVE), 0);
+    EXPECT_TRUE(ReadFileBytes(path) == Joined(f.lines, "\r"));
+    // Written as CR LF, every break is one pair.
+    SetDocumentLineBreaks(LineBreakStyle::CrLf);
     ASSERT_EQ(Command(IDM_SAVE), 0);
     EXPECT_TRUE(ReadFileBytes(path) == Joined(f.lines, "\r\n"));
 }

@@ -214,7 +214,8 @@ TEST(Recent, ItemKeepsEveryLineBreakOfTheFile) {
     ASSERT_EQ(std::string(CurrentFilePath), a);
     EXPECT_EQ(EditorText(), "one\r\rtwo\r\r\rthree\r\r");
     EXPECT_EQ(Command(IDM_SAVE), 0);
-    EXPECT_EQ(ReadFileBytes(a), "one\r\n\r\ntwo\r\n\r\n\r\nthree\r\n\r\n");
+    // More lone CRs than pairs: the save writes a lone CR for every break.
+    EXPECT_EQ(ReadFileBytes(a), "one\r\rtwo\r\r\rthree\r\r");
 }
 
 TEST(Recent, ListAndCaretsComeBackInTheNextRun) {
@@ -478,7 +479,7 @@ TEST(FileDialog, NewWindowInSaveAsWithoutTheProgramClosesAsCancelledAndWritesNot
 TEST(FileDialog, PanelControlsInTheirOrderAndPlaces) {
     EditorSession session;
     ASSERT_TRUE(session.Start());
-    // x, y, w, h; the Encoding box and its label belong to Save As and are hidden in Open
+    // x, y, w, h; the Encoding and Line breaks boxes and their labels belong to Save As and are hidden in Open
     struct Expected { int id; const char* cls; const char* text; DWORD styles; RECT units; bool saveOnly; };
     const Expected controls[] = {
         {IDC_FOLDER, "ComboBox", "", CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP, {35, 4, 185, 130}, false},
@@ -486,6 +487,8 @@ TEST(FileDialog, PanelControlsInTheirOrderAndPlaces) {
         {IDC_NEWWINDOW, "Button", "&Open in a new window", BS_AUTOCHECKBOX | WS_TABSTOP, {6, 21, 99, 10}, false},
         {IDC_ENCODINGLABEL, "Static", "&Encoding:", SS_LEFT | WS_GROUP, {6, 37, 34, 8}, true},
         {IDC_ENCODING, "ComboBox", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, {42, 35, 100, 80}, true},
+        {IDC_LINEBREAKSLABEL, "Static", "&Line breaks:", SS_LEFT | WS_GROUP, {6, 53, 44, 8}, true},
+        {IDC_LINEBREAKS, "ComboBox", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, {52, 51, 100, 60}, true},
     };
     bool seen = false;
     Respond([&](HWND d) -> bool {
@@ -506,7 +509,7 @@ TEST(FileDialog, PanelControlsInTheirOrderAndPlaces) {
             EXPECT_EQ(static_cast<short>(GetDlgCtrlID(child)), e.id);
             EXPECT_EQ(WindowText(child), e.text);
             // (a combo box hands its scroll bar style to its list)
-            const bool combo = e.id == IDC_FOLDER || e.id == IDC_ENCODING;
+            const bool combo = e.id == IDC_FOLDER || e.id == IDC_ENCODING || e.id == IDC_LINEBREAKS;
             DWORD want = (combo ? e.styles & ~WS_VSCROLL : e.styles) | WS_CHILD;
             EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(child, GWL_STYLE)) & want, want);
             EXPECT_EQ(IsWindowVisible(child) != FALSE, !e.saveOnly);
