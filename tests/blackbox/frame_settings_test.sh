@@ -8,6 +8,17 @@ source "$(dirname "$0")/driver.sh"
 bb_field() { od -An -v -tx1 -j "$2" -N "$3" "$1" | tr -d ' \n'; }
 question_shown() { bb_dialogs | grep -qF "Do you wish to save changes?"; }
 
+# Escape ends the program: the settings error comes at exit, the program
+# still ends, and tolva.cfg keeps its bytes.
+exit_past_settings_error() {
+  bb_keys Escape
+  bb_wait_dialog 10 "Error while saving configuration."
+  bb_keys Return
+  bb_wait_exit
+  bb_expect_bytes "$(bb_path tolva.cfg)" "$(bb_text_hex junk)"
+  bb_finish
+}
+
 # ---- a settings file that cannot be written ---------------------------------------------
 bb_init frame-readonly
 printf 'abc' > "$(bb_path doc.txt)"
@@ -22,13 +33,7 @@ bb_dialogs | grep -qF "Tolvane Edit|Error while saving configuration. Most likel
   bb_fail "no error after the Font command: $(bb_dialogs)"
 bb_keys Return
 sleep 0.3
-bb_keys Escape                      # exit: the error again, and the program still ends
-sleep 0.5
-bb_dialogs | grep -qF "Error while saving configuration." || bb_fail "no error at exit: $(bb_dialogs)"
-bb_keys Return
-bb_wait_exit
-bb_expect_bytes "$(bb_path tolva.cfg)" "$(bb_text_hex junk)"
-bb_finish
+exit_past_settings_error           # the error again, and the program still ends
 
 # ---- started minimised from another folder, the program in a folder with a blank ------------
 bb_init "frame start"
@@ -99,13 +104,7 @@ bb_expect_no_dialog "still shown"
 bb_type "Z"
 bb_keys ctrl+s
 bb_expect_bytes "$(bb_path b.txt)" "$(bb_text_hex Zdef)"
-bb_keys Escape
-sleep 0.5
-bb_dialogs | grep -qF "Error while saving configuration." || bb_fail "no error at exit: $(bb_dialogs)"
-bb_keys Return
-bb_wait_exit
-bb_expect_bytes "$(bb_path tolva.cfg)" "$(bb_text_hex junk)"
-bb_finish
+exit_past_settings_error
 
 # ---- a settings file with more after its caret positions --------------------------------
 # (a later version may append fields): the macro, the recent file and its caret

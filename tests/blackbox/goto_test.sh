@@ -17,13 +17,7 @@ goto_open() {
   done
   bb_fail "no Go To dialog (dialogs: $(bb_dialogs))"
 }
-goto_closed() {
-  for _ in $(seq 20); do
-    [ -z "$(bb_dialogs)" ] && return 0
-    sleep 0.25
-  done
-  bb_fail "a dialog stayed open: $(bb_dialogs)"
-}
+goto_closed() { bb_expect_no_dialog "a dialog stayed open"; }
 # The saved file, once it holds the expected lines (at most 5 s).
 expect_saved() {
   local want; want=$(printf "$1" | hex)
