@@ -176,6 +176,21 @@ void AnswerNext(int buttonId) {
     });
 }
 
+bool ChangedWhileAway(const std::wstring& path, const std::string& bytes, int answer) {
+    SendMessageA(MainWindow, WM_ACTIVATEAPP, FALSE, 0);
+    Pump();
+    WriteFileBytes(path, bytes);
+    if (!ShiftWriteTime(path, 10)) return false;
+    AnswerNext(answer);
+    SendMessageA(MainWindow, WM_ACTIVATEAPP, TRUE, 0);
+    Pump();
+    return true;
+}
+
+bool ChangedWhileAway(const std::string& path, const std::string& bytes, int answer) {
+    return ChangedWhileAway(WideOf(path), bytes, answer);
+}
+
 const std::vector<DialogSeen>& DialogsSeen() { return seen; }
 void ClearDialogs() { seen.clear(); }
 size_t PendingResponses() { return actions.size(); }

@@ -116,6 +116,12 @@ void Respond(DialogAction action);
 // Convenience: the next message box is answered with this button (IDYES, IDNO,
 // IDCANCEL, IDOK); the action also fits any other dialog with that button.
 void AnswerNext(int buttonId);
+
+// Another program takes the activation while `path` is rewritten with `bytes`
+// (its write time moved on visibly), and gives it back with `answer` for the
+// reload question; false when the write time could not be moved.
+bool ChangedWhileAway(const std::wstring& path, const std::string& bytes, int answer);
+bool ChangedWhileAway(const std::string& path, const std::string& bytes, int answer);
 // Dialogs seen since the last ClearDialogs (in the order they appeared).
 const std::vector<DialogSeen>& DialogsSeen();
 void ClearDialogs();

@@ -288,13 +288,7 @@ TEST(LineBreaks, ReloadAndRecentItemsDetectTheBreaksAgain) {
     WriteFileBytes(other, "x\r\n");
     ASSERT_TRUE(session.Start("\"" + doc + "\""));
     EXPECT_EQ(DocumentLineBreaks().style, LineBreakStyle::CrLf);
-    SendMessageA(MainWindow, WM_ACTIVATEAPP, FALSE, 0);
-    Pump();
-    WriteFileBytes(doc, "second\nversion\n");
-    ASSERT_TRUE(ShiftWriteTime(doc, 10));
-    AnswerNext(IDYES);
-    SendMessageA(MainWindow, WM_ACTIVATEAPP, TRUE, 0);
-    Pump();
+    ASSERT_TRUE(ChangedWhileAway(doc, "second\nversion\n", IDYES));
     EXPECT_EQ(EditorText(), "second\rversion\r");
     EXPECT_EQ(DocumentLineBreaks().style, LineBreakStyle::Lf);
     SetSelection(6, 6);

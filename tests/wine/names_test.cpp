@@ -300,13 +300,7 @@ TEST(WideNames, OutsideChangeOfAWideNameIsSeenAndReloaded) {
     std::wstring path = W(s.Folder()) + W("変更.txt");
     WriteFileBytes(path, "first");
     ASSERT_TRUE(s.StartWide(ProgramLine(s) + L" " + path));
-    SendMessageA(MainWindow, WM_ACTIVATEAPP, FALSE, 0);
-    Pump();
-    WriteFileBytes(path, "changed outside");
-    ASSERT_TRUE(ShiftWriteTime(path, 10));
-    AnswerNext(IDYES);
-    SendMessageA(MainWindow, WM_ACTIVATEAPP, TRUE, 0);
-    Pump();
+    ASSERT_TRUE(ChangedWhileAway(path, "changed outside", IDYES));
     ASSERT_EQ(DialogsSeen().size(), 1u);
     EXPECT_EQ(DialogsSeen()[0].text, "File was modified with another program. Do you wish to reload it?");
     EXPECT_EQ(EditorText(), "changed outside");
