@@ -38,7 +38,7 @@ pool_run_item() {
       # Debian system has, or Wine gives no such name to the file system.
       case $suite in
         Dbcs*) locale_env="LC_ALL=ja_JP.UTF-8" ;;
-        WideNames|DroppedFiles) locale_env="LC_ALL=C.UTF-8" ;;
+        WideNames|DroppedFiles|PrintWideNames) locale_env="LC_ALL=C.UTF-8" ;;
       esac
       timeout 600 env $locale_env wine "$ROOT/build/win/wine_tests.exe" --gtest_filter="$suite.*" > "$file.log" 2>&1
       rc=$? ;;

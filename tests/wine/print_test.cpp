@@ -2,6 +2,7 @@
 // printer queue (CUPS with its PDF back end), and the printed pages read back
 // with poppler's pdftotext.
 #include "harness.h"
+#include "base/path.h"
 #include "base/state.h"
 #include "res/resource.h"
 #include "document/print.h"
@@ -31,45 +32,48 @@ std::string PdfFolder() {
     return home + "\\PDF";
 }
 
-std::set<std::string> PdfsNow() {
-    std::set<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE h = FindFirstFileA((PdfFolder() + "\\*.pdf").c_str(), &found);
+// The jobs in the queue's folder, by their wide names: a job named after a
+// document outside the code page has no ANSI name.
+std::set<std::wstring> PdfsNow() {
+    std::set<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    HANDLE h = FindFirstFileW((WidePath(PdfFolder()) + L"\\*.pdf").c_str(), &found);
     if (h == INVALID_HANDLE_VALUE) return names;
-    do names.insert(found.cFileName); while (FindNextFileA(h, &found));
+    do names.insert(found.cFileName); while (FindNextFileW(h, &found));
     FindClose(h);
     return names;
 }
 
-DWORD FileSize(const std::string& path) {
+DWORD FileSize(const std::wstring& path) {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
     return data.nFileSizeLow;
 }
 
 // The queue names a job after its document; the test folder's name (unique to the
 // run) tells our jobs from those of anyone else printing at the same time.
-std::string JobNameMark() {
-    std::string folder = CurrentFilePath;
-    folder = folder.substr(0, folder.rfind('\\'));
-    return folder.substr(folder.rfind('\\') + 1) + "_";
+std::wstring JobNameMark(const EditorSession& s) {
+    std::string folder = s.Folder().substr(0, s.Folder().size() - 1);
+    return WidePath(folder.substr(folder.rfind('\\') + 1) + "_");
 }
 
 // Waits for a PDF of ours that was not there before and whose size has settled;
-// moves it to a plain name under /tmp and returns that Unix path ("" when none came).
-std::string WaitForNewPdf(const std::set<std::string>& before, int timeoutMs = 30000) {
-    std::string mark = JobNameMark();
+// moves it to a plain name under /tmp and returns that Unix path ("" when none
+// came).
+std::string WaitForNewPdf(const EditorSession& s, const std::set<std::wstring>& before, int timeoutMs = 30000) {
+    std::wstring mark = JobNameMark(s);
     static int counter = 0;
-    std::string folder = PdfFolder() + "\\";
+    std::wstring folder = WidePath(PdfFolder()) + L"\\";
     for (int waited = 0; waited < timeoutMs; waited += 200) {
-        for (const std::string& name : PdfsNow()) {
-            if (before.count(name) || name.find(mark) == std::string::npos) continue;
+        for (const std::wstring& name : PdfsNow()) {
+            if (before.count(name) || name.find(mark) == std::wstring::npos) continue;
             DWORD size = FileSize(folder + name);
             Pump(400);
             if (size == 0 || FileSize(folder + name) != size) continue;
             std::string unix = "/tmp/tolva-print-" + std::to_string(GetCurrentProcessId()) + "-" +
                                std::to_string(++counter) + ".pdf";
-            if (!MoveFileExA((folder + name).c_str(), UnixToWindows(unix).c_str(), MOVEFILE_COPY_ALLOWED | MOVEFILE_REPLACE_EXISTING))
+            if (!MoveFileExW((folder + name).c_str(), WidePath(UnixToWindows(unix)).c_str(),
+                             MOVEFILE_COPY_ALLOWED | MOVEFILE_REPLACE_EXISTING))
                 return "";
             return unix;
         }
@@ -181,12 +185,12 @@ void AnswerPageSetup(const char* left, const char* top, const char* right, const
 }
 
 // Prints through the Print command with the dialog answered; returns the pages.
-Printed PrintNow() {
-    std::set<std::string> before = PdfsNow();
+Printed PrintNow(const EditorSession& s) {
+    std::set<std::wstring> before = PdfsNow();
     AnswerPrintDialog();
     EXPECT_EQ(SendMessageA(MainWindow, WM_COMMAND, IDM_PRINT, 0), 0);
     EXPECT_EQ(PendingResponses(), 0u);
-    std::string pdf = WaitForNewPdf(before);
+    std::string pdf = WaitForNewPdf(s, before);
     EXPECT_FALSE(pdf.empty()) << "no PDF came out of the queue in " << PdfFolder();
     return ReadPdf(pdf);
 }
@@ -230,7 +234,7 @@ TEST_F(Print, EveryCharacterOncePagesInOrder) {
     std::string text = Lines(150);
     WriteFileBytes(s.Path("doc.txt"), text);
     ASSERT_TRUE(s.Start("\"" + s.Path("doc.txt") + "\""));
-    Printed printed = PrintNow();
+    Printed printed = PrintNow(s);
     EXPECT_EQ(printed.title, std::string(CurrentFilePath));
     ASSERT_GE(printed.pages.size(), 2u);
     std::vector<std::string> got;
@@ -251,7 +255,7 @@ TEST_F(Print, UnicodeDocumentPrintsItsCharacters) {
     for (int i = 1; i <= 150; ++i) text += "Line" + std::to_string(i) + " café ΑΒΓδ Привет naïve\r\n";
     WriteFileBytes(s.Path("utf8.txt"), text);
     ASSERT_TRUE(s.Start("\"" + s.Path("utf8.txt") + "\""));
-    Printed printed = PrintNow();
+    Printed printed = PrintNow(s);
     ASSERT_GE(printed.pages.size(), 2u);
     std::vector<std::string> got;
     for (const Page& p : printed.pages)
@@ -262,7 +266,7 @@ TEST_F(Print, UnicodeDocumentPrintsItsCharacters) {
 TEST_F(Print, EmptyDocumentIsOneBlankPage) {
     WriteFileBytes(s.Path("empty.txt"), "");
     ASSERT_TRUE(s.Start("\"" + s.Path("empty.txt") + "\""));
-    Printed printed = PrintNow();
+    Printed printed = PrintNow(s);
     ASSERT_EQ(printed.pages.size(), 1u);
     EXPECT_TRUE(printed.pages[0].words.empty());
 }
@@ -272,7 +276,7 @@ TEST_F(Print, LongLinesWrapInsideThePaperAndTabsKeepWords) {
     for (int i = 0; i < 40; ++i) line += "w" + std::to_string(i) + (i % 5 == 4 ? "\t" : " ");
     WriteFileBytes(s.Path("wide.txt"), line + "\r\nend\r\n");
     ASSERT_TRUE(s.Start("\"" + s.Path("wide.txt") + "\""));
-    Printed printed = PrintNow();
+    Printed printed = PrintNow(s);
     ASSERT_EQ(printed.pages.size(), 1u);
     std::vector<std::string> got;
     for (const Word& w : printed.pages[0].words) {
@@ -287,7 +291,7 @@ TEST_F(Print, LongLinesWrapInsideThePaperAndTabsKeepWords) {
 TEST_F(Print, TextBehindANulByteIsPrinted) {
     WriteFileBytes(s.Path("zero.txt"), std::string("abc\0def ghi\r\nline2\r\n", 21));
     ASSERT_TRUE(s.Start("\"" + s.Path("zero.txt") + "\""));
-    Printed printed = PrintNow();
+    Printed printed = PrintNow(s);
     ASSERT_EQ(printed.pages.size(), 1u);
     std::string got;
     for (const Word& w : printed.pages[0].words) got += (got.empty() ? "" : " ") + w.text;
@@ -299,7 +303,7 @@ TEST_F(Print, TextBehindANulByteIsPrinted) {
 TEST_F(Print, ConfirmedPageSetupMarginsMoveTheText) {
     WriteFileBytes(s.Path("doc.txt"), Lines(150));
     ASSERT_TRUE(s.Start("\"" + s.Path("doc.txt") + "\""));
-    Printed plain = PrintNow();
+    Printed plain = PrintNow(s);
     ASSERT_FALSE(plain.pages.empty());
     ASSERT_FALSE(plain.pages[0].words.empty());
 
@@ -315,7 +319,7 @@ TEST_F(Print, ConfirmedPageSetupMarginsMoveTheText) {
     // The next Page Setup starts from the dialog's own margins again.
     EXPECT_EQ(PageSetupParams.Flags, static_cast<DWORD>(PSD_INTHOUSANDTHSOFINCHES));
 
-    Printed margins = PrintNow();
+    Printed margins = PrintNow(s);
     ASSERT_GE(margins.pages.size(), plain.pages.size());
     const Word& first = margins.pages[0].words[0];
     const Word& plainFirst = plain.pages[0].words[0];
@@ -347,14 +351,14 @@ TEST_F(Print, ConfirmedPageSetupMarginsMoveTheText) {
 TEST_F(Print, ZeroTopMarginStartsAtThePrintableTop) {
     WriteFileBytes(s.Path("doc.txt"), Lines(3));
     ASSERT_TRUE(s.Start("\"" + s.Path("doc.txt") + "\""));
-    Printed plain = PrintNow();
+    Printed plain = PrintNow(s);
     ASSERT_FALSE(plain.pages.empty());
     ASSERT_FALSE(plain.pages[0].words.empty());
     AnswerPageSetup("1", "0", "1", "1");
     SendMessageA(MainWindow, WM_COMMAND, IDM_PAGESETUP, 0);
     Pump();
     ASSERT_EQ(PageSetupParams.rtMargin.top, 0);
-    Printed shifted = PrintNow();
+    Printed shifted = PrintNow(s);
     ASSERT_FALSE(shifted.pages.empty());
     ASSERT_FALSE(shifted.pages[0].words.empty());
     EXPECT_NEAR(shifted.pages[0].words[0].xMin - plain.pages[0].words[0].xMin, 72.0, 1.0);
@@ -367,7 +371,7 @@ TEST_F(Print, PageWithoutRoomEndsAfterOneBlankPage) {
     // As if Page Setup had confirmed margins that leave no room at all.
     PageSetupParams.ptPaperSize = {8268, 11693};
     PageSetupParams.rtMargin = {1000, 6000, 1000, 6000};
-    Printed printed = PrintNow();
+    Printed printed = PrintNow(s);
     ASSERT_EQ(printed.pages.size(), 1u);
     EXPECT_TRUE(printed.pages[0].words.empty());
 }
@@ -375,11 +379,11 @@ TEST_F(Print, PageWithoutRoomEndsAfterOneBlankPage) {
 TEST_F(Print, CancelledDialogPrintsAndShowsNothing) {
     WriteFileBytes(s.Path("doc.txt"), Lines(3));
     ASSERT_TRUE(s.Start("\"" + s.Path("doc.txt") + "\""));
-    std::set<std::string> before = PdfsNow();
+    std::set<std::wstring> before = PdfsNow();
     AnswerPrintDialog(IDCANCEL);
     ClearDialogs();
     EXPECT_EQ(SendMessageA(MainWindow, WM_COMMAND, IDM_PRINT, 0), 0);
-    EXPECT_EQ(WaitForNewPdf(before, 3000), "");
+    EXPECT_EQ(WaitForNewPdf(s, before, 3000), "");
     ASSERT_EQ(DialogsSeen().size(), 1u);
     EXPECT_EQ(DialogsSeen()[0].caption, "Print");
 }
@@ -389,7 +393,7 @@ TEST_F(Print, CancelledDialogPrintsAndShowsNothing) {
 TEST_F(Print, JobThatCannotStartIsAPrintError) {
     WriteFileBytes(s.Path("doc.txt"), Lines(3));
     ASSERT_TRUE(s.Start("\"" + s.Path("doc.txt") + "\""));
-    std::set<std::string> before = PdfsNow();
+    std::set<std::wstring> before = PdfsNow();
     std::string nowhere = s.Path("no-such-folder\\job.prn");
     PrintDocInfo.lpszOutput = nowhere.c_str();
     AnswerPrintDialog(IDOK);
@@ -401,13 +405,105 @@ TEST_F(Print, JobThatCannotStartIsAPrintError) {
     EXPECT_EQ(DialogsSeen()[1].text, "Print error");
     EXPECT_EQ(DialogsSeen()[1].caption, "Tolvane Edit");
     EXPECT_EQ(DialogsSeen()[1].icon, static_cast<UINT>(MB_ICONERROR));
-    EXPECT_EQ(WaitForNewPdf(before, 3000), "");
+    EXPECT_EQ(WaitForNewPdf(s, before, 3000), "");
     EXPECT_FALSE(FileExists(nowhere));
     ClearDialogs();
 
-    Printed printed = PrintNow();
+    Printed printed = PrintNow(s);
     ASSERT_EQ(printed.pages.size(), 1u);
     EXPECT_EQ(WordsOf(Lines(3)).size(), printed.pages[0].words.size());
 }
 
 }  // namespace
+
+// Documents named outside the code page (run under a UTF-8 locale, or Wine gives
+// no such name to the file system): the job bears the document's wide name.
+class PrintWideNames : public Print {
+protected:
+    // Writes the text to NAME in FOLDER (made when not "") of the session's folder.
+    std::wstring WideDocument(const char* folder, const char* name, const std::string& text) {
+        std::wstring path = WideFromUtf8(s.Folder());
+        if (*folder) {
+            path += WideFromUtf8(folder);
+            CreateDirectoryW(path.c_str(), nullptr);
+            path += L"\\";
+        }
+        path += WideFromUtf8(name);
+        WriteFileBytes(path, text);
+        return path;
+    }
+    std::wstring ProgramLine() const { return L"\"" + WideFromUtf8(s.Folder()) + L"tolva.exe\""; }
+};
+
+struct WideDocumentCase {
+    const char* folder;
+    const char* name;
+};
+const WideDocumentCase kWideDocuments[] = {{"", "日本語.txt"}, {"Ελληνικά", "a.txt"}, {"Кириллица", "σημείωση.txt"}};
+
+// Whether the job bears the document's name. Wine's PostScript driver writes the
+// title in the ANSI code page (a character it lacks becomes '?' or its best fit,
+// and a title with a byte from 0x80 up comes back inside parentheses), and the
+// PDF queue names the file after that title with '_' for each character outside
+// its own set, cut at 64 characters; so the title is the path either whole or as
+// the code page shows it, and the file holds the test folder's name (which is how
+// WaitForNewPdf finds the job).
+void ExpectJobNamedAfter(const std::wstring& path, const Printed& printed) {
+    char ansi[MAX_PATH * 2] = {};
+    wchar_t shown[MAX_PATH * 2] = {};
+    WideCharToMultiByte(CP_ACP, 0, path.c_str(), -1, ansi, sizeof ansi, nullptr, nullptr);
+    MultiByteToWideChar(CP_ACP, 0, ansi, -1, shown, MAX_PATH * 2);
+    EXPECT_TRUE(printed.title == Utf8FromWide(path) || printed.title.find(Utf8FromWide(shown)) != std::string::npos)
+        << "title: " << printed.title;
+}
+
+std::vector<std::string> AllWords(const Printed& printed) {
+    std::vector<std::string> got;
+    for (const Page& p : printed.pages)
+        for (const Word& w : p.words) got.push_back(w.text);
+    return got;
+}
+
+TEST_F(PrintWideNames, FilePrintGivesTheTextUnderTheDocumentsName) {
+    const std::string text = "first line ΑΒΓ\r\nsecond Привет line\r\n";
+    for (const WideDocumentCase& c : kWideDocuments) {
+        SCOPED_TRACE(c.name);
+        std::wstring path = WideDocument(c.folder, c.name, text);
+        ASSERT_TRUE(s.StartWide(ProgramLine() + L" \"" + path + L"\""));
+        ASSERT_EQ(WidePath(CurrentFilePath), path);
+        Printed printed = PrintNow(s);
+        ASSERT_EQ(printed.pages.size(), 1u);
+        EXPECT_EQ(AllWords(printed), WordsOf(text));
+        ExpectJobNamedAfter(path, printed);
+        s.Stop();
+    }
+}
+
+// "/p NAME" prints the named file and ends; the window never shows.
+TEST_F(PrintWideNames, CommandLinePrintsTheWideNamedFileWithoutAWindow) {
+    const std::string text = "printed from the command line\r\nΑΒΓ Привет\r\n";
+    for (const WideDocumentCase& c : kWideDocuments) {
+        SCOPED_TRACE(c.name);
+        std::wstring path = WideDocument(c.folder, c.name, text);
+        std::set<std::wstring> before = PdfsNow();
+        int dialogs = 0;
+        bool windowShown = false;
+        Respond([&](HWND d) {
+            if (WindowText(d) != "Print" || !GetDlgItem(d, IDOK)) return false;
+            ++dialogs;
+            windowShown = IsWindowVisible(MainWindow) != FALSE;
+            ClickButton(d, IDOK);
+            return true;
+        });
+        EXPECT_FALSE(s.StartWide(ProgramLine() + L" /p " + path));
+        EXPECT_EQ(dialogs, 1);
+        EXPECT_FALSE(windowShown);
+        EXPECT_FALSE(IsWindowVisible(MainWindow));
+        Printed printed = ReadPdf(WaitForNewPdf(s, before));
+        ASSERT_EQ(printed.pages.size(), 1u);
+        EXPECT_EQ(AllWords(printed), WordsOf(text));
+        ExpectJobNamedAfter(path, printed);
+        EXPECT_EQ(ReadFileBytes(path), text);
+        s.Stop();
+    }
+}
