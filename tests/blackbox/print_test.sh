@@ -2,7 +2,7 @@
 # "/p FILE" on the command line of the real program: the Print dialog comes up
 # without the main window, OK prints the file through the real PDF queue, the
 # program ends and writes no settings file; a missing file prints one blank
-# page; Cancel prints nothing.
+# page; Cancel prints nothing; a name outside the code page prints as well.
 source "$(dirname "$0")/driver.sh"
 PDF_DIR=$("$BB_ROOT/scripts/printer.sh" | tail -n 1)
 bb_init print
@@ -97,6 +97,25 @@ got=$(pdftotext "$pdf" - | grep -oE 'Row[0-9]+' | tr '\n' ' ')
 want=$(for i in $(seq 1 120); do printf 'Row%03d ' "$i"; done)
 [ "$got" = "$want" ] || bb_fail "rows over the pages: $got"
 echo "print black-box: tabs, empty lines, a long word, a NUL byte and $pages pages"
+
+# 1c. A document named outside the code page, in a folder outside it too: Wine
+#     passes such a name only under a UTF-8 locale, so this run has one. The
+#     page holds the text; the file stays as it was.
+mkdir -p "$(bb_path Ελληνικά)"
+printf 'Wide name printed\r\nsecond line\r\n' > "$(bb_path Ελληνικά/日本語.txt)"
+wide_hex=$(bb_hex "$(bb_path Ελληνικά/日本語.txt)")
+wide_doc=$(LC_ALL=C.UTF-8 bb_winpath Ελληνικά/日本語.txt)
+[[ "$wide_doc" == *'\Ελληνικά\日本語.txt' ]] || bb_fail "winpath gave $wide_doc"
+LC_ALL=C.UTF-8 start_print "$wide_doc"
+click_print_button 1
+bb_wait_exit
+pdf=$(new_pdf) || bb_fail "no PDF for /p with a name outside the code page"
+[ "$(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')" = 1 ] || bb_fail "expected one page for the wide name"
+got=$(pdftotext "$pdf" - | tr -s ' \n\f' ' ' | sed 's/ $//')
+[ "$got" = "Wide name printed second line" ] || bb_fail "/p with a wide name printed: $got"
+bb_expect_bytes "$(bb_path Ελληνικά/日本語.txt)" "$wide_hex"
+[ -e "$(bb_path tolva.cfg)" ] && bb_fail "a print run of a wide name wrote the settings file"
+echo "print black-box: /p with a name outside the code page printed its text"
 
 # 2. A missing file is created empty and prints one blank page.
 start_print "$(bb_winpath missing.txt)"
