@@ -482,12 +482,15 @@ TEST_F(PrintWideNames, FilePrintGivesTheTextUnderTheDocumentsName) {
 // "/p NAME" prints the named file and ends; the window never shows.
 TEST_F(PrintWideNames, CommandLinePrintsTheWideNamedFileWithoutAWindow) {
     const std::string text = "printed from the command line\r\nΑΒΓ Привет\r\n";
+    // Outside the loop: an answer left unused by a failing case still has them.
+    int dialogs = 0;
+    bool windowShown = false;
     for (const WideDocumentCase& c : kWideDocuments) {
         SCOPED_TRACE(c.name);
         std::wstring path = WideDocument(c.folder, c.name, text);
         std::set<std::wstring> before = PdfsNow();
-        int dialogs = 0;
-        bool windowShown = false;
+        dialogs = 0;
+        windowShown = false;
         Respond([&](HWND d) {
             if (WindowText(d) != "Print" || !GetDlgItem(d, IDOK)) return false;
             ++dialogs;
