@@ -1,7 +1,7 @@
 // The line index of the original text: the counts (breaks, decoded units) at
 // the start of every block of kIndexBlock bytes, built a budget of bytes at a
 // time so that it can run beside the window (in the background, on a reader
-// of its own). Small at any size: 16 bytes for each 64 KB, 256 KB for 1 GB.
+// of its own). Small at any size: 24 bytes for each 64 KB, 384 KB for 1 GB.
 // Any count at a byte offset is a block's count and a scan of less than a
 // block.
 #pragma once
@@ -13,7 +13,10 @@ inline constexpr uint64_t kIndexBlock = 64 * 1024;
 
 class LineIndex {
 public:
-    explicit LineIndex(Units kind = Units::Bytes) { counter_.kind = kind; }
+    // `block` is a size other than kIndexBlock only in tests (blocks of a few bytes).
+    explicit LineIndex(Units kind = Units::Bytes, uint64_t block = kIndexBlock) : block_(block ? block : 1) {
+        counter_.kind = kind;
+    }
 
     // Reads on for about `budget` bytes; false when the source could not be
     // read (the index stays as it was and may be stepped again).
@@ -37,6 +40,7 @@ private:
         Counts counts;
         char prev;
     };
+    uint64_t block_;
     std::vector<Mark> marks_;   // the counter at each block start, 0 first
     Counter counter_;           // at scanned_
     uint64_t scanned_ = 0;

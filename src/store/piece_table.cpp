@@ -18,7 +18,8 @@ void AddJoined(Counter& c, const Counts& standalone, char first) {
 
 }  // namespace
 
-PieceTable::PieceTable(ByteSource& original, Units kind) : original_(original), index_(kind) {
+PieceTable::PieceTable(ByteSource& original, Units kind, uint64_t indexBlock)
+    : original_(original), index_(kind, indexBlock) {
     size_ = original.Size();
     if (size_) pieces_.push_back(Piece{false, 0, size_, false, {}, 0, 0});
 }

@@ -14,7 +14,8 @@
 
 class PieceTable {
 public:
-    PieceTable(ByteSource& original, Units kind);
+    // `indexBlock`: see LineIndex.
+    PieceTable(ByteSource& original, Units kind, uint64_t indexBlock = kIndexBlock);
 
     uint64_t Size() const { return size_; }
     size_t PieceCount() const { return pieces_.size(); }

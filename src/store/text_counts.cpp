@@ -20,7 +20,10 @@ size_t CountUntil(Counter& counter, std::string_view bytes, CountField field, ui
     for (; i < bytes.size(); ++i) {
         const char c = bytes[i];
         const unsigned u = UnitsOf(counter.kind, counter.prev, c);
-        if (counter.counts.*field >= target && u != 0) {
+        // Past the target only what adds nothing to the count goes on: the
+        // LF of a pair, and for units the rest of a character.
+        const bool nothing = u == 0 && (field == &Counts::units || c == '\n');
+        if (counter.counts.*field >= target && !nothing) {
             *reached = true;
             return i;
         }

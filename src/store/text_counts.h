@@ -35,8 +35,8 @@ inline unsigned UnitsOf(Units kind, char prev, char c) {
 void Count(Counter& counter, std::string_view bytes);
 
 // Counts bytes until the field (breaks or units) reaches `target`, then takes
-// the bytes after it that add no units (the LF of a CR LF pair, the rest of a
-// character). Returns how many bytes of the run it took; `reached` tells
+// the bytes after it that add nothing to it: the LF of a CR LF pair, and for
+// units the rest of a character. Returns how many bytes of the run it took; `reached` tells
 // whether the target was reached (and the bytes that add nothing taken) in
 // this run. A counter that has reached it before takes only such bytes.
 using CountField = uint64_t Counts::*;
