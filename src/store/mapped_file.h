@@ -15,9 +15,11 @@ public:
     MappedFile(const MappedFile&) = delete;
     MappedFile& operator=(const MappedFile&) = delete;
 
-    // Opens the file for reading; other programs may read it, rename it or
-    // delete it meanwhile, but not write to it. False when it cannot be opened
-    // or mapped (GetLastError tells why).
+    // Opens the file for reading. Other programs may go on reading, writing
+    // and appending to it (a server's log): the store reads the bytes it had
+    // when opened (Size() stays), and the system refuses to cut the file
+    // shorter while it is mapped, so no read falls off its end. False when it
+    // cannot be opened or mapped (GetLastError tells why).
     bool Open(const wchar_t* path);
     void Close();
     bool IsOpen() const { return file_ != nullptr; }

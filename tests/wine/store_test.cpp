@@ -106,7 +106,7 @@ TEST(MappedFile, TheStoreReadsALargeFileInPlace) {
     }
 }
 
-TEST(MappedFile, EmptyMissingAndWrittenMeanwhile) {
+TEST(MappedFile, EmptyMissingAndAppendedMeanwhile) {
     const std::string folder = NewTestFolder();
     WriteFileBytes(folder + "empty.txt", "");
     MappedFile empty;
@@ -119,26 +119,34 @@ TEST(MappedFile, EmptyMissingAndWrittenMeanwhile) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     EXPECT_FALSE(missing.IsOpen());
 
-    // While the store reads a file in place, another program may read it but not write to it.
-    WriteFileBytes(folder + "held.txt", "held text\r\n");
+    // While the store reads a file in place, another program may append to it
+    // (the store reads what it had), but not cut it shorter.
+    const std::string text = "held text\r\n";
+    WriteFileBytes(folder + "held.txt", text);
     MappedFile held;
     ASSERT_TRUE(held.Open(Wide(folder + "held.txt").c_str()));
-    HANDLE reader = CreateFileA((folder + "held.txt").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE |
-                                FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
-    EXPECT_NE(reader, INVALID_HANDLE_VALUE);
-    if (reader != INVALID_HANDLE_VALUE) CloseHandle(reader);
     HANDLE writer = CreateFileA((folder + "held.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE |
                                 FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
-    EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
-    if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE) << GetLastError();
+    SetFilePointer(writer, 0, nullptr, FILE_END);
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(writer, "more\r\n", 6, &written, nullptr));
+    SetFilePointer(writer, 4, nullptr, FILE_BEGIN);
+    EXPECT_FALSE(SetEndOfFile(writer));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_USER_MAPPED_FILE));
+    CloseHandle(writer);
+    EXPECT_EQ(held.Size(), text.size());
     std::string got;
     ASSERT_TRUE(ReadBytes(held, 0, held.Size(), got));
-    EXPECT_EQ(got, "held text\r\n");
+    EXPECT_EQ(got, text);
+    EXPECT_EQ(ReadFileBytes(folder + "held.txt"), text + "more\r\n");
+    // Closed, the file is free again.
     held.Close();
     writer = CreateFileA((folder + "held.txt").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    EXPECT_NE(writer, INVALID_HANDLE_VALUE);
-    if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    SetFilePointer(writer, 4, nullptr, FILE_BEGIN);
+    EXPECT_TRUE(SetEndOfFile(writer));
+    CloseHandle(writer);
 }
 
 }  // namespace
