@@ -25,6 +25,8 @@ public:
         : text_(std::move(text)), view_(viewSize ? viewSize : 1) {}
     uint64_t Size() const override { return text_.size(); }
     std::string_view Bytes(uint64_t offset, size_t most) override;
+    // Text added at the end (the piece table's add buffer grows so).
+    void Append(std::string_view text) { text_.append(text); }
 
 private:
     std::string text_;

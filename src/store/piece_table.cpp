@@ -26,8 +26,7 @@ PieceTable::PieceTable(ByteSource& original, Units kind, uint64_t indexBlock)
 
 std::string_view PieceTable::PieceBytes(const Piece& p, uint64_t at, size_t most) {
     const size_t n = static_cast<size_t>(std::min<uint64_t>(most, p.length - at));
-    if (p.added) return std::string_view(added_).substr(static_cast<size_t>(p.start + at), n);
-    return original_.Bytes(p.start + at, n);
+    return SourceOf(p).Bytes(p.start + at, n);
 }
 
 bool PieceTable::Advance(Counter& c, Piece& p, uint64_t k) {
@@ -104,8 +103,8 @@ size_t PieceTable::SplitAt(uint64_t pos) {
 bool PieceTable::Insert(uint64_t pos, std::string_view text) {
     if (text.empty()) return true;
     pos = std::min(pos, size_);
-    const uint64_t start = added_.size();
-    added_.append(text);
+    const uint64_t start = added_.Size();
+    added_.Append(text);
     uint64_t offset = 0;
     const size_t at = Find(pos, offset);
     // Typing on at the end of the last insert grows that piece.
@@ -141,16 +140,12 @@ bool PieceTable::Read(uint64_t pos, uint64_t count, std::string& out) {
     count = std::min(count, size_ - std::min(pos, size_));
     for (size_t i = Find(pos, offset); count > 0 && i < pieces_.size(); ++i, offset = 0) {
         const Piece& p = pieces_[i];
-        while (offset < p.length && count > 0) {
-            std::string_view got = PieceBytes(p, offset, static_cast<size_t>(std::min<uint64_t>(count, SIZE_MAX)));
-            if (got.empty()) {
-                out.resize(before);
-                return false;
-            }
-            out.append(got);
-            offset += got.size();
-            count -= got.size();
+        const uint64_t n = std::min(count, p.length - offset);
+        if (!ReadBytes(SourceOf(p), p.start + offset, n, out)) {
+            out.resize(before);
+            return false;
         }
+        count -= n;
     }
     return true;
 }

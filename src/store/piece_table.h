@@ -56,6 +56,7 @@ private:
         Counts counts;
         char first = 0, last = 0;
     };
+    ByteSource& SourceOf(const Piece& p) { return p.added ? static_cast<ByteSource&>(added_) : original_; }
     // The bytes of a piece from `at` on, as many as are at hand (at most `most`).
     std::string_view PieceBytes(const Piece& p, uint64_t at, size_t most);
     // Takes the counter over the first `k` bytes of the piece.
@@ -68,7 +69,7 @@ private:
     bool Locate(CountField field, uint64_t target, uint64_t& pos);
 
     ByteSource& original_;
-    std::string added_;
+    StringSource added_{std::string()};
     std::vector<Piece> pieces_;
     uint64_t size_ = 0;
     LineIndex index_;
