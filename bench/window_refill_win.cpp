@@ -197,7 +197,9 @@ void Store(size_t fileMb) {
         longestStep = std::max(longestStep, Now() - s0);
     }
     const double indexTime = Now() - t0;
-    const uint64_t lines = table.Lines();
+    Counts end;
+    table.CountsAt(table.Size(), end);
+    const uint64_t lines = end.breaks + 1;
     // Edits spread over the file, then windows of 64 KB read at lines anywhere.
     for (int i = 0; i < 200; ++i) table.Insert(file.Size() / 200 * static_cast<uint64_t>(i), "edited line\r\n");
     std::vector<double> reads;

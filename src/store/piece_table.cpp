@@ -112,7 +112,13 @@ bool PieceTable::Insert(uint64_t pos, std::string_view text) {
         Piece& before = pieces_[at - 1];
         if (before.added && before.start + before.length == start) {
             before.length += text.size();
-            before.counted = false;
+            // Its counts grow with it: a key typed after a large paste counts only the key.
+            if (before.counted) {
+                Counter c{index_.Kind(), before.counts, before.last};
+                Count(c, text);
+                before.counts = c.counts;
+                before.last = text.back();
+            }
             size_ += text.size();
             return true;
         }
@@ -162,11 +168,6 @@ bool PieceTable::CountsAt(uint64_t pos, Counts& counts) {
     }
     counts = c.counts;
     return true;
-}
-
-uint64_t PieceTable::Lines() {
-    Counts counts;
-    return CountsAt(size_, counts) ? counts.breaks + 1 : 1;
 }
 
 bool PieceTable::Locate(CountField field, uint64_t target, uint64_t& pos) {

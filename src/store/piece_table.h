@@ -36,7 +36,6 @@ public:
     // The breaks and decoded units before `pos`. A position between the CR and
     // the LF of a pair counts the break as before it.
     bool CountsAt(uint64_t pos, Counts& counts);
-    uint64_t Lines();   // breaks + 1
     // Where line `line` (from 0) starts: after its break, the LF of a pair
     // included; Size() past the last line.
     bool LineStart(uint64_t line, uint64_t& pos) { return Locate(&Counts::breaks, line, pos); }

@@ -45,7 +45,8 @@ void Check(PieceTable& table, const std::string& model, Units kind, Input& in) {
     Counts got;
     if (!table.CountsAt(pos, got) || !(got == ref::CountsOf(model, pos, kind))) std::abort();
     const uint64_t lines = ref::CountsOf(model, model.size(), kind).breaks + 1;
-    if (table.Lines() != lines) std::abort();
+    Counts end;
+    if (!table.CountsAt(model.size(), end) || end.breaks + 1 != lines) std::abort();
     uint64_t at = 0;
     const uint64_t line = in.Byte() % (lines + 1);
     if (!table.LineStart(line, at) || at != ref::LineStartOf(model, line)) std::abort();

@@ -24,7 +24,9 @@ void ExpectCountsMatch(PieceTable& table, const std::string& text, Units kind) {
         ASSERT_EQ(got.units, want.units) << "at " << pos;
     }
     const uint64_t lines = ref::CountsOf(text, text.size(), kind).breaks + 1;
-    EXPECT_EQ(table.Lines(), lines);
+    Counts end;
+    ASSERT_TRUE(table.CountsAt(table.Size(), end));
+    EXPECT_EQ(end.breaks + 1, lines);
     for (uint64_t line = 0; line <= lines; ++line) {
         uint64_t at = 99;
         ASSERT_TRUE(table.LineStart(line, at));
@@ -193,7 +195,9 @@ TEST(LineIndex, CountsAcrossBlockEdgesMatchAPlainScan) {
         ASSERT_EQ(got.breaks, want.breaks) << pos;
         ASSERT_EQ(got.units, want.units) << pos;
     }
-    const uint64_t lines = table.Lines();
+    Counts end;
+    ASSERT_TRUE(table.CountsAt(table.Size(), end));
+    const uint64_t lines = end.breaks + 1;
     ASSERT_EQ(lines, ref::CountsOf(model, model.size(), Units::Bytes).breaks + 1);
     for (uint64_t line = 0; line <= lines; line += 97) {
         uint64_t at = 0;

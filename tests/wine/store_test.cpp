@@ -98,7 +98,9 @@ TEST(MappedFile, TheStoreReadsALargeFileInPlace) {
     ASSERT_TRUE(table.Read(0, model.size(), got));
     EXPECT_TRUE(got == model);
     const Counts all = store_reference::CountsOf(model, model.size(), Units::Bytes);
-    EXPECT_EQ(table.Lines(), all.breaks + 1);
+    Counts end;
+    ASSERT_TRUE(table.CountsAt(table.Size(), end));
+    EXPECT_EQ(end.breaks, all.breaks);
     for (uint64_t line : {uint64_t{1}, all.breaks / 3, all.breaks / 2, all.breaks}) {
         uint64_t at = 0;
         ASSERT_TRUE(table.LineStart(line, at));
