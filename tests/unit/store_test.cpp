@@ -106,6 +106,8 @@ const std::vector<EditCase>& EditCases() {
         {"CR from the buffer, LF from the file", "a\nb", {{1, 0, "\r"}}},
         {"LF erased from a pair", "a\r\n\r\nb", {{2, 1, ""}, {3, 1, ""}}},
         {"lone breaks of each kind", "a\rb\nc\r\nd\n\r", {{3, 0, "\r\r"}, {0, 1, "\n"}}},
+        {"CR of a pair erased", "ab\r\ncd\r\nef\r\n", {{2, 1, ""}, {6, 1, "x"}}},
+        {"CR put before a pair's LF", "ab\ncd\r\nef\ngh", {{2, 0, "\r"}, {7, 1, "\r"}}},
     };
     return cases;
 }
@@ -113,11 +115,13 @@ const std::vector<EditCase>& EditCases() {
 TEST(PieceTable, EditsGiveTheTextAndCountsOfAPlainString) {
     for (const EditCase& c : EditCases()) {
         for (size_t view : {1, 2, 5, 1000}) {
-            for (bool indexed : {false, true}) {
-                SCOPED_TRACE(std::string(c.name) + " view " + std::to_string(view) + (indexed ? " indexed" : ""));
+            // Unindexed, and indexed in blocks of a few bytes (so that counts jump by
+            // the index inside a piece) and of the real size.
+            for (uint64_t block : {uint64_t{0}, uint64_t{1}, uint64_t{2}, uint64_t{3}, kIndexBlock}) {
+                SCOPED_TRACE(std::string(c.name) + " view " + std::to_string(view) + " block " + std::to_string(block));
                 StringSource source(c.original, view);
-                PieceTable table(source, Units::Bytes);
-                if (indexed) {
+                PieceTable table(source, Units::Bytes, block ? block : kIndexBlock);
+                if (block) {
                     while (!table.Indexed()) ASSERT_TRUE(table.IndexStep(3));
                 }
                 std::string model = c.original;
