@@ -62,22 +62,6 @@ void Pump() {
     }
 }
 
-struct Feed {
-    const char* data;
-    size_t size;
-    size_t pos;
-};
-DWORD CALLBACK Read(DWORD_PTR cookie, LPBYTE buf, LONG cb, LONG* done) {
-    auto* f = reinterpret_cast<Feed*>(cookie);
-    size_t n = std::min(static_cast<size_t>(cb), f->size - f->pos);
-    // An even count for UTF-16, and never a CR last while more follows (a pair arrives whole).
-    if (n > 2 && f->pos + n < f->size && f->data[f->pos + n - 1] == '\r') --n;
-    std::memcpy(buf, f->data + f->pos, n);
-    f->pos += n;
-    *done = static_cast<LONG>(n);
-    return 0;
-}
-
 HWND NewControl(HWND parent) {
     HWND edit = CreateWindowExA(0, "RichEdit20A", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE |
                                 ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_NOHIDESEL, 0, 0, 1000, 700, parent, nullptr,
@@ -88,8 +72,8 @@ HWND NewControl(HWND parent) {
 }
 
 double StreamIn(HWND edit, const std::string& bytes, bool wide) {
-    Feed f{bytes.data(), bytes.size(), 0};
-    EDITSTREAM es{reinterpret_cast<DWORD_PTR>(&f), 0, Read};
+    measure::Memory feed{&bytes, 0};
+    EDITSTREAM es{reinterpret_cast<DWORD_PTR>(&feed), 0, measure::ReadMemory};
     const double t0 = Now();
     SendMessageA(edit, EM_STREAMIN, SF_TEXT | (wide ? SF_UNICODE : 0), reinterpret_cast<LPARAM>(&es));
     InvalidateRect(edit, nullptr, TRUE);
