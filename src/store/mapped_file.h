@@ -1,0 +1,42 @@
+// A file read in place: mapped one view at a time, a view of a bounded size
+// (never the whole file: this 32-bit program has 2-4 GB of address space for
+// everything), the view moved as the reads move.
+#pragma once
+#include "store/byte_source.h"
+#include <cstdint>
+
+inline constexpr uint32_t kDefaultViewSize = 4 * 1024 * 1024;
+
+class MappedFile : public ByteSource {
+public:
+    // `viewSize` is rounded up to the system's allocation granularity (64 KB).
+    explicit MappedFile(uint32_t viewSize = kDefaultViewSize);
+    ~MappedFile() override;
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    // Opens the file for reading. Other programs may go on reading, writing
+    // and appending to it (a server's log): the store reads the bytes it had
+    // when opened (Size() stays), and the system refuses to cut the file
+    // shorter while it is mapped, so no read falls off its end. False when it
+    // cannot be opened or mapped (GetLastError tells why).
+    bool Open(const wchar_t* path);
+    void Close();
+    bool IsOpen() const { return file_ != nullptr; }
+    uint32_t ViewSize() const { return viewSize_; }
+    // How often a view was mapped (a measure of how well the views are reused).
+    uint64_t ViewsMapped() const { return mapped_; }
+
+    uint64_t Size() const override { return size_; }
+    std::string_view Bytes(uint64_t offset, size_t most) override;
+
+private:
+    void* file_ = nullptr;      // HANDLE
+    void* mapping_ = nullptr;   // HANDLE of the file mapping
+    const char* view_ = nullptr;
+    uint64_t viewStart_ = 0;
+    size_t viewLength_ = 0;
+    uint32_t viewSize_;
+    uint64_t size_ = 0;
+    uint64_t mapped_ = 0;
+};

@@ -1,0 +1,75 @@
+// The document's text as the store holds it: the original text read in place
+// (a ByteSource) and the text added since in one buffer, joined by a table of
+// pieces. Edits change only the table; the original is never written.
+// Positions are byte offsets; counts (lines, positions in the decoded text)
+// come from the line index of the original and the pieces' own counts, so a
+// query costs the walk of the table and at most a block's scan at its ends.
+#pragma once
+#include "store/byte_source.h"
+#include "store/line_index.h"
+#include "store/text_counts.h"
+#include <string>
+#include <string_view>
+#include <vector>
+
+class PieceTable {
+public:
+    // `indexBlock`: see LineIndex.
+    PieceTable(ByteSource& original, Units kind, uint64_t indexBlock = kIndexBlock);
+
+    uint64_t Size() const { return size_; }
+    size_t PieceCount() const { return pieces_.size(); }
+
+    // Positions past the end count as the end. False when the original could
+    // not be read where the edit cuts it (nothing changes then).
+    bool Insert(uint64_t pos, std::string_view text);
+    bool Erase(uint64_t pos, uint64_t count);
+    // Appends the bytes [pos, pos + count) (cut at the end) to `out`; false,
+    // with `out` as it was, when the original could not be read.
+    bool Read(uint64_t pos, uint64_t count, std::string& out);
+
+    // The line index of the original, a step at a time (see LineIndex::Step);
+    // every count below is right before it is done too, only slower.
+    bool IndexStep(uint64_t budget) { return index_.Step(original_, budget); }
+    bool Indexed() const { return index_.Done(original_); }
+
+    // The breaks and decoded units before `pos`. A position between the CR and
+    // the LF of a pair counts the break as before it.
+    bool CountsAt(uint64_t pos, Counts& counts);
+    // Where line `line` (from 0) starts: after its break, the LF of a pair
+    // included; Size() past the last line.
+    bool LineStart(uint64_t line, uint64_t& pos) { return Locate(&Counts::breaks, line, pos); }
+    // The byte where the decoded position `units` is: after the character that
+    // ends there (a position inside a surrogate pair counts as the pair's
+    // end); Size() past the end.
+    bool OffsetOfUnits(uint64_t units, uint64_t& pos) { return Locate(&Counts::units, units, pos); }
+
+private:
+    struct Piece {
+        bool added;
+        uint64_t start;
+        uint64_t length;
+        // Its counts as a text of its own, and its first and last bytes (for
+        // a CR LF pair that two pieces share), once asked for.
+        bool counted = false;
+        Counts counts;
+        char first = 0, last = 0;
+    };
+    ByteSource& SourceOf(const Piece& p) { return p.added ? static_cast<ByteSource&>(added_) : original_; }
+    // The bytes of a piece from `at` on, as many as are at hand (at most `most`).
+    std::string_view PieceBytes(const Piece& p, uint64_t at, size_t most);
+    // Takes the counter over the first `k` bytes of the piece.
+    bool Advance(Counter& c, Piece& p, uint64_t k);
+    bool Measure(Piece& p);
+    // The piece that holds `pos` and the offset in it (pieces_.size() at the end).
+    size_t Find(uint64_t pos, uint64_t& offset) const;
+    // Makes a piece start at `pos`; its index, or pieces_.size() at the end.
+    size_t SplitAt(uint64_t pos);
+    bool Locate(CountField field, uint64_t target, uint64_t& pos);
+
+    ByteSource& original_;
+    StringSource added_{std::string()};
+    std::vector<Piece> pieces_;
+    uint64_t size_ = 0;
+    LineIndex index_;
+};

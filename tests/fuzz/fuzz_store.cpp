@@ -1,0 +1,96 @@
+// The store's promise: any sequence of edits on it gives the same text as the
+// same edits on a plain string, and the same counts (lines, line starts,
+// decoded positions), whatever the views' size, the index's blocks, and
+// whether the index was built before, during or after the edits.
+#include "store/piece_table.h"
+#include "../unit/store_reference.h"
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace ref = store_reference;
+
+namespace {
+
+struct Input {
+    const uint8_t* data;
+    size_t size;
+    size_t at = 0;
+    bool More() const { return at < size; }
+    uint8_t Byte() { return at < size ? data[at++] : 0; }
+    std::string Bytes(size_t n) {
+        n = std::min(n, size - at);
+        std::string s(reinterpret_cast<const char*>(data + at), n);
+        at += n;
+        return s;
+    }
+};
+
+// Bytes drawn mostly from the ones that matter: breaks, UTF-8 leads and continuations.
+std::string Text(Input& in, size_t n) {
+    static const char alphabet[] = {'\r', '\n', 'a', 'b', '\xC3', '\xA9', '\xF0', '\x9F', '\x98', '\x80', ' ', '\r'};
+    std::string s = in.Bytes(n);
+    for (char& c : s) c = static_cast<unsigned char>(c) < 0xC0 ? alphabet[static_cast<unsigned char>(c) % 12] : c;
+    return s;
+}
+
+void Check(PieceTable& table, const std::string& model, Units kind, Input& in) {
+    if (table.Size() != model.size()) std::abort();
+    std::string all;
+    if (!table.Read(0, model.size(), all) || all != model) std::abort();
+    const uint64_t pos = model.empty() ? 0 : in.Byte() % (model.size() + 1);
+    const uint64_t count = in.Byte() % 16;
+    std::string part;
+    if (!table.Read(pos, count, part) || part != model.substr(pos, count)) std::abort();
+    Counts got;
+    if (!table.CountsAt(pos, got) || !(got == ref::CountsOf(model, pos, kind))) std::abort();
+    const uint64_t lines = ref::CountsOf(model, model.size(), kind).breaks + 1;
+    Counts end;
+    if (!table.CountsAt(model.size(), end) || end.breaks + 1 != lines) std::abort();
+    uint64_t at = 0;
+    const uint64_t line = in.Byte() % (lines + 1);
+    if (!table.LineStart(line, at) || at != ref::LineStartOf(model, line)) std::abort();
+    const uint64_t units = in.Byte() % (model.size() + 2);
+    if (!table.OffsetOfUnits(units, at) || at != ref::OffsetOfUnitsOf(model, units, kind)) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Input in{data, size};
+    const size_t view = 1 + in.Byte() % 9;
+    const uint8_t mode = in.Byte();
+    const Units kind = mode & 1 ? Units::Utf8 : Units::Bytes;
+    const uint64_t block = 1 + (mode >> 1) % 8;
+    const uint64_t indexStep = 1 + (mode >> 4);
+    std::string model = Text(in, in.Byte() % 64);
+    StringSource source(model, view);
+    PieceTable table(source, kind, block);
+    while (in.More()) {
+        const uint8_t op = in.Byte();
+        const uint64_t pos = in.Byte() % (model.size() + 2);
+        switch (op % 4) {
+        case 0: {
+            std::string text = Text(in, 1 + (op >> 2) % 8);
+            if (!table.Insert(pos, text)) std::abort();
+            model.insert(std::min<size_t>(pos, model.size()), text);
+            break;
+        }
+        case 1: {
+            const uint64_t n = (op >> 2) % 12;
+            if (!table.Erase(pos, n)) std::abort();
+            if (pos < model.size()) model.erase(pos, n);
+            break;
+        }
+        case 2:
+            if (!table.IndexStep(indexStep)) std::abort();
+            break;
+        default:
+            Check(table, model, kind, in);
+        }
+    }
+    while (!table.Indexed())
+        if (!table.IndexStep(indexStep)) std::abort();
+    Check(table, model, kind, in);
+    return 0;
+}

@@ -1,0 +1,248 @@
+#include "store/byte_source.h"
+#include "store/line_index.h"
+#include "store/piece_table.h"
+#include "store_reference.h"
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace ref = store_reference;
+
+namespace {
+
+// Every count the store answers, at every position and line, against the plain reference.
+void ExpectCountsMatch(PieceTable& table, const std::string& text, Units kind) {
+    ASSERT_EQ(table.Size(), text.size());
+    std::string all;
+    ASSERT_TRUE(table.Read(0, text.size() + 5, all));
+    ASSERT_EQ(all, text);
+    for (size_t pos = 0; pos <= text.size(); ++pos) {
+        Counts got;
+        ASSERT_TRUE(table.CountsAt(pos, got));
+        const Counts want = ref::CountsOf(text, pos, kind);
+        ASSERT_EQ(got.breaks, want.breaks) << "at " << pos;
+        ASSERT_EQ(got.units, want.units) << "at " << pos;
+    }
+    const uint64_t lines = ref::CountsOf(text, text.size(), kind).breaks + 1;
+    Counts end;
+    ASSERT_TRUE(table.CountsAt(table.Size(), end));
+    EXPECT_EQ(end.breaks + 1, lines);
+    for (uint64_t line = 0; line <= lines; ++line) {
+        uint64_t at = 99;
+        ASSERT_TRUE(table.LineStart(line, at));
+        ASSERT_EQ(at, ref::LineStartOf(text, line)) << "line " << line;
+    }
+    const uint64_t units = ref::CountsOf(text, text.size(), kind).units;
+    for (uint64_t u = 0; u <= units + 1; ++u) {
+        uint64_t at = 99;
+        ASSERT_TRUE(table.OffsetOfUnits(u, at));
+        ASSERT_EQ(at, ref::OffsetOfUnitsOf(text, u, kind)) << "units " << u;
+    }
+}
+
+TEST(StringSource, ViewsEndAtTheirEdges) {
+    StringSource source("abcdefghij", 4);
+    EXPECT_EQ(source.Bytes(0, 100), "abcd");
+    EXPECT_EQ(source.Bytes(3, 100), "d");
+    EXPECT_EQ(source.Bytes(4, 2), "ef");
+    EXPECT_EQ(source.Bytes(8, 100), "ij");
+    EXPECT_TRUE(source.Bytes(10, 100).empty());
+    std::string out = "x";
+    EXPECT_TRUE(ReadBytes(source, 2, 7, out));
+    EXPECT_EQ(out, "xcdefghi");
+    EXPECT_FALSE(ReadBytes(source, 8, 3, out));   // one byte past the end
+    EXPECT_EQ(out, "xcdefghi");
+}
+
+// Reads of every range, across piece edges (after edits) and view edges (views of 1 to 7 bytes).
+TEST(PieceTable, ReadsEveryRangeAcrossPieceAndViewEdges) {
+    const std::string original = "line one\r\nline two\nthree\rfour";
+    for (size_t view : {1, 2, 3, 7, 1000}) {
+        StringSource source(original, view);
+        PieceTable table(source, Units::Bytes);
+        std::string model = original;
+        table.Insert(4, "XY");
+        model.insert(4, "XY");
+        table.Erase(12, 3);
+        model.erase(12, 3);
+        table.Insert(model.size(), "end");
+        model += "end";
+        ASSERT_GT(table.PieceCount(), 3u);
+        for (size_t pos = 0; pos <= model.size(); ++pos) {
+            for (size_t n = 0; pos + n <= model.size() + 2; ++n) {
+                std::string got;
+                ASSERT_TRUE(table.Read(pos, n, got));
+                ASSERT_EQ(got, model.substr(pos, n)) << "view " << view << " at " << pos << " count " << n;
+            }
+        }
+    }
+}
+
+struct EditCase {
+    const char* name;
+    std::string original;
+    // Each edit: erase `erase` bytes at `pos`, then insert `text` there.
+    struct Edit {
+        uint64_t pos;
+        uint64_t erase;
+        std::string text;
+    };
+    std::vector<Edit> edits;
+};
+
+// Edits at the ends, on an empty store, and ones that make, split and join CR LF pairs.
+const std::vector<EditCase>& EditCases() {
+    static const std::vector<EditCase> cases = {
+        {"empty store", "", {}},
+        {"into an empty store", "", {{0, 0, "a\r\nb"}}},
+        {"all erased", "abc\r\n", {{0, 5, ""}}},
+        {"at the start", "abc", {{0, 0, "\n"}, {0, 0, "x"}}},
+        {"at the end", "abc\r", {{4, 0, "\n"}, {5, 0, "tail"}}},
+        {"past the end", "ab", {{10, 0, "c"}, {2, 10, ""}}},
+        {"typed on", "", {{0, 0, "a"}, {1, 0, "\r"}, {2, 0, "\n"}, {3, 0, "b"}}},
+        {"CR LF split by an insert", "a\r\nb", {{2, 0, "x"}}},
+        {"CR LF made by an erase", "a\rx\nb", {{2, 1, ""}}},
+        {"CR LF made by an insert", "a\rb", {{2, 0, "\n"}}},
+        {"CR from the buffer, LF from the file", "a\nb", {{1, 0, "\r"}}},
+        {"LF erased from a pair", "a\r\n\r\nb", {{2, 1, ""}, {3, 1, ""}}},
+        {"lone breaks of each kind", "a\rb\nc\r\nd\n\r", {{3, 0, "\r\r"}, {0, 1, "\n"}}},
+        {"CR of a pair erased", "ab\r\ncd\r\nef\r\n", {{2, 1, ""}, {6, 1, "x"}}},
+        {"CR put before a pair's LF", "ab\ncd\r\nef\ngh", {{2, 0, "\r"}, {7, 1, "\r"}}},
+    };
+    return cases;
+}
+
+TEST(PieceTable, EditsGiveTheTextAndCountsOfAPlainString) {
+    for (const EditCase& c : EditCases()) {
+        for (size_t view : {1, 2, 5, 1000}) {
+            // Unindexed, and indexed in blocks of a few bytes (so that counts jump by
+            // the index inside a piece) and of the real size.
+            for (uint64_t block : {uint64_t{0}, uint64_t{1}, uint64_t{2}, uint64_t{3}, kIndexBlock}) {
+                SCOPED_TRACE(std::string(c.name) + " view " + std::to_string(view) + " block " + std::to_string(block));
+                StringSource source(c.original, view);
+                PieceTable table(source, Units::Bytes, block ? block : kIndexBlock);
+                if (block) {
+                    while (!table.Indexed()) ASSERT_TRUE(table.IndexStep(3));
+                }
+                std::string model = c.original;
+                for (const auto& e : c.edits) {
+                    ASSERT_TRUE(table.Erase(e.pos, e.erase));
+                    const size_t at = std::min<size_t>(e.pos, model.size());
+                    model.erase(at, e.erase);
+                    ASSERT_TRUE(table.Insert(e.pos, e.text));
+                    model.insert(std::min<size_t>(e.pos, model.size()), e.text);
+                }
+                ExpectCountsMatch(table, model, Units::Bytes);
+            }
+        }
+    }
+}
+
+// UTF-8: a continuation byte adds no unit, a four-byte character two (a surrogate
+// pair); a position inside a character or pair is its end.
+TEST(PieceTable, DecodedPositionsOfUtf8) {
+    const std::string text = "a\xC3\xA9\r\n\xE6\x97\xA5\xF0\x9F\x98\x80z\n";
+    for (size_t view : {1, 3, 1000}) {
+        SCOPED_TRACE(view);
+        StringSource source(text, view);
+        PieceTable table(source, Units::Utf8);
+        while (!table.Indexed()) ASSERT_TRUE(table.IndexStep(2));
+        ExpectCountsMatch(table, text, Units::Utf8);
+        Counts c;
+        ASSERT_TRUE(table.CountsAt(text.size(), c));
+        EXPECT_EQ(c.units, 8u);   // a é CR 日 (pair) z LF
+        EXPECT_EQ(c.breaks, 2u);
+        uint64_t at = 0;
+        ASSERT_TRUE(table.OffsetOfUnits(5, at));   // inside the pair: its end
+        EXPECT_EQ(at, 12u);
+    }
+}
+
+// A text of many index blocks, with CR LF pairs astride the blocks' edges, counted
+// through the index (after edits that cut pieces anywhere) as the plain way does.
+TEST(LineIndex, CountsAcrossBlockEdgesMatchAPlainScan) {
+    std::string text;
+    for (int line = 0; text.size() < 3 * kIndexBlock + 100; ++line) {
+        text.append(static_cast<size_t>(17 + line % 40), static_cast<char>('a' + line % 26));
+        text += line % 3 == 0 ? "\r" : line % 3 == 1 ? "\n" : "\r\n";
+    }
+    // A pair split by each block edge, and one wholly before it.
+    for (uint64_t edge = kIndexBlock; edge < text.size(); edge += kIndexBlock) {
+        text[edge - 1] = '\r';
+        text[edge] = '\n';
+        text[edge - 3] = '\r';
+        text[edge - 2] = '\n';
+    }
+    StringSource source(text, 4096);
+    PieceTable table(source, Units::Bytes);
+    int steps = 0;
+    while (!table.Indexed()) {
+        ASSERT_TRUE(table.IndexStep(10000));
+        ++steps;
+    }
+    EXPECT_GT(steps, 3);
+    std::string model = text;
+    // Cuts inside a pair at a block edge, and a piece from a block's middle to the next's.
+    table.Erase(kIndexBlock, 0);
+    table.Insert(2 * kIndexBlock, "Q");
+    model.insert(2 * kIndexBlock, "Q");
+    table.Erase(kIndexBlock / 2, 10);
+    model.erase(kIndexBlock / 2, 10);
+    std::vector<uint64_t> probes;
+    for (uint64_t edge = 0; edge <= model.size(); edge += kIndexBlock / 2)
+        for (uint64_t d = 0; d < 4; ++d) probes.push_back(std::min<uint64_t>(model.size(), edge + d));
+    probes.push_back(model.size());
+    for (uint64_t pos : probes) {
+        Counts got;
+        ASSERT_TRUE(table.CountsAt(pos, got));
+        const Counts want = ref::CountsOf(model, pos, Units::Bytes);
+        ASSERT_EQ(got.breaks, want.breaks) << pos;
+        ASSERT_EQ(got.units, want.units) << pos;
+    }
+    Counts end;
+    ASSERT_TRUE(table.CountsAt(table.Size(), end));
+    const uint64_t lines = end.breaks + 1;
+    ASSERT_EQ(lines, ref::CountsOf(model, model.size(), Units::Bytes).breaks + 1);
+    for (uint64_t line = 0; line <= lines; line += 97) {
+        uint64_t at = 0;
+        ASSERT_TRUE(table.LineStart(line, at));
+        ASSERT_EQ(at, ref::LineStartOf(model, line)) << line;
+    }
+    for (uint64_t u = 0; u <= model.size(); u += kIndexBlock / 3 + 1) {
+        uint64_t at = 0;
+        ASSERT_TRUE(table.OffsetOfUnits(u, at));
+        ASSERT_EQ(at, ref::OffsetOfUnitsOf(model, u, Units::Bytes)) << u;
+    }
+}
+
+// A source that fails past a point: reads say so and change nothing.
+class FailingSource : public ByteSource {
+public:
+    FailingSource(std::string text, uint64_t failFrom) : text_(std::move(text)), failFrom_(failFrom) {}
+    uint64_t Size() const override { return text_.size(); }
+    std::string_view Bytes(uint64_t offset, size_t most) override {
+        if (offset >= failFrom_ || offset >= text_.size()) return {};
+        return std::string_view(text_).substr(static_cast<size_t>(offset),
+                                              std::min<size_t>(most, static_cast<size_t>(failFrom_ - offset)));
+    }
+
+private:
+    std::string text_;
+    uint64_t failFrom_;
+};
+
+TEST(PieceTable, AnUnreadableOriginalIsReportedAndChangesNothing) {
+    FailingSource source("good\nbytes\nthen bad", 8);
+    PieceTable table(source, Units::Bytes);
+    std::string out = "kept";
+    EXPECT_FALSE(table.Read(2, 10, out));
+    EXPECT_EQ(out, "kept");
+    EXPECT_TRUE(table.Read(0, 8, out));
+    EXPECT_EQ(out, "keptgood\nbyt");
+    Counts c;
+    EXPECT_FALSE(table.CountsAt(15, c));
+    EXPECT_FALSE(table.IndexStep(100));
+    EXPECT_FALSE(table.Indexed());
+}
+
+}  // namespace
