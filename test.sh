@@ -103,6 +103,7 @@ if want wine || want blackbox; then
         mapfile -t suites < <(wine build/win/wine_tests.exe --gtest_list_tests 2>/dev/null | tr -d '\r' | grep -E '^[A-Za-z]' | sed 's/\.$//')
       fi
       wineserver -w
+      [ ${#suites[@]} -gt 0 ] || wine_unlisted=1
       for s in "${suites[@]}"; do items+=("wine:$s"); done
     fi
     if want blackbox; then
@@ -201,6 +202,9 @@ if (want wine || want blackbox) && [ "$win_ok" -eq 0 ]; then
 fi
 if want wine && [ "$win_ok" -eq 1 ]; then
   echo "== Wine tests ($(span wine), in a pool of $JOBS with the black-box tests)"
+  if [ "${wine_unlisted:-0}" -eq 1 ]; then
+    echo "wine suites: the test program listed none"; failed=1; count 0 1
+  fi
   for i in "${items[@]}"; do
     [[ $i == wine:* ]] || continue
     s=${i#wine:}; f=$(pool_item_file "$i")

@@ -81,6 +81,7 @@ pool_run() {
   POOL_JOBS=$1; shift
   [ "$POOL_JOBS" -gt $# ] && POOL_JOBS=$#
   rm -rf "$POOL_DIR"; mkdir -p "$POOL_DIR"
+  [ $# -gt 0 ] || return 0
   printf '%s\n' "$@" > "$POOL_DIR/queue"
   echo 0 > "$POOL_DIR/next"
   local slot pids=()
