@@ -103,12 +103,6 @@ void ShowPositionOf(long cpMin, long cpMax) {
     ShowInPositionItem(ScratchA);
 }
 
-CHARRANGE EditorSelection() {
-    CHARRANGE selection{};
-    SendMessageA(EditorControl, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
-    return selection;
-}
-
 }  // namespace
 
 void ShowInPositionItem(const char* text) {
@@ -143,8 +137,9 @@ LRESULT UpdatePosition(const SELCHANGE* change) {
 }
 
 void ShowCaretPosition() {
-    CHARRANGE selection = EditorSelection();
-    ShowPositionOf(selection.cpMin, selection.cpMax);
+    long s = 0, e = 0;
+    GetEditorSelection(s, e);
+    ShowPositionOf(s, e);
 }
 
 void NoteCaretLine(long lineStart, long line) {
@@ -154,6 +149,7 @@ void NoteCaretLine(long lineStart, long line) {
 }
 
 long PositionLine() {
-    CHARRANGE selection = EditorSelection();
-    return PlaceOf(selection.cpMin, selection.cpMax).line;
+    long s = 0, e = 0;
+    GetEditorSelection(s, e);
+    return PlaceOf(s, e).line;
 }
