@@ -59,14 +59,14 @@ words=""; for i in $(seq 0 99); do words="${words}word$i "; done
 printf '%s' "$words" > "$(bb_path wrapped.txt)"
 bb_start "$(bb_winpath wrapped.txt)"
 bb_keys End ctrl+l ctrl+s
-sleep 0.5
+reflowed() { [[ "$(cat "$(bb_path wrapped.txt)")" == *$'\r\n'* ]]; }
+bb_wait_for reflowed
 saved=$(cat "$(bb_path wrapped.txt)")
 first=${saved%%$'\r\n'*}
 [[ "$saved" == *$'\r\n'* && ${#first} -lt 80 && "${saved//$'\r\n'/ }" == "$words" ]] ||
   bb_fail "Ctrl+L after End on a wrapped row: $saved"
 bb_keys ctrl+z ctrl+s
-sleep 0.5
-[ "$(cat "$(bb_path wrapped.txt)")" = "$words" ] || bb_fail "Ctrl+Z after the wrapped row's re-flow"
+bb_wait_for bb_file_is "$(bb_path wrapped.txt)" "$words" || bb_fail "Ctrl+Z after the wrapped row's re-flow"
 bb_keys Escape
 bb_wait_exit
 

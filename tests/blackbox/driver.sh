@@ -140,6 +140,14 @@ bb_expect_bytes() {
   while got=$(bb_hex "$1"); [ "$got" != "$2" ] && [ "$(bb_ms)" -lt "$deadline" ]; do sleep 0.1; done
   [ "$got" = "$2" ] || bb_fail "bytes of $1: got $got, expected $2"
 }
+# Runs the command given until it succeeds or BB_EXPECT_MS pass; a save or a
+# re-flow under load can land well after the key that asked for it.
+bb_wait_for() {
+  local deadline=$(( $(bb_ms) + ${BB_EXPECT_MS:-10000} ))
+  until "$@"; do [ "$(bb_ms)" -lt "$deadline" ] || return 1; sleep 0.1; done
+}
+# FILE's text is TEXT.
+bb_file_is() { [ "$(cat "$1" 2>/dev/null)" = "$2" ]; }
 bb_finish() { bb_shot; bb_kill; }
 
 bb_ms() { date +%s%3N; }

@@ -87,7 +87,7 @@ bb_keys F2
 bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex "One 1. Three 2 two")"
 # The Align items: right (the last character in column 79 of 80), then left again.
 bb_keys alt+a r F2
-[ "$(cat "$(bb_path doc.txt)")" = "$(printf '%79s' "One 1. Three 2 two")" ] ||
+bb_wait_for bb_file_is "$(bb_path doc.txt)" "$(printf '%79s' "One 1. Three 2 two")" ||
   bb_fail "Align Right gave '$(cat "$(bb_path doc.txt)")'"
 bb_keys alt+a l F2
 bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex "One 1. Three 2 two")"

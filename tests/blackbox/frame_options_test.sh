@@ -26,6 +26,8 @@ check_effects() {
   bb_keys Return
   bb_type "Y"
   bb_keys F2
+  saved_has_y() { [[ "$(cat "$(bb_path doc.txt)")" == *Y* ]]; }
+  bb_wait_for saved_has_y
   local saved; saved=$(cat "$(bb_path doc.txt)")
   case "$1" in
     wrap) [[ "$saved" != *"X"$'\r\n'"Y" && "${saved/X$'\r\n'Y/}" == "  $words" ]] ;;
@@ -64,8 +66,7 @@ typed_after() {
   bb_expect_no_dialog "after $1 still shown"
   bb_type "X"
   bb_keys ctrl+s
-  for _ in $(seq 15); do [ "$(cat "$(bb_path doc.txt)")" = abXef ] && break; sleep 0.2; done
-  [ "$(cat "$(bb_path doc.txt)")" = abXef ] || bb_fail "typed after $1: $(cat "$(bb_path doc.txt)")"
+  bb_wait_for bb_file_is "$(bb_path doc.txt)" abXef || bb_fail "typed after $1: $(cat "$(bb_path doc.txt)")"
   select_cd
 }
 select_cd
@@ -86,8 +87,7 @@ bb_keys Home Right Right shift+Right shift+Right Escape
 shown "Tolvane Edit"; bb_keys Escape; sleep 0.5
 bb_type "X"
 bb_keys ctrl+s
-sleep 0.5
-[ "$(cat "$(bb_path doc.txt)")" = abXefY ] || bb_fail "typed after the save question: $(cat "$(bb_path doc.txt)")"
+bb_wait_for bb_file_is "$(bb_path doc.txt)" abXefY || bb_fail "typed after the save question: $(cat "$(bb_path doc.txt)")"
 bb_keys Escape
 bb_wait_exit
 bb_finish
