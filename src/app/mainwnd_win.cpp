@@ -11,6 +11,7 @@
 #include "macros/macros.h"
 #include "search/search.h"
 #include "base/busy.h"
+#include "control/window.h"
 #include <algorithm>
 #include <cstdlib>
 #include <new>
@@ -201,7 +202,32 @@ static void ExitSteps() {
     PostQuitMessage(0);
 }
 
+// A large document read in place shows a window of its text in the control:
+// the commands that would act on the control's whole text would give a result
+// for the window as if it were the document. They say so instead, and
+// nothing changes.
+static bool RefusedForWindow(UINT id) {
+    if (!WindowedDocument()) return false;
+    const char* refusal = nullptr;
+    switch (id) {
+    case IDM_FIND: case IDM_REPLACE: case IDM_FINDNEXT: case IDM_FINDPREV:
+        refusal = "This file is too large to search in. Go To (Ctrl+G) reaches any line.";
+        break;
+    case IDM_POSITION: refusal = "This file is too large for the statistics."; break;
+    case IDM_PRINT: refusal = "This file is too large to print."; break;
+    case IDM_COPY:
+        if (!HasSelection()) refusal = "This file is too large to copy whole. Select what to copy.";
+        break;
+    default:
+        break;
+    }
+    if (!refusal) return false;
+    ShowMessage(refusal, MB_ICONINFORMATION);
+    return true;
+}
+
 static LRESULT BuiltInCommand(HWND wnd, UINT id, WPARAM wp, LPARAM lp) {
+    if (RefusedForWindow(id)) return 0;
     switch (id) {
     case IDM_PREFERENCES:
         DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_PREFERENCES), MainWindow,
@@ -277,6 +303,10 @@ LRESULT CALLBACK MainWindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     // During long work, what would run the editor's handlers waits for its end.
     if (LRESULT result = 0; BusyWindowMessage(wnd, msg, wp, lp, result)) return result;
     switch (msg) {
+    case WM_VSCROLL:
+        // Only a large document's window has the main window's scroll bar.
+        WindowScrollBar(wp);
+        return 0;
     case WM_SIZE:
         if (EditorControl) MoveWindow(EditorControl, 0, 0, LOWORD(lp), HIWORD(lp), TRUE);
         return 1;
@@ -353,6 +383,9 @@ LRESULT CALLBACK MainWindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         AfterBusy();
         return 0;
     default:
+        if (msg == FindReplaceMessage && msg != 0 && !(reinterpret_cast<FINDREPLACEA*>(lp)->Flags & FR_DIALOGTERM) &&
+            RefusedForWindow(IDM_FIND))
+            return 0;
         if (msg == FindReplaceMessage && msg != 0)
             return RefusedWithoutRoom([&] { return OnFindReplaceMessage(reinterpret_cast<FINDREPLACEA*>(lp)); });
         return DefWindowProcA(wnd, msg, wp, lp);

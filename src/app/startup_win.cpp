@@ -1,6 +1,7 @@
 #include "app/startup.h"
 #include "base/state.h"
 #include "base/busy.h"
+#include "control/window.h"
 #include "app/cmdline.h"
 #include "base/path.h"
 #include "res/resource.h"
@@ -168,9 +169,12 @@ void ProcessMessage(MSG& msg) {
     TranslateMessage(&msg);
     if (msg.hwnd && msg.hwnd == EditorControl) {
         // What the control does to the text on its own becomes a step of the edit history.
+        // A large document's window moves first when a key takes the caret near its edge.
+        if (WindowTakesMessage(msg)) return;
         BeforeControlMessage(msg);
         DispatchMessageA(&msg);
         AfterControlMessage();
+        WindowAfterMessage();
         return;
     }
     DispatchMessageA(&msg);

@@ -16,6 +16,9 @@
 // from the current state (style, event mask, wrapping, tab stops, formats,
 // background, text limit).
 void CreateEditorControl();
+// Puts an empty control with the same configuration in place of the current
+// one; a hidden one until the text that is to fill it is in.
+void FreshEditorControl(bool hidden = false);
 // Empties the control (a large text by putting a fresh control in its place).
 void ClearEditorText();
 // A stream that feeds `text` (the commands' form) the way a document is fed

@@ -133,3 +133,7 @@ bool RoomForClipboard(size_t characters);
 // before, the fresh control goes, the current one stays as it was, and the
 // verdict says why.
 LoadVerdict StreamIntoFreshControl(_editstream& source, const TextShape& shape);
+// True when no text of `bytes` bytes could go into the control, whatever its
+// lines: even the cheapest such text exceeds the room (the load would be
+// refused before its first slice), so the file need not be looked at first.
+bool ControlCannotHold(uint64_t bytes);

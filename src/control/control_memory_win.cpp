@@ -304,6 +304,12 @@ void TakeFreshControl(HWND fresh, HWND old, bool focused, const SliceLoad& load,
 
 }  // namespace
 
+bool ControlCannotHold(uint64_t bytes) {
+    TextShape cheapest;
+    cheapest.bytes = bytes;
+    return JudgeBeforeLoad(PlanLoad(cheapest, CurrentAddressSpace())) == LoadVerdict::TooLarge;
+}
+
 LoadVerdict StreamIntoFreshControl(EDITSTREAM& source, const TextShape& shape) {
     AddressSpace start = CurrentAddressSpace();
     SliceLoad load = PlanLoad(shape, start);

@@ -4,6 +4,7 @@
 #include "control/stream_chunk.h"
 #include "control/control_encoding.h"
 #include "control/control_memory.h"
+#include "control/window.h"
 #include "base/state.h"
 #include "base/busy.h"
 #include <algorithm>
@@ -20,7 +21,9 @@ void QuietWhileFilled(bool quiet) { SendMessageA(EditorControl, EM_SETEVENTMASK,
 
 static void ConfigureEditorControl() {
     SendMessageA(EditorControl, EM_SETEVENTMASK, 0, EditorEvents);
-    SendMessageA(EditorControl, EM_SETTARGETDEVICE, 0, (OptionFlags & OPT_WORDWRAP) ? 0 : 1);
+    // A window of a large document is never wrapped: its lines are the file's.
+    const bool wrap = (OptionFlags & OPT_WORDWRAP) && !ControlsShowWindow();
+    SendMessageA(EditorControl, EM_SETTARGETDEVICE, 0, wrap ? 0 : 1);
     FindReplaceMessage = RegisterWindowMessageA(FINDMSGSTRINGA);
     FillTabStops();
     SendMessageA(EditorControl, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&TabStopsFormat));
@@ -37,14 +40,14 @@ void CreateEditorControl() {
     RECT client{};
     GetClientRect(MainWindow, &client);
     DWORD style = 0x5030D1C4 | ((OptionFlags & OPT_SELECTIONBAR) ? ES_SELECTIONBAR : 0);
+    // The scroll bar of a window of a large document is the editor's own.
+    if (ControlsShowWindow()) style &= ~static_cast<DWORD>(WS_VSCROLL);
     EditorControl = CreateWindowExA(0, "RichEdit20A", "", style, 0, 0, client.right, client.bottom,
                                     MainWindow, nullptr, AppInstance, nullptr);
     ConfigureEditorControl();
 }
 
-// Puts an empty control with the same configuration in place of the current
-// one; a hidden one until the text that is to fill it is in.
-static void FreshEditorControl(bool hidden = false) {
+void FreshEditorControl(bool hidden) {
     HWND old = EditorControl;
     bool focused = GetFocus() == old;
     CreateEditorControl();

@@ -3,6 +3,7 @@
 // (what a save writes); the file is written by a helper thread, beside the
 // old backup first, so that a kill at any moment leaves one of them whole.
 #include "document/backup.h"
+#include "control/window.h"
 #include "document/backup_record.h"
 #include "document/document.h"
 #include "base/state.h"
@@ -237,7 +238,9 @@ void NoteUserInput(const MSG& msg) {
 }
 
 bool WriteBackupNow() {
-    if (KeptIn.empty() || !Reap(true)) return false;
+    // A large document read in place has no backup: the copy would be as
+    // large as the file, and the control holds only a window of it.
+    if (KeptIn.empty() || WindowedDocument() || !Reap(true)) return false;
     BackupRecord record;
     record.writer = Me;
     record.path = BackupPathOfDocument();

@@ -3,6 +3,7 @@
 #include "document/document.h"
 #include "document/caption.h"
 #include "document/backup.h"
+#include "control/window.h"
 #include "editing/editing.h"
 #include "base/state.h"
 #include "control/stream_chunk.h"
@@ -155,7 +156,11 @@ static LoadVerdict StreamDocument(EDITSTREAM& stream, const TextShape& shape) {
     // reload) reaches. Anything larger goes into a fresh control, which is
     // refused whole when it cannot hold the text.
     constexpr uint64_t SmallDocument = 256 * 1024;
-    if (shape.bytes <= SmallDocument && TextLength() <= 32768 && RoomForText(static_cast<size_t>(shape.bytes))) {
+    // The fresh controls made here have a scroll bar of their own, also in
+    // place of a window of a large document (whose control has none).
+    ControlOwnsTheText own;
+    if (shape.bytes <= SmallDocument && TextLength() <= 32768 && !WindowedDocument() &&
+        RoomForText(static_cast<size_t>(shape.bytes))) {
         ClearEditorText();
         StreamInWholeText(stream);
         return LoadVerdict::GoOn;
@@ -170,7 +175,51 @@ static bool LookCancelled(HANDLE file, bool countMarked, FileLook& look) {
     return LoadCancelled();
 }
 
+// How much of a file too large for any look is read to tell its encoding and
+// line breaks.
+constexpr DWORD QuickLookBytes = 4 * 1024 * 1024;
+
+// The start of a file: its mark, whether it is UTF-8 so far, its line breaks.
+static FileLook QuickLook(HANDLE file) {
+    FileLook look;
+    std::string start(QuickLookBytes, '\0');
+    DWORD got = 0;
+    if (!ReadFile(file, start.data(), QuickLookBytes, &got, nullptr)) got = 0;
+    SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+    start.resize(got);
+    look.encoding = MarkedEncoding(start);
+    LineBreakCounter breaks;
+    breaks.units = CodeUnitsOf(look.encoding);
+    CountLineBreaks(breaks, start);
+    look.breaks = LineBreaksSoFar(breaks);
+    if (look.encoding == TextEncoding::Ansi) {
+        // A sequence cut at the end of what was read is no fault.
+        Utf8Check utf8;
+        CheckUtf8(utf8, start);
+        if (!utf8.invalid && utf8.sawHigh) look.encoding = TextEncoding::Utf8;
+    }
+    return look;
+}
+
+// A file the control cannot hold opens as a window of the store, read in
+// place; UTF-16 files are refused as before.
+static LoadVerdict OpenAsWindow(const FileLook& look) {
+    if (look.encoding == TextEncoding::Utf16Le || look.encoding == TextEncoding::Utf16Be) return LoadVerdict::TooLarge;
+    const TextForm before = CurrentTextForm();
+    const LineBreaks breaks = JudgeLineBreaks(look.breaks);
+    StartTextForm(FormFor(look.encoding, breaks));
+    if (OpenWindowedDocument(WidePath(CurrentFilePath), look.encoding, breaks)) return LoadVerdict::GoOn;
+    StartTextForm(before);
+    return LoadVerdict::TooLarge;
+}
+
 LoadVerdict StreamFileIn(HANDLE file) {
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(file, &size) && ControlCannotHold(static_cast<uint64_t>(size.QuadPart))) {
+        LoadVerdict verdict = OpenAsWindow(QuickLook(file));
+        if (verdict == LoadVerdict::GoOn) ForgetEditHistory();
+        return verdict;
+    }
     FileLook look;
     if (LookCancelled(file, false, look)) return LoadVerdict::Cancelled;
     const TextForm before = CurrentTextForm();
@@ -194,9 +243,12 @@ LoadVerdict StreamFileIn(HANDLE file) {
         DocumentStream.pfnCallback = ReadCallback;
         verdict = StreamDocument(DocumentStream, look.shape);
     }
+    if (verdict != LoadVerdict::GoOn) StartTextForm(before);
+    // Where the control cannot hold the file, the store reads it in place.
+    if (verdict == LoadVerdict::TooLarge) verdict = OpenAsWindow(look);
+    else if (verdict == LoadVerdict::GoOn) CloseWindowedDocument();
     // A new document: nothing to undo or redo.
     if (verdict == LoadVerdict::GoOn) ForgetEditHistory();
-    else StartTextForm(before);
     return verdict;
 }
 
@@ -210,6 +262,10 @@ void ShowLoadRefused(LoadVerdict verdict) {
 // Streams the control's text out into the file in the document's encoding;
 // false when any write failed.
 static bool StreamFileOut(HANDLE file) {
+    if (WindowedDocument()) {
+        BusyScope busy(BusyKind::Saving, WindowedDocumentBytes());
+        return WriteWindowedDocument(file);
+    }
     BusyScope busy(BusyKind::Saving, static_cast<uint64_t>(TextLength()));
     StreamTarget = {file, false, {DocumentLineBreaks().style, CodeUnitsOf(DocumentEncoding())}, {}};
     StreamTarget.block.reserve(2 * WriteBlock);
@@ -286,6 +342,7 @@ static bool StreamBytesIn(std::string_view bytes, TextEncoding bytesEncoding, Te
         return StreamDocument(stream, ShapeOf(text, ControlCharsPerRow()));
     });
     if (verdict == LoadVerdict::GoOn) {
+        CloseWindowedDocument();
         ForgetEditHistory();
         return true;
     }
@@ -319,6 +376,7 @@ LRESULT CmdNew() {
     CurrentFilePath[0] = '\0';
     DocumentPathShown[0] = '\0';
     SetWindowTextA(MainWindow, "Tolvane Edit");
+    CloseWindowedDocument();
     ClearEditorText();
     // The empty text keeps the document's tab stops (Wine's control drops them).
     ApplyTabStops();
@@ -353,6 +411,8 @@ static LRESULT SaveFailed() {
 // Rewrites the file itself, through the document's path.
 static bool WriteInPlace(DWORD attributes, bool existed) {
     const std::wstring path = WidePath(CurrentFilePath);
+    // The store reads its text from that very file while the save writes it.
+    if (StoreReadsFile(path)) return false;
     if (existed) SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
@@ -522,8 +582,15 @@ static LRESULT SaveToCurrentPath() {
         DiscardTempFile(temp);
         return WriteInPlace(attributes, existed) ? SaveDone() : SaveFailed();
     }
+    // A mapped file cannot be replaced: the store lets go of the file it
+    // reads only now that the copy is whole, and takes it back if the
+    // replace fails.
+    const bool overStore = StoreReadsFile(widePath);
+    if (overStore) ReleaseStoreFile();
     if (!MoveFileExW(WidePath(temp).c_str(), widePath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         bool refused = RefusedByFolder();
+        if (overStore && !ReopenStoreFile(widePath, false)) ShowMessage("Can't open file.", MB_ICONERROR);
+        if (overStore) refused = false;
         if (existed) SetFileAttributesW(widePath.c_str(), attributes);
         DiscardTempFile(temp);
         // A folder that keeps every name it holds lets no file be replaced by
@@ -532,6 +599,8 @@ static LRESULT SaveToCurrentPath() {
         return refused && WriteInPlace(attributes, existed) ? SaveDone() : SaveFailed();
     }
     if (existed) SetFileAttributesW(widePath.c_str(), attributes);
+    // A large document reads the saved file from now on: the old one is no longer held.
+    if (WindowedDocument() && !ReopenStoreFile(widePath, true)) ShowMessage("Can't open file.", MB_ICONERROR);
     return SaveDone();
 }
 
@@ -549,6 +618,12 @@ LRESULT CmdSaveAs() {
         SaveAsLineBreaks = DocumentLineBreaks().style;
         if (!ShowFileDialog(true)) {
             std::memcpy(CurrentFilePath, before, sizeof before);
+            return 1;
+        }
+        // A large document read in place is written as its bytes are.
+        if (WindowedDocument() && (SaveAsEncoding != DocumentEncoding() || SaveAsLineBreaks != DocumentLineBreaks().style)) {
+            std::memcpy(CurrentFilePath, before, sizeof before);
+            ShowMessage("A file this large is saved in its own encoding and line breaks.", MB_ICONINFORMATION);
             return 1;
         }
         SetDocumentEncoding(SaveAsEncoding);

@@ -1,5 +1,6 @@
 // The Options menu's appearance commands, and the tab stops and selection bar
 // that the Preferences dialog re-applies.
+#include "control/window.h"
 #include "editing/editing.h"
 #include "base/state.h"
 #include "control/control_memory.h"
@@ -103,7 +104,8 @@ LRESULT CmdWordWrap() {
         return 0;
     }
     // 256 (wrapping was on) switches wrapping off; 0 wraps at the window edge.
-    Send(EM_SETTARGETDEVICE, 0, static_cast<LPARAM>(OptionFlags & OPT_WORDWRAP));
+    // A window of a large document stays unwrapped: the option waits for the next document.
+    if (!WindowedDocument()) Send(EM_SETTARGETDEVICE, 0, static_cast<LPARAM>(OptionFlags & OPT_WORDWRAP));
     OptionFlags ^= OPT_WORDWRAP;
     Check(IDM_WORDWRAP, OptionFlags & OPT_WORDWRAP);
     return 0;

@@ -5,6 +5,8 @@
 #include "editing/goto_line.h"
 #include "base/state.h"
 #include "res/resource.h"
+#include "control/window.h"
+#include <algorithm>
 #include <climits>
 #include <string>
 
@@ -44,6 +46,17 @@ INT_PTR CALLBACK GoToDialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
             // reloaded while the dialog was open.
             std::string typed = NumberTyped(dialog);
             LineChoice choice = ChooseLine(typed, LONG_MAX);
+            if (WindowedDocument()) {
+                // A large document's window moves to the line, through the store's index.
+                if (choice.problem.empty() && WindowGoToLine(static_cast<uint64_t>(choice.line))) {
+                    EndDialog(dialog, 0);
+                    return TRUE;
+                }
+                choice = ChooseLine(typed, static_cast<long>(std::min<uint64_t>(WindowedDocumentLines(), LONG_MAX)));
+                MessageBoxA(dialog, choice.problem.c_str(), "Tolvane Edit", MB_ICONWARNING | MB_OK);
+                SelectNumber(dialog);
+                return TRUE;
+            }
             long at = choice.problem.empty() ? StartOfLine(choice.line) : -1;
             if (at < 0) {
                 choice = ChooseLine(typed, LineCount());

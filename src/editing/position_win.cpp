@@ -4,6 +4,7 @@
 #include "base/state.h"
 #include "res/resource.h"
 #include "base/busy.h"
+#include "control/window.h"
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -92,7 +93,8 @@ Place PlaceOf(long cpMin, long cpMax) {
         line = static_cast<long>(SendMessageA(EditorControl, EM_EXLINEFROMCHAR, 0, cpMin)) + 1;
         lineStart = static_cast<long>(SendMessageA(EditorControl, EM_LINEINDEX, static_cast<WPARAM>(line - 1), 0));
     }
-    return {cpMin - lineStart + 1, line};
+    // A window of a large document starts at a line of the whole text.
+    return {cpMin - lineStart + 1, line + static_cast<long>(WindowFirstLine())};
 }
 
 // Writes the column and line of where the selection from cpMin to cpMax starts

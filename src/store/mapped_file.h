@@ -23,6 +23,9 @@ public:
     bool Open(const wchar_t* path);
     void Close();
     bool IsOpen() const { return file_ != nullptr; }
+    // Whether `path` names the file that is open (by its volume and number,
+    // whatever the name or link that leads to it).
+    bool SameFileAs(const wchar_t* path) const;
     uint32_t ViewSize() const { return viewSize_; }
     // How often a view was mapped (a measure of how well the views are reused).
     uint64_t ViewsMapped() const { return mapped_; }

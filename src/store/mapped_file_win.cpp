@@ -51,6 +51,19 @@ void MappedFile::Close() {
     size_ = 0;
 }
 
+bool MappedFile::SameFileAs(const wchar_t* path) const {
+    if (!file_) return false;
+    HANDLE other = CreateFileW(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                               nullptr);
+    if (other == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION a{}, b{};
+    const bool same = GetFileInformationByHandle(static_cast<HANDLE>(file_), &a) && GetFileInformationByHandle(other, &b) &&
+                      a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+                      a.nFileIndexLow == b.nFileIndexLow;
+    CloseHandle(other);
+    return same;
+}
+
 std::string_view MappedFile::Bytes(uint64_t offset, size_t most) {
     if (offset >= size_ || most == 0 || !mapping_) return {};
     if (!view_ || offset < viewStart_ || offset >= viewStart_ + viewLength_) {

@@ -1,0 +1,66 @@
+// A document too large for the control lives in the store (store/), and the
+// control shows a window of it: about 64 KB from a line's start, refilled in
+// place as the view nears its edges, the caret keeping its place in the
+// document. The editor's own scroll bar (the main window's) stands for the
+// whole document; the control has none of its own then. Edits made in the
+// window go back to the store at each refill and before a save. The design,
+// with its figures, is in store/DESIGN.md.
+#pragma once
+#include <windows.h>
+#include <cstdint>
+#include <string>
+#include "control/textcodec.h"
+#include "control/line_breaks.h"
+
+// How much of the store the control holds.
+inline constexpr uint64_t kWindowBytes = 64 * 1024;
+
+// Whether the document shown is a window of the store.
+bool WindowedDocument();
+// Opens the file at `path` as a window of the store in `encoding` (ANSI or
+// UTF-8, with or without its mark) with `breaks`, in place of the current
+// document: the control holds its first window. False when the file cannot be
+// read in place (the document shown stays).
+bool OpenWindowedDocument(const std::wstring& path, TextEncoding encoding, LineBreaks breaks);
+// A document of the control's own takes the place of the windowed one (New, a
+// load of a file the control holds, a kept text): the store goes, and with it
+// the editor's scroll bar.
+void CloseWindowedDocument();
+// While a document of the control's own is going in, the fresh controls it
+// makes have their own scroll bar again.
+struct ControlOwnsTheText {
+    ControlOwnsTheText();
+    ~ControlOwnsTheText();
+};
+// Whether controls made now leave the vertical scroll bar to the editor.
+bool ControlsShowWindow();
+
+// The line (from 0) of the document at which the control's text starts.
+uint64_t WindowFirstLine();
+// The number of lines of the whole document.
+uint64_t WindowedDocumentLines();
+// The document's size in bytes, as a save writes it.
+uint64_t WindowedDocumentBytes();
+
+// Around each message the message loop hands the control: a key that moves
+// the caret near or beyond the window's edge refills the window first (true:
+// the message is taken, e.g. Select All, which a window cannot do), and after
+// it the view near an edge refills it.
+bool WindowTakesMessage(const MSG& m);
+void WindowAfterMessage();
+// The main window's WM_VSCROLL: the editor's scroll bar.
+void WindowScrollBar(WPARAM wp);
+// Go To line `line` (from 1) of the whole document; false when there is none.
+bool WindowGoToLine(uint64_t line);
+
+// Saving: the window's edits go back to the store, and the store's bytes are
+// written whole to `file` (the mark included), a view at a time; false when a
+// write or a read failed.
+bool WriteWindowedDocument(HANDLE file);
+// Whether `path` is the very file the store reads in place.
+bool StoreReadsFile(const std::wstring& path);
+// Before the file the store reads is replaced (a save over it): its views and
+// its mapping close. Then either the new file (a copy of the store's text) is
+// opened in its place, or, when the replace failed, the old one again.
+void ReleaseStoreFile();
+bool ReopenStoreFile(const std::wstring& path, bool replaced);

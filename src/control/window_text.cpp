@@ -1,0 +1,153 @@
+// The window's range in the store, and its text on the way back to the store.
+#include "control/window_text.h"
+#include <algorithm>
+
+namespace {
+
+bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Where a line is cut that is longer than the search: at a character's start.
+uint64_t CharacterStartAt(std::string_view bytes, uint64_t base, uint64_t pos) {
+    size_t i = static_cast<size_t>(pos - base);
+    while (i > 0 && i < bytes.size() && IsUtf8Continuation(bytes[i])) --i;
+    return base + i;
+}
+
+}  // namespace
+
+bool LineStartAt(PieceTable& table, uint64_t floor, uint64_t pos, uint64_t& out) {
+    pos = std::clamp(pos, floor, table.Size());
+    const uint64_t from = pos - floor > kLineSearch ? pos - kLineSearch : floor;
+    std::string bytes;
+    // One byte beyond tells whether a CR before `pos` is the first half of a pair.
+    if (!table.Read(from, pos - from + 1, bytes)) return false;
+    for (size_t i = static_cast<size_t>(pos - from); i > 0; --i) {
+        const char c = bytes[i - 1];
+        const bool pairCr = c == '\r' && i < bytes.size() && bytes[i] == '\n';
+        if (c == '\n' || (c == '\r' && !pairCr)) {
+            out = from + i;
+            return true;
+        }
+    }
+    out = from == floor ? floor : CharacterStartAt(bytes, from, pos);
+    return true;
+}
+
+bool LineEndAt(PieceTable& table, uint64_t pos, uint64_t& out) {
+    pos = std::min(pos, table.Size());
+    std::string bytes;
+    if (!table.Read(pos, kLineSearch + 1, bytes)) return false;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n') {
+            out = pos + i + 1;
+            return true;
+        }
+        if (bytes[i] == '\r') {
+            if (i + 1 == bytes.size() && pos + i + 1 < table.Size()) break;   // cannot tell; cut at the search's end
+            out = pos + i + 1 + (i + 1 < bytes.size() && bytes[i + 1] == '\n' ? 1 : 0);
+            return true;
+        }
+    }
+    if (pos + bytes.size() >= table.Size()) {
+        out = table.Size();
+        return true;
+    }
+    out = CharacterStartAt(bytes, pos, pos + std::min<uint64_t>(kLineSearch, bytes.size()));
+    if (out == pos) out = pos + bytes.size();
+    return true;
+}
+
+bool PlanWindow(PieceTable& table, uint64_t floor, uint64_t around, uint64_t size, WindowRange& range) {
+    const uint64_t total = table.Size();
+    around = std::clamp(around, floor, total);
+    const uint64_t before = size / 3;
+    uint64_t start = 0, end = 0;
+    if (!LineStartAt(table, floor, around - std::min(around - floor, before), start)) return false;
+    if (!LineEndAt(table, std::max(start + size, around), end)) return false;
+    // At the end of the text the window reaches back its whole size.
+    if (end == total && end - start < size && start > floor) {
+        uint64_t earlier = 0;
+        if (!LineStartAt(table, floor, end - std::min(end - floor, size), earlier)) return false;
+        start = std::min(start, earlier);
+    }
+    range = {start, end};
+    return true;
+}
+
+std::string StoreFormOf(std::string_view controlText, LineBreakStyle style) {
+    std::string out;
+    out.reserve(controlText.size() + controlText.size() / 16);
+    for (char c : controlText) {
+        if (c != '\r') {
+            out += c;
+            continue;
+        }
+        if (style == LineBreakStyle::Lf) out += '\n';
+        else if (style == LineBreakStyle::Cr) out += '\r';
+        else out += "\r\n";
+    }
+    return out;
+}
+
+namespace {
+
+// The length of the line break that starts at `stored[i]` (0 when none).
+size_t BreakAt(std::string_view stored, size_t i) {
+    if (stored[i] == '\n') return 1;
+    if (stored[i] != '\r') return 0;
+    return i + 1 < stored.size() && stored[i + 1] == '\n' ? 2 : 1;
+}
+
+// The same for the break that ends just before `stored[i]`.
+size_t BreakBefore(std::string_view stored, size_t i) {
+    if (stored[i - 1] == '\r') return 1;
+    if (stored[i - 1] != '\n') return 0;
+    return i >= 2 && stored[i - 2] == '\r' ? 2 : 1;
+}
+
+}  // namespace
+
+bool PutWindowBack(PieceTable& table, uint64_t start, std::string& stored, std::string_view controlText,
+                   LineBreakStyle style, bool& failed) {
+    failed = false;
+    const std::string_view was = stored;
+    // The common start: a byte for a byte, a break of any kind for a CR.
+    size_t i = 0, j = 0;
+    while (i < was.size() && j < controlText.size()) {
+        const size_t br = BreakAt(was, i);
+        if (br > 0 ? controlText[j] != '\r' : was[i] != controlText[j]) break;
+        i += br > 0 ? br : 1;
+        ++j;
+    }
+    // The common end, not reaching back into the common start.
+    size_t a = was.size(), b = controlText.size();
+    while (a > i && b > j) {
+        const size_t br = BreakBefore(was, a);
+        if (br > 0 ? controlText[b - 1] != '\r' : was[a - 1] != controlText[b - 1]) break;
+        if (a - br < i) break;
+        a -= br > 0 ? br : 1;
+        --b;
+    }
+    if (i == a && j == b) return false;
+    const std::string middle = StoreFormOf(controlText.substr(j, b - j), style);
+    if (!table.Erase(start + i, a - i) || !table.Insert(start + i, middle)) {
+        failed = true;
+        return false;
+    }
+    stored.replace(i, a - i, middle);
+    return true;
+}
+
+size_t ByteOfPosition(std::string_view stored, Units kind, uint64_t position) {
+    Counter counter;
+    counter.kind = kind;
+    bool reached = false;
+    return CountUntil(counter, stored, &Counts::units, position, &reached);
+}
+
+uint64_t PositionOfByte(std::string_view stored, Units kind, size_t byte) {
+    Counter counter;
+    counter.kind = kind;
+    Count(counter, stored.substr(0, std::min(byte, stored.size())));
+    return counter.counts.units;
+}

@@ -1,0 +1,425 @@
+// The window of a large document in the control: filling it from the store,
+// refilling it in place as the view nears its edges, the editor's scroll bar
+// over the whole document, and the store's bytes written whole by a save.
+#include "control/window.h"
+#include "control/window_text.h"
+#include "control/control.h"
+#include "base/state.h"
+#include "base/busy.h"
+#include "store/mapped_file.h"
+#include "store/piece_table.h"
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// The index is built a step at a time on the window's own thread, between the
+// messages: a step of 4 MB takes about 4 ms, so the window always answers.
+constexpr UINT_PTR IndexTimer = 0x7B27;
+constexpr UINT IndexTickMs = 10;
+constexpr uint64_t IndexStepBytes = 4 * 1024 * 1024;
+// Until the index is done, the scroll bar counts bytes in steps of this many.
+constexpr uint64_t ScrollByteUnit = 64;
+
+struct Store {
+    MappedFile file;
+    std::unique_ptr<PieceTable> table;
+    std::wstring path;
+    Units kind = Units::Bytes;
+    uint64_t floor = 0;              // where the text starts, after a mark
+    LineBreakStyle style = LineBreakStyle::CrLf;
+    uint64_t start = 0;              // where the control's text starts in the store
+    std::string text;                // the store's bytes the control holds
+    uint64_t firstLine = 0;          // the line of the document at `start`
+    uint64_t linesOutside = 0;       // the document's lines outside the window (once indexed)
+    bool indexed = false;
+};
+std::unique_ptr<Store> S;
+int OwnTextDepth = 0;
+bool Refilling = false;
+
+LRESULT Send(UINT msg, WPARAM wp = 0, LPARAM lp = 0) { return SendMessageA(EditorControl, msg, wp, lp); }
+
+uint64_t WindowEnd() { return S->start + S->text.size(); }
+bool AtDocumentStart() { return S->start <= S->floor; }
+bool AtDocumentEnd() { return WindowEnd() >= S->table->Size(); }
+
+long ControlLines() { return static_cast<long>(Send(EM_GETLINECOUNT)); }
+
+// The rows the control shows at once.
+long VisibleRows() {
+    RECT client{};
+    GetClientRect(EditorControl, &client);
+    TEXTMETRICA metrics{};
+    HDC dc = GetDC(EditorControl);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(Send(WM_GETFONT)));
+    GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(EditorControl, dc);
+    // The control's font is set through its character format, not WM_SETFONT:
+    // its height in pixels from the point size.
+    HDC screen = GetDC(nullptr);
+    const int height = std::max<int>(MulDiv(DefaultCharFormat.yHeight, GetDeviceCaps(screen, LOGPIXELSY), 1440), 1);
+    ReleaseDC(nullptr, screen);
+    const int rowHeight = std::max<int>(height + height / 6, std::max<int>(metrics.tmHeight, 1));
+    return std::max<long>(client.bottom / rowHeight, 1);
+}
+
+void CountOutside() {
+    Counts whole;
+    if (!S->table->CountsAt(S->table->Size(), whole)) return;
+    Counter window;
+    window.kind = S->kind;
+    Count(window, S->text);
+    S->linesOutside = whole.breaks - std::min(whole.breaks, window.counts.breaks);
+}
+
+uint64_t OffsetAt(long position) {
+    return S->start + ByteOfPosition(S->text, S->kind, static_cast<uint64_t>(std::max(position, 0L)));
+}
+long PositionAt(uint64_t offset) {
+    offset = std::clamp(offset, S->start, WindowEnd());
+    return static_cast<long>(PositionOfByte(S->text, S->kind, static_cast<size_t>(offset - S->start)));
+}
+
+void UpdateScrollBar() {
+    if (!S) return;
+    const long top = static_cast<long>(Send(EM_GETFIRSTVISIBLELINE));
+    const long rows = VisibleRows();
+    SCROLLINFO bar{};
+    bar.cbSize = sizeof bar;
+    bar.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+    if (S->indexed) {
+        bar.nMax = static_cast<int>(std::min<uint64_t>(S->linesOutside + ControlLines() - 1 + rows - 1, INT_MAX));
+        bar.nPage = static_cast<UINT>(rows);
+        bar.nPos = static_cast<int>(std::min<uint64_t>(S->firstLine + top, INT_MAX));
+    } else {
+        const long topChar = static_cast<long>(Send(EM_LINEINDEX, static_cast<WPARAM>(top)));
+        const long endChar = static_cast<long>(Send(EM_LINEINDEX, static_cast<WPARAM>(std::min(top + rows, ControlLines() - 1))));
+        const uint64_t shown = OffsetAt(endChar) - OffsetAt(topChar);
+        bar.nMax = static_cast<int>(S->table->Size() / ScrollByteUnit);
+        bar.nPage = static_cast<UINT>(std::max<uint64_t>(shown / ScrollByteUnit, 1));
+        bar.nPos = static_cast<int>(OffsetAt(topChar) / ScrollByteUnit);
+    }
+    SetScrollInfo(MainWindow, SB_VERT, &bar, TRUE);
+}
+
+void CALLBACK IndexTick(HWND, UINT, UINT_PTR, DWORD) {
+    if (!S || S->indexed) return;
+    // A read that fails (a network drive gone) is tried again on the next tick.
+    if (!S->table->IndexStep(IndexStepBytes) || !S->table->Indexed()) return;
+    KillTimer(MainWindow, IndexTimer);
+    S->indexed = true;
+    CountOutside();
+    UpdateScrollBar();
+}
+
+void StartIndex() {
+    S->indexed = false;
+    SetTimer(MainWindow, IndexTimer, IndexTickMs, IndexTick);
+}
+
+// The window's edits go back to the store; false when the store could not
+// take them (the control keeps them meanwhile).
+bool PutBack() {
+    bool failed = false;
+    PutWindowBack(*S->table, S->start, S->text, WholeText(), S->style, failed);
+    return !failed;
+}
+
+// Tells the main window of the selection, as the control would have: the
+// position item shows the line of the whole document.
+void NotifySelection() {
+    SELCHANGE change{};
+    change.nmhdr.hwndFrom = EditorControl;
+    change.nmhdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(EditorControl));
+    change.nmhdr.code = EN_SELCHANGE;
+    Send(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&change.chrg));
+    SendMessageA(MainWindow, WM_NOTIFY, change.nmhdr.idFrom, reinterpret_cast<LPARAM>(&change));
+}
+
+// Puts `range` of the store in the control, with the selection from `anchor`
+// to `caret` and the line at `top` first in view (each a store offset; a
+// selection end outside the range goes to the top line).
+void Fill(const WindowRange& range, uint64_t anchor, uint64_t caret, uint64_t top) {
+    std::string bytes;
+    Counts before;
+    if (!S->table->Read(range.start, range.end - range.start, bytes) || !S->table->CountsAt(range.start, before)) {
+        MessageBeep(MB_ICONERROR);
+        return;
+    }
+    const bool modified = Send(EM_GETMODIFY) != 0;
+    Refilling = true;
+    Send(WM_SETREDRAW, FALSE);
+    QuietWhileFilled(true);
+    TextFeed feed{bytes, 0};
+    EDITSTREAM stream = FeedStream(feed);
+    StreamInWholeText(stream);
+    S->start = range.start;
+    S->text = std::move(bytes);
+    S->firstLine = before.breaks;
+    if (caret < range.start || caret > range.end) caret = top;
+    if (anchor < range.start || anchor > range.end) {
+        // A selection wider than the window cannot be held: it shrinks to the caret.
+        if (anchor != caret) MessageBeep(MB_OK);
+        anchor = caret;
+    }
+    Send(EM_SETSEL, static_cast<WPARAM>(PositionAt(anchor)), PositionAt(caret));
+    const long topLine = static_cast<long>(Send(EM_EXLINEFROMCHAR, 0, PositionAt(top)));
+    Send(EM_LINESCROLL, 0, topLine - static_cast<long>(Send(EM_GETFIRSTVISIBLELINE)));
+    QuietWhileFilled(false);
+    Send(WM_SETREDRAW, TRUE);
+    InvalidateRect(EditorControl, nullptr, TRUE);
+    Send(EM_SETMODIFY, modified);
+    // The control's positions are those of another text now.
+    ForgetEditHistory();
+    Refilling = false;
+    if (S->indexed) CountOutside();
+    UpdateScrollBar();
+    NotifySelection();
+}
+
+// Where the selection and the view are in the store.
+struct Spots {
+    uint64_t anchor = 0, caret = 0, top = 0;
+    long caretLine = 0, topLine = 0;
+};
+Spots CurrentSpots() {
+    CHARRANGE selection{};
+    Send(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+    Spots spots;
+    spots.topLine = static_cast<long>(Send(EM_GETFIRSTVISIBLELINE));
+    spots.caretLine = static_cast<long>(Send(EM_EXLINEFROMCHAR, 0, selection.cpMax));
+    spots.anchor = OffsetAt(selection.cpMin);
+    spots.caret = OffsetAt(selection.cpMax);
+    spots.top = OffsetAt(static_cast<long>(Send(EM_LINEINDEX, static_cast<WPARAM>(spots.topLine))));
+    return spots;
+}
+
+// The window moved to hold `around`, the selection and the view kept where
+// they are in the document (as far as the new window holds them).
+void RefillAround(uint64_t around, const Spots& spots) {
+    WindowRange range;
+    if (!PlanWindow(*S->table, S->floor, around, kWindowBytes, range)) {
+        MessageBeep(MB_ICONERROR);
+        return;
+    }
+    uint64_t top = spots.top;
+    if (top < range.start || top > range.end) top = around;
+    LineStartAt(*S->table, S->floor, top, top);
+    Fill(range, spots.anchor, spots.caret, top);
+}
+
+// The edits first, then the window moved; the spots are read after the edits went back.
+bool PutBackFirst() {
+    if (PutBack()) return true;
+    ShowMessage("Not enough memory to move through the text.", MB_ICONERROR);
+    return false;
+}
+
+bool NearAnEdge(const Spots& spots, long margin) {
+    const long lines = ControlLines();
+    const long rows = VisibleRows();
+    const bool nearStart = !AtDocumentStart() && (spots.caretLine < margin || spots.topLine < margin);
+    const bool nearEnd = !AtDocumentEnd() && (spots.caretLine + margin >= lines || spots.topLine + rows + margin >= lines);
+    return nearStart || nearEnd;
+}
+
+// The caret while it is in view (or near it), else the view: what the window is moved around.
+uint64_t Centre(const Spots& spots) {
+    const long rows = VisibleRows();
+    if (spots.caretLine >= spots.topLine - rows && spots.caretLine <= spots.topLine + 2 * rows) return spots.caret;
+    return spots.top;
+}
+
+void RefillIfNearAnEdge(long margin) {
+    Spots spots = CurrentSpots();
+    if (!NearAnEdge(spots, margin)) return;
+    if (!PutBackFirst()) return;
+    spots = CurrentSpots();
+    RefillAround(Centre(spots), spots);
+}
+
+// Moves the window to `offset` (a line's start in view), the caret there too.
+void JumpTo(uint64_t offset) {
+    if (!PutBackFirst()) return;
+    Spots spots = CurrentSpots();
+    LineStartAt(*S->table, S->floor, offset, offset);
+    spots.anchor = spots.caret = spots.top = offset;
+    RefillAround(offset, spots);
+}
+
+bool Held(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
+
+}  // namespace
+
+bool WindowedDocument() { return S != nullptr; }
+bool ControlsShowWindow() { return S != nullptr && OwnTextDepth == 0; }
+ControlOwnsTheText::ControlOwnsTheText() { ++OwnTextDepth; }
+ControlOwnsTheText::~ControlOwnsTheText() { --OwnTextDepth; }
+uint64_t WindowFirstLine() { return S ? S->firstLine : 0; }
+uint64_t WindowedDocumentLines() {
+    Counts whole;
+    return S && S->table->CountsAt(S->table->Size(), whole) ? whole.breaks + 1 : 0;
+}
+uint64_t WindowedDocumentBytes() { return S ? S->table->Size() : 0; }
+
+bool OpenWindowedDocument(const std::wstring& path, TextEncoding encoding, LineBreaks breaks) {
+    auto store = std::make_unique<Store>();
+    if (IsUnicodeEncoding(encoding) && encoding != TextEncoding::Utf8 && encoding != TextEncoding::Utf8Bom) return false;
+    if (!store->file.Open(path.c_str())) return false;
+    store->path = path;
+    store->kind = encoding == TextEncoding::Ansi ? Units::Bytes : Units::Utf8;
+    store->floor = encoding == TextEncoding::Utf8Bom ? 3 : 0;
+    store->style = breaks.style;
+    store->table = std::make_unique<PieceTable>(store->file, store->kind);
+    if (S) KillTimer(MainWindow, IndexTimer);
+    S = std::move(store);
+    // A control without a scroll bar of its own, its lines unwrapped.
+    FreshEditorControl();
+    ShowScrollBar(MainWindow, SB_VERT, TRUE);
+    WindowRange range;
+    if (PlanWindow(*S->table, S->floor, S->floor, kWindowBytes, range)) Fill(range, S->floor, S->floor, S->floor);
+    StartIndex();
+    return true;
+}
+
+void CloseWindowedDocument() {
+    if (!S) return;
+    KillTimer(MainWindow, IndexTimer);
+    S.reset();
+    ShowScrollBar(MainWindow, SB_VERT, FALSE);
+    // A control made for the window has no scroll bar of its own.
+    if (!(GetWindowLongA(EditorControl, GWL_STYLE) & WS_VSCROLL)) FreshEditorControl();
+}
+
+bool WindowTakesMessage(const MSG& m) {
+    if (!S || Refilling) return false;
+    if (m.message == WM_MOUSEWHEEL) {
+        RefillIfNearAnEdge(3 * VisibleRows());
+        return false;
+    }
+    if (m.message != WM_KEYDOWN) return false;
+    const bool ctrl = Held(VK_CONTROL), shift = Held(VK_SHIFT), alt = Held(VK_MENU);
+    switch (m.wParam) {
+    case 'A':
+        if (!ctrl || shift || alt) return false;
+        ShowMessage("This file is too large to select all of it. Only what is around the caret can be selected.",
+                    MB_ICONINFORMATION);
+        return true;
+    case VK_HOME:
+    case VK_END:
+        if (ctrl) {
+            const bool home = m.wParam == VK_HOME;
+            if (home ? AtDocumentStart() : AtDocumentEnd()) return false;
+            if (!PutBackFirst()) return true;
+            Spots spots = CurrentSpots();
+            if (!shift) spots.anchor = spots.caret;
+            const uint64_t edge = home ? S->floor : S->table->Size();
+            spots.top = edge;
+            RefillAround(edge, spots);
+            return false;
+        }
+        [[fallthrough]];
+    case VK_UP: case VK_DOWN: case VK_PRIOR: case VK_NEXT: case VK_LEFT: case VK_RIGHT:
+    case VK_BACK: case VK_DELETE: case VK_RETURN:
+        RefillIfNearAnEdge(2 * VisibleRows() + 2);
+        return false;
+    default:
+        return false;
+    }
+}
+
+void WindowAfterMessage() {
+    if (!S || Refilling) return;
+    // Not during a drag: the control holds the mouse and its selection.
+    if (!Held(VK_LBUTTON) && !Held(VK_RBUTTON)) RefillIfNearAnEdge(VisibleRows() + 2);
+    UpdateScrollBar();
+}
+
+void WindowScrollBar(WPARAM wp) {
+    if (!S) return;
+    switch (LOWORD(wp)) {
+    case SB_LINEUP: case SB_LINEDOWN: case SB_PAGEUP: case SB_PAGEDOWN:
+        Send(EM_SCROLL, LOWORD(wp));
+        break;
+    case SB_TOP:
+        JumpTo(S->floor);
+        break;
+    case SB_BOTTOM:
+        JumpTo(S->table->Size());
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+        SCROLLINFO bar{};
+        bar.cbSize = sizeof bar;
+        bar.fMask = SIF_TRACKPOS;
+        GetScrollInfo(MainWindow, SB_VERT, &bar);
+        uint64_t offset = 0;
+        if (!S->indexed) offset = static_cast<uint64_t>(bar.nTrackPos) * ScrollByteUnit;
+        else if (!S->table->LineStart(static_cast<uint64_t>(bar.nTrackPos), offset)) return;
+        JumpTo(offset);
+        return;
+    }
+    default:
+        break;
+    }
+    WindowAfterMessage();
+}
+
+bool WindowGoToLine(uint64_t line) {
+    if (!S || line == 0) return false;
+    uint64_t offset = 0;
+    if (!PutBack() || !S->table->LineStart(line - 1, offset)) return false;
+    if (offset >= S->table->Size() && line > 1) {
+        // Past the last line, unless the text ends with a break (an empty last line).
+        Counts whole;
+        if (!S->table->CountsAt(S->table->Size(), whole) || line - 1 > whole.breaks) return false;
+    }
+    JumpTo(offset);
+    return true;
+}
+
+bool WriteWindowedDocument(HANDLE file) {
+    if (!S || !PutBack()) return false;
+    constexpr uint64_t Block = 1024 * 1024;
+    const uint64_t size = S->table->Size();
+    std::string block;
+    for (uint64_t at = 0; at < size; at += Block) {
+        block.clear();
+        if (!S->table->Read(at, std::min(Block, size - at), block)) return false;
+        DWORD written = 0;
+        if (!WriteFile(file, block.data(), static_cast<DWORD>(block.size()), &written, nullptr) || written != block.size())
+            return false;
+        BusyTick(block.size());
+    }
+    return true;
+}
+
+bool StoreReadsFile(const std::wstring& path) { return S && S->file.SameFileAs(path.c_str()); }
+
+void ReleaseStoreFile() {
+    if (!S) return;
+    KillTimer(MainWindow, IndexTimer);
+    S->file.Close();
+}
+
+bool ReopenStoreFile(const std::wstring& path, bool replaced) {
+    if (!S) return false;
+    if (!replaced) {
+        // The old file, and the table as it was.
+        const bool open = S->file.IsOpen() || S->file.Open(S->path.c_str());
+        if (open && !S->indexed) StartIndex();
+        return open;
+    }
+    // The saved file holds the store's text, byte for byte: it is the original
+    // now, one piece, and the window's offsets stay.
+    KillTimer(MainWindow, IndexTimer);
+    S->table.reset();
+    S->file.Close();
+    S->path = path;
+    const bool open = S->file.Open(path.c_str());
+    S->table = std::make_unique<PieceTable>(S->file, S->kind);
+    StartIndex();
+    return open;
+}
