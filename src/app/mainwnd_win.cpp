@@ -307,9 +307,14 @@ LRESULT CALLBACK MainWindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         // Only a large document's window has the main window's scroll bar.
         WindowScrollBar(wp);
         return 0;
-    case WM_SIZE:
-        if (EditorControl) MoveWindow(EditorControl, 0, 0, LOWORD(lp), HIWORD(lp), TRUE);
+    case WM_SIZE: {
+        // The client area as it is now: a size kept during long work comes
+        // afterwards, when the window may have another already.
+        RECT client{};
+        GetClientRect(wnd, &client);
+        if (EditorControl) MoveWindow(EditorControl, 0, 0, client.right, client.bottom, TRUE);
         return 1;
+    }
     case WM_ACTIVATE:
         SetFocus(EditorControl);
         return 0;

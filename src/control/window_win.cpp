@@ -275,9 +275,18 @@ bool OpenWindowedDocument(const std::wstring& path, TextEncoding encoding, LineB
     store->table = std::make_unique<PieceTable>(store->file, store->kind);
     if (S) KillTimer(MainWindow, IndexTimer);
     S = std::move(store);
-    // A control without a scroll bar of its own, its lines unwrapped.
+    // A control without a scroll bar of its own, its lines unwrapped, where the
+    // old one was (at start-up that is the size the window will have), less
+    // the editor's scroll bar.
+    RECT place{};
+    GetWindowRect(EditorControl, &place);
+    MapWindowPoints(nullptr, MainWindow, reinterpret_cast<POINT*>(&place), 2);
+    const bool hadBar = (GetWindowLongA(MainWindow, GWL_STYLE) & WS_VSCROLL) != 0;
     FreshEditorControl();
     ShowScrollBar(MainWindow, SB_VERT, TRUE);
+    const int width = place.right - place.left - (hadBar ? 0 : GetSystemMetrics(SM_CXVSCROLL));
+    SetWindowPos(EditorControl, nullptr, place.left, place.top, std::max(width, 1), place.bottom - place.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
     WindowRange range;
     if (PlanWindow(*S->table, S->floor, S->floor, kWindowBytes, range)) Fill(range, S->floor, S->floor, S->floor);
     StartIndex();

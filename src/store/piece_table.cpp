@@ -68,9 +68,12 @@ bool PieceTable::Measure(Piece& p) {
     if (first.empty()) return false;
     const char f = first[0];
     std::string_view last = PieceBytes(p, p.length - 1, 1);
-    if (last.empty() || !Advance(c, p, p.length)) return false;
+    if (last.empty()) return false;
+    // Taken now: the counting may map another view of a file, and this one goes.
+    const char l = last[0];
+    if (!Advance(c, p, p.length)) return false;
     p.first = f;
-    p.last = last[0];
+    p.last = l;
     p.counts = c.counts;
     p.counted = true;
     return true;

@@ -1,0 +1,256 @@
+// A file too large for the control opens as a window of the store: the
+// control holds about 64 KB of it from a line's start, refilled in place at
+// the edges with the caret keeping its place in the document; edits go back
+// to the store and a save writes the whole store byte for byte, also over the
+// very file it reads in place.
+#include "harness.h"
+#include "base/state.h"
+#include "control/control.h"
+#include "control/window.h"
+#include "document/document.h"
+#include "editing/editing.h"
+#include "res/resource.h"
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr size_t MB = 1024 * 1024;
+
+LRESULT Command(UINT id) { return SendMessageA(MainWindow, WM_COMMAND, id, 0); }
+
+// Numbered lines of about 120 bytes, `breaks` after each, until `bytes`.
+std::string NumberedLog(size_t bytes, const char* breaks = "\r\n") {
+    std::string text;
+    text.reserve(bytes + 256);
+    char line[160];
+    for (unsigned n = 1; text.size() < bytes; ++n) {
+        std::snprintf(line, sizeof line,
+                      "line %07u 2027-01-03 12:00:00.000 INFO [worker-%02u] GET /v2/items/%u served in %u ms%s", n,
+                      n % 16, n * 7 % 100000, n % 250, breaks);
+        text += line;
+    }
+    return text;
+}
+
+// The text of line `n` (from 1) of such a log, without its break.
+std::string LineOf(unsigned n) {
+    char line[160];
+    std::snprintf(line, sizeof line, "line %07u 2027-01-03 12:00:00.000 INFO [worker-%02u] GET /v2/items/%u served in %u ms",
+                  n, n % 16, n * 7 % 100000, n % 250);
+    return line;
+}
+
+std::string PositionItem() {
+    char text[64] = "";
+    GetMenuStringA(GetMenu(MainWindow), IDM_POSITION, text, sizeof text, MF_BYCOMMAND);
+    return text;
+}
+
+// The line the caret is on in the whole document, read from the control's
+// text: every control line starts with its number.
+unsigned CaretDocumentLine() {
+    long s = 0, e = 0;
+    GetEditorSelection(s, e);
+    const long line = static_cast<long>(SendMessageA(EditorControl, EM_EXLINEFROMCHAR, 0, e));
+    const long start = static_cast<long>(SendMessageA(EditorControl, EM_LINEINDEX, static_cast<WPARAM>(line), 0));
+    const std::string text = TextBetween(start, start + 12);
+    unsigned n = 0;
+    return std::sscanf(text.c_str(), "line %u", &n) == 1 ? n : 0;
+}
+
+// Presses `vk` until `done` holds (at most `most` presses).
+template <class Done>
+bool PressUntil(WORD vk, int most, Done done) {
+    for (int i = 0; i < most; ++i) {
+        if (done()) return true;
+        PressKey(vk);
+    }
+    return done();
+}
+
+class Window : public testing::Test {
+protected:
+    EditorSession session;
+    void TearDown() override {
+        EXPECT_EQ(PendingResponses(), 0u);
+        EXPECT_EQ(UnansweredDialogs(), 0);
+    }
+};
+
+}  // namespace
+
+TEST_F(Window, ALogTooLargeForTheControlOpensAsAWindowOfIt) {
+    const std::string path = session.Path("big.log");
+    const std::string log = NumberedLog(20 * MB);
+    WriteFileBytes(path, log);
+    ASSERT_TRUE(session.Start(path));
+    Pump(100);
+    EXPECT_TRUE(DialogsSeen().empty());
+    ASSERT_TRUE(WindowedDocument());
+    EXPECT_EQ(std::string(CurrentFilePath), path);
+    EXPECT_NE(WindowText(MainWindow).find("big.log"), std::string::npos);
+    EXPECT_STREQ(RecentFiles[0], path.c_str());
+    EXPECT_FALSE(EditorModified());
+    // About 64 KB from the start, ending after a line break.
+    const std::string shown = EditorText();
+    EXPECT_GE(shown.size(), 60u * 1024);
+    EXPECT_LE(shown.size(), 70u * 1024);
+    EXPECT_EQ(shown.substr(0, LineOf(1).size()), LineOf(1));
+    EXPECT_EQ(shown.back(), '\r');
+    EXPECT_EQ(PositionItem(), "1,1");
+    // The control fills the client area beside the editor's own scroll bar.
+    RECT client{}, control{};
+    GetClientRect(MainWindow, &client);
+    GetClientRect(EditorControl, &control);
+    EXPECT_EQ(control.bottom, client.bottom);
+    EXPECT_FALSE(GetWindowLongA(EditorControl, GWL_STYLE) & WS_VSCROLL);
+    EXPECT_TRUE(GetWindowLongA(MainWindow, GWL_STYLE) & WS_VSCROLL);
+    session.Stop();
+}
+
+// Ctrl+End, Ctrl+Home, Page Down, Down and the wheel move across the whole
+// text: the window is refilled in place at its edges, the caret stays on the
+// line it was on in the document, and the position item counts in the whole text.
+TEST_F(Window, MovesAcrossTheWholeTextRefillingAtTheEdges) {
+    const std::string path = session.Path("big.log");
+    const std::string log = NumberedLog(20 * MB);
+    WriteFileBytes(path, log);
+    const unsigned lines = static_cast<unsigned>(std::count(log.begin(), log.end(), '\n'));
+    ASSERT_TRUE(session.Start(path));
+    ASSERT_TRUE(WindowedDocument());
+    HWND control = EditorControl;
+
+    PressKey(VK_END, {VK_CONTROL});
+    EXPECT_EQ(EditorControl, control);   // refilled in place
+    std::string shown = EditorText();
+    const std::string last = LineOf(lines) + "\r";
+    ASSERT_GE(shown.size(), last.size());
+    EXPECT_EQ(shown.substr(shown.size() - last.size()), last);
+    EXPECT_EQ(PositionItem(), "1," + std::to_string(lines + 1));
+    PressKey(VK_UP);
+    EXPECT_EQ(CaretDocumentLine(), lines);
+    EXPECT_EQ(PositionItem(), "1," + std::to_string(lines));
+
+    PressKey(VK_HOME, {VK_CONTROL});
+    EXPECT_EQ(EditorText().substr(0, LineOf(1).size()), LineOf(1));
+    EXPECT_EQ(PositionItem(), "1,1");
+
+    // Page Down past the window's first end: every press moves on, the caret's
+    // line in the text and in the position item agree.
+    const uint64_t firstEnd = SendMessageA(EditorControl, EM_GETLINECOUNT, 0, 0);
+    unsigned before = CaretDocumentLine();
+    bool refilled = false;
+    for (int i = 0; i < 40; ++i) {
+        PressKey(VK_NEXT);
+        const unsigned now = CaretDocumentLine();
+        ASSERT_GT(now, before) << "press " << i;
+        EXPECT_EQ(PositionItem(), "1," + std::to_string(now));
+        refilled = refilled || WindowFirstLine() > 0;
+        before = now;
+    }
+    EXPECT_TRUE(refilled);
+    EXPECT_GT(before, firstEnd);
+    // Down keeps going line by line across the next edge.
+    const unsigned start = before;
+    for (unsigned i = 1; i <= 600; ++i) PressKey(VK_DOWN);
+    EXPECT_EQ(CaretDocumentLine(), start + 600);
+    EXPECT_EQ(PositionItem(), "1," + std::to_string(start + 600));
+    // The wheel scrolls the view across an edge too.
+    const uint64_t firstLine = WindowFirstLine();
+    for (int i = 0; i < 400 && WindowFirstLine() == firstLine; ++i) {
+        SendMessageA(EditorControl, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
+        MSG wheel{EditorControl, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0, 0, {}};
+        EXPECT_FALSE(WindowTakesMessage(wheel));
+        WindowAfterMessage();
+    }
+    EXPECT_GT(WindowFirstLine(), firstLine);
+    EXPECT_EQ(EditorControl, control);
+    session.Stop();
+}
+
+// Typed lines at the start, in the middle and at the end go back to the store
+// at each refill; Save writes the whole store, the untouched bytes as they
+// were (an LF file keeps its LF, a stray CR LF in it too), over the very file
+// the store reads in place; the saved file then opens as the original.
+TEST_F(Window, EditsReachTheStoreAndSaveWritesItWholeOverTheMappedFile) {
+    const std::string path = session.Path("big.log");
+    std::string log = NumberedLog(20 * MB, "\n");
+    const size_t stray = log.find('\n', 10 * MB);
+    log.replace(stray, 1, "\r\n");   // one CR LF among the LF breaks
+    WriteFileBytes(path, log);
+    ASSERT_TRUE(session.Start(path));
+    ASSERT_TRUE(WindowedDocument());
+
+    TypeText("first ");
+    PressKey(VK_RETURN);
+    std::string expected = "first \n" + log;
+    // Go To the middle, type there.
+    const size_t middleLine = 90000;
+    size_t at = 0;
+    for (size_t n = 1; n < middleLine; ++n) at = expected.find('\n', at) + 1;
+    Respond([](HWND dialog) {
+        if (!GetDlgItem(dialog, IDC_GOTOLINE)) return false;
+        SetDlgItemTextA(dialog, IDC_GOTOLINE, "90000");
+        ClickButton(dialog, IDOK);
+        return true;
+    });
+    Command(IDM_GOTO);
+    ASSERT_EQ(DialogsSeen().size(), 1u);
+    ClearDialogs();
+    EXPECT_EQ(PositionItem(), "1,90000");
+    TypeText("middle");
+    expected.insert(at, "middle");
+    EXPECT_TRUE(EditorModified());
+
+    PressKey(VK_END, {VK_CONTROL});
+    TypeText("last");
+    PressKey(VK_RETURN);
+    TypeText("end");
+    expected += "last\nend";
+    PressKey(VK_HOME, {VK_CONTROL});
+    PressKey(VK_DELETE);   // the f of "first"
+    expected.erase(0, 1);
+    EXPECT_TRUE(EditorModified());
+
+    ASSERT_EQ(Command(IDM_SAVE), 0);
+    for (const DialogSeen& seen : DialogsSeen()) ADD_FAILURE() << seen.caption << ": " << seen.text;
+    EXPECT_FALSE(EditorModified());
+    const std::string saved = ReadFileBytes(path);
+    ASSERT_EQ(saved.size(), expected.size());
+    EXPECT_TRUE(saved == expected);
+    EXPECT_TRUE(WindowedDocument());
+    // The store reads the saved file now: more typing and another save.
+    PressKey(VK_END, {VK_CONTROL});
+    TypeText("!");
+    expected += "!";
+    ASSERT_EQ(Command(IDM_SAVE), 0);
+    EXPECT_TRUE(ReadFileBytes(path) == expected);
+    session.Stop();
+}
+
+// What would act on the control's whole text says no, and nothing changes.
+TEST_F(Window, CommandsThatWouldActOnTheWindowOnlySayNo) {
+    const std::string path = session.Path("big.log");
+    WriteFileBytes(path, NumberedLog(20 * MB));
+    ASSERT_TRUE(session.Start(path));
+    ASSERT_TRUE(WindowedDocument());
+    const std::string shown = EditorText();
+    for (UINT id : {IDM_FIND, IDM_REPLACE, IDM_FINDNEXT, IDM_POSITION, IDM_PRINT, IDM_COPY}) {
+        ClearDialogs();
+        AnswerNext(IDOK);
+        Command(id);
+        ASSERT_EQ(DialogsSeen().size(), 1u) << id;
+        EXPECT_NE(DialogsSeen()[0].text.find("too large"), std::string::npos) << DialogsSeen()[0].text;
+    }
+    ClearDialogs();
+    AnswerNext(IDOK);
+    PressKey('A', {VK_CONTROL});
+    ASSERT_EQ(DialogsSeen().size(), 1u);
+    EXPECT_EQ(GetSelection(), std::make_pair(0L, 0L));
+    EXPECT_TRUE(EditorText() == shown);
+    EXPECT_FALSE(EditorModified());
+    session.Stop();
+}
