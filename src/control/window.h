@@ -35,6 +35,9 @@ struct ControlOwnsTheText {
 // Whether controls made now leave the vertical scroll bar to the editor.
 bool ControlsShowWindow();
 
+// Whether the line index of the whole text is built (it is, a step at a time,
+// between the messages after the open).
+bool WindowIndexed();
 // The line (from 0) of the document at which the control's text starts.
 uint64_t WindowFirstLine();
 // The number of lines of the whole document.

@@ -257,6 +257,7 @@ bool WindowedDocument() { return S != nullptr; }
 bool ControlsShowWindow() { return S != nullptr && OwnTextDepth == 0; }
 ControlOwnsTheText::ControlOwnsTheText() { ++OwnTextDepth; }
 ControlOwnsTheText::~ControlOwnsTheText() { --OwnTextDepth; }
+bool WindowIndexed() { return S && S->indexed; }
 uint64_t WindowFirstLine() { return S ? S->firstLine : 0; }
 uint64_t WindowedDocumentLines() {
     Counts whole;
