@@ -48,7 +48,8 @@ double PrivateMb() {
     PROCESS_MEMORY_COUNTERS_EX pmc{};
     pmc.cb = sizeof pmc;
     GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&pmc), sizeof pmc);
-    return measure::Mb(static_cast<double>(pmc.PrivateUsage));
+    // (Wine leaves PrivateUsage empty; the commit charge is the same figure.)
+    return measure::Mb(static_cast<double>(std::max(pmc.PrivateUsage, pmc.PagefileUsage)));
 }
 
 double Timed(void (*action)()) {
@@ -90,15 +91,13 @@ void Run(const std::string& folder, size_t mb, bool utf8) {
     const double indexStart = Now();
     double longestWait = 0;
     while (!WindowIndexed() && Now() - indexStart < 60) {
-        const double t = Now();
-        PostMessageA(MainWindow, WM_NULL, 0, 0);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
         MSG msg;
-        while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-            const bool mine = msg.message == WM_NULL && msg.hwnd == MainWindow;
-            ProcessMessage(msg);
-            if (mine) break;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            const double t = Now();
+            if (msg.message != WM_QUIT) ProcessMessage(msg);
+            longestWait = std::max(longestWait, Now() - t);
         }
-        longestWait = std::max(longestWait, Now() - t);
     }
     const double indexed = Now() - indexStart;
 
@@ -149,6 +148,20 @@ int main(int argc, char** argv) {
     std::printf("a log opened as a window of the store, in ms (save in MB/s, memory in MB):\n");
     std::printf("%-13s %7s %8s %7s %6s %6s %11s %6s %12s %6s %7s %8s %7s\n", "log", "open", "indexed", "wait",
                 "C+End", "C+Home", "PgDn med/max", "thumb", "key/bare", "ratio", "save", "private", "peak WS");
+    {
+        // Today's path: a log of the window's size that the control holds whole.
+        const std::string path = folder + "small.log";
+        measure::WriteWholeFile(path, sample_text::ServerLog(kWindowBytes));
+        std::snprintf(CurrentFilePath, PATH_BYTES, "%s", path.c_str());
+        const double open = Timed([] { LoadDocument(); });
+        std::vector<double> keys;
+        for (int i = 0; i < 15; ++i) keys.push_back(measure::TypeOne(EditorControl, 'x'));
+        const double bare = BareControlKey(WholeText());
+        std::printf("%-13s %7.0f %58s %6.1f/%-5.1f %6.2f   (today's path, the whole text in the control)\n", "32 KB ANSI",
+                    open * 1000, "", measure::Median(keys) * 1000, bare * 1000, measure::Median(keys) / bare);
+        SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
+        DeleteFileA(path.c_str());
+    }
     for (size_t mb : sizes)
         for (bool utf8 : {false, true}) Run(folder, mb, utf8);
     RemoveDirectoryA(folder.c_str());

@@ -2,6 +2,7 @@
 #include "base/state.h"
 #include "base/busy.h"
 #include "control/window.h"
+#include "control/window.h"
 #include "app/cmdline.h"
 #include "base/path.h"
 #include "res/resource.h"
@@ -174,7 +175,7 @@ void ProcessMessage(MSG& msg) {
         BeforeControlMessage(msg);
         DispatchMessageA(&msg);
         AfterControlMessage();
-        WindowAfterMessage();
+        WindowAfterMessage(msg);
         return;
     }
     DispatchMessageA(&msg);

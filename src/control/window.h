@@ -13,7 +13,7 @@
 #include "control/line_breaks.h"
 
 // How much of the store the control holds.
-inline constexpr uint64_t kWindowBytes = 64 * 1024;
+inline constexpr uint64_t kWindowBytes = 32 * 1024;
 
 // Whether the document shown is a window of the store.
 bool WindowedDocument();
@@ -50,7 +50,7 @@ uint64_t WindowedDocumentBytes();
 // the message is taken, e.g. Select All, which a window cannot do), and after
 // it the view near an edge refills it.
 bool WindowTakesMessage(const MSG& m);
-void WindowAfterMessage();
+void WindowAfterMessage(const MSG& m);
 // The main window's WM_VSCROLL: the editor's scroll bar.
 void WindowScrollBar(WPARAM wp);
 // Go To line `line` (from 1) of the whole document; false when there is none.

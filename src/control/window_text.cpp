@@ -57,10 +57,10 @@ bool LineEndAt(PieceTable& table, uint64_t pos, uint64_t& out) {
     return true;
 }
 
-bool PlanWindow(PieceTable& table, uint64_t floor, uint64_t around, uint64_t size, WindowRange& range) {
+bool PlanWindow(PieceTable& table, uint64_t floor, uint64_t around, uint64_t size, uint64_t before, WindowRange& range) {
     const uint64_t total = table.Size();
     around = std::clamp(around, floor, total);
-    const uint64_t before = size / 3;
+    before = std::min(before, size);
     uint64_t start = 0, end = 0;
     if (!LineStartAt(table, floor, around - std::min(around - floor, before), start)) return false;
     if (!LineEndAt(table, std::max(start + size, around), end)) return false;

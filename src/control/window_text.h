@@ -25,8 +25,9 @@ bool LineStartAt(PieceTable& table, uint64_t floor, uint64_t pos, uint64_t& out)
 // Just after the line break that ends the line holding `pos` (the table's size
 // for the last line).
 bool LineEndAt(PieceTable& table, uint64_t pos, uint64_t& out);
-// A window of about `size` bytes around `around` (a third of it before).
-bool PlanWindow(PieceTable& table, uint64_t floor, uint64_t around, uint64_t size, WindowRange& range);
+// A window of about `size` bytes around `around`, `before` of them before it
+// (less at the text's start; at its end the window reaches back its size).
+bool PlanWindow(PieceTable& table, uint64_t floor, uint64_t around, uint64_t size, uint64_t before, WindowRange& range);
 
 // The control's text (every line break one CR) in the store's form, each
 // break as `style`.

@@ -46,22 +46,28 @@ bool AtDocumentEnd() { return WindowEnd() >= S->table->Size(); }
 
 long ControlLines() { return static_cast<long>(Send(EM_GETLINECOUNT)); }
 
-// The rows the control shows at once.
+// The rows the control shows at once: its height over a row's, which the
+// control tells by where its second line starts (asked again only when the
+// font changes).
 long VisibleRows() {
+    static LONG rowHeight = 0, forFont = -1;
+    if (forFont != DefaultCharFormat.yHeight || rowHeight <= 0) {
+        POINTL first{}, second{};
+        const long secondLine = static_cast<long>(Send(EM_LINEINDEX, 1));
+        Send(EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&first), 0);
+        Send(EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&second), secondLine);
+        rowHeight = secondLine > 0 ? second.y - first.y : 0;
+        if (rowHeight <= 0) {
+            HDC screen = GetDC(nullptr);
+            const int height = MulDiv(DefaultCharFormat.yHeight, GetDeviceCaps(screen, LOGPIXELSY), 1440);
+            ReleaseDC(nullptr, screen);
+            rowHeight = std::max(height + height / 6, 1);
+        } else {
+            forFont = DefaultCharFormat.yHeight;
+        }
+    }
     RECT client{};
     GetClientRect(EditorControl, &client);
-    TEXTMETRICA metrics{};
-    HDC dc = GetDC(EditorControl);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(Send(WM_GETFONT)));
-    GetTextMetricsA(dc, &metrics);
-    SelectObject(dc, old);
-    ReleaseDC(EditorControl, dc);
-    // The control's font is set through its character format, not WM_SETFONT:
-    // its height in pixels from the point size.
-    HDC screen = GetDC(nullptr);
-    const int height = std::max<int>(MulDiv(DefaultCharFormat.yHeight, GetDeviceCaps(screen, LOGPIXELSY), 1440), 1);
-    ReleaseDC(nullptr, screen);
-    const int rowHeight = std::max<int>(height + height / 6, std::max<int>(metrics.tmHeight, 1));
     return std::max<long>(client.bottom / rowHeight, 1);
 }
 
@@ -82,6 +88,8 @@ long PositionAt(uint64_t offset) {
     return static_cast<long>(PositionOfByte(S->text, S->kind, static_cast<size_t>(offset - S->start)));
 }
 
+SCROLLINFO Shown{};   // what the scroll bar shows, so that only a change is sent
+
 void UpdateScrollBar() {
     if (!S) return;
     const long top = static_cast<long>(Send(EM_GETFIRSTVISIBLELINE));
@@ -101,6 +109,8 @@ void UpdateScrollBar() {
         bar.nPage = static_cast<UINT>(std::max<uint64_t>(shown / ScrollByteUnit, 1));
         bar.nPos = static_cast<int>(OffsetAt(topChar) / ScrollByteUnit);
     }
+    if (bar.nMax == Shown.nMax && bar.nPage == Shown.nPage && bar.nPos == Shown.nPos) return;
+    Shown = bar;
     SetScrollInfo(MainWindow, SB_VERT, &bar, TRUE);
 }
 
@@ -196,11 +206,12 @@ Spots CurrentSpots() {
     return spots;
 }
 
-// The window moved to hold `around`, the selection and the view kept where
-// they are in the document (as far as the new window holds them).
-void RefillAround(uint64_t around, const Spots& spots) {
+// The window moved to hold `around` with `before` bytes before it, the
+// selection and the view kept where they are in the document (as far as the
+// new window holds them).
+void RefillAround(uint64_t around, const Spots& spots, uint64_t before = kWindowBytes / 4) {
     WindowRange range;
-    if (!PlanWindow(*S->table, S->floor, around, kWindowBytes, range)) {
+    if (!PlanWindow(*S->table, S->floor, around, kWindowBytes, before, range)) {
         MessageBeep(MB_ICONERROR);
         return;
     }
@@ -217,12 +228,20 @@ bool PutBackFirst() {
     return false;
 }
 
-bool NearAnEdge(const Spots& spots, long margin) {
+// Whether the caret or the view is within `margin` lines of an edge of the
+// window that is not the document's (lines only: no text is read).
+enum Edges { None = 0, NearStart = 1, NearEnd = 2 };
+int NearAnEdge(long margin) {
+    if (AtDocumentStart() && AtDocumentEnd()) return None;
+    CHARRANGE selection{};
+    Send(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+    const long caretLine = static_cast<long>(Send(EM_EXLINEFROMCHAR, 0, selection.cpMax));
+    const long topLine = static_cast<long>(Send(EM_GETFIRSTVISIBLELINE));
     const long lines = ControlLines();
     const long rows = VisibleRows();
-    const bool nearStart = !AtDocumentStart() && (spots.caretLine < margin || spots.topLine < margin);
-    const bool nearEnd = !AtDocumentEnd() && (spots.caretLine + margin >= lines || spots.topLine + rows + margin >= lines);
-    return nearStart || nearEnd;
+    const bool nearStart = !AtDocumentStart() && (caretLine < margin || topLine < margin);
+    const bool nearEnd = !AtDocumentEnd() && (caretLine + margin >= lines || topLine + rows + margin >= lines);
+    return (nearStart ? NearStart : None) | (nearEnd ? NearEnd : None);
 }
 
 // The caret while it is in view (or near it), else the view: what the window is moved around.
@@ -232,13 +251,18 @@ uint64_t Centre(const Spots& spots) {
     return spots.top;
 }
 
+// Moving on towards an edge, the window is refilled with the view near its
+// other end: the most room in the direction of the move before the next refill.
 void RefillIfNearAnEdge(long margin) {
-    Spots spots = CurrentSpots();
-    if (!NearAnEdge(spots, margin)) return;
-    if (!PutBackFirst()) return;
-    spots = CurrentSpots();
-    RefillAround(Centre(spots), spots);
+    const int edge = NearAnEdge(margin);
+    if (edge == None || !PutBackFirst()) return;
+    const Spots spots = CurrentSpots();
+    const uint64_t before = edge == NearEnd ? kWindowBytes / 4 : edge == NearStart ? kWindowBytes * 3 / 4 : kWindowBytes / 2;
+    RefillAround(Centre(spots), spots, before);
 }
+
+// A screen ahead: a key that moves a page still lands inside the window.
+long KeyMargin() { return VisibleRows() + 2; }
 
 // Moves the window to `offset` (a line's start in view), the caret there too.
 void JumpTo(uint64_t offset) {
@@ -289,7 +313,7 @@ bool OpenWindowedDocument(const std::wstring& path, TextEncoding encoding, LineB
     SetWindowPos(EditorControl, nullptr, place.left, place.top, std::max(width, 1), place.bottom - place.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     WindowRange range;
-    if (PlanWindow(*S->table, S->floor, S->floor, kWindowBytes, range)) Fill(range, S->floor, S->floor, S->floor);
+    if (PlanWindow(*S->table, S->floor, S->floor, kWindowBytes, 0, range)) Fill(range, S->floor, S->floor, S->floor);
     StartIndex();
     return true;
 }
@@ -306,7 +330,7 @@ void CloseWindowedDocument() {
 bool WindowTakesMessage(const MSG& m) {
     if (!S || Refilling) return false;
     if (m.message == WM_MOUSEWHEEL) {
-        RefillIfNearAnEdge(3 * VisibleRows());
+        RefillIfNearAnEdge(KeyMargin());
         return false;
     }
     if (m.message != WM_KEYDOWN) return false;
@@ -333,17 +357,32 @@ bool WindowTakesMessage(const MSG& m) {
         [[fallthrough]];
     case VK_UP: case VK_DOWN: case VK_PRIOR: case VK_NEXT: case VK_LEFT: case VK_RIGHT:
     case VK_BACK: case VK_DELETE: case VK_RETURN:
-        RefillIfNearAnEdge(2 * VisibleRows() + 2);
+        RefillIfNearAnEdge(KeyMargin());
         return false;
     default:
         return false;
     }
 }
 
-void WindowAfterMessage() {
+void WindowAfterMessage(const MSG& m) {
     if (!S || Refilling) return;
+    // What can move the caret or the view; a typed character moves it by
+    // one, which the next key's look ahead covers.
+    bool moves = m.message == WM_MOUSEWHEEL || m.message == WM_LBUTTONUP || m.message == WM_RBUTTONUP ||
+                 m.message == WM_VSCROLL;
+    if (m.message == WM_KEYDOWN) {
+        switch (m.wParam) {
+        case VK_UP: case VK_DOWN: case VK_PRIOR: case VK_NEXT: case VK_LEFT: case VK_RIGHT: case VK_HOME: case VK_END:
+        case VK_BACK: case VK_DELETE: case VK_RETURN:
+            moves = true;
+            break;
+        default:
+            break;
+        }
+    }
+    if (!moves) return;
     // Not during a drag: the control holds the mouse and its selection.
-    if (!Held(VK_LBUTTON) && !Held(VK_RBUTTON)) RefillIfNearAnEdge(VisibleRows() + 2);
+    if (!Held(VK_LBUTTON) && !Held(VK_RBUTTON)) RefillIfNearAnEdge(2);
     UpdateScrollBar();
 }
 
@@ -374,7 +413,8 @@ void WindowScrollBar(WPARAM wp) {
     default:
         break;
     }
-    WindowAfterMessage();
+    MSG scrolled{EditorControl, WM_VSCROLL, wp, 0, 0, {}};
+    WindowAfterMessage(scrolled);
 }
 
 bool WindowGoToLine(uint64_t line) {

@@ -59,7 +59,12 @@ TEST(WindowText, AWindowIsWholeLinesAroundItsPlace) {
     PieceTable t(source, Units::Bytes);
     for (uint64_t around : {uint64_t{0}, uint64_t{5000}, uint64_t{text.size() - 3}, uint64_t{text.size()}}) {
         WindowRange r;
-        ASSERT_TRUE(PlanWindow(t, 0, around, 1000, r));
+        ASSERT_TRUE(PlanWindow(t, 0, around, 1000, 250, r));
+        if (around == 5000) {
+            // A quarter before the place, the rest after it.
+            EXPECT_GE(r.start, 5000u - 250 - 12);
+            EXPECT_LE(r.start, 5000u - 250);
+        }
         EXPECT_LE(r.start, around);
         EXPECT_GE(r.end, std::min<uint64_t>(around, text.size()));
         EXPECT_TRUE(r.start == 0 || text[r.start - 1] == '\n') << around;

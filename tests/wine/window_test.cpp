@@ -87,19 +87,22 @@ TEST_F(Window, ALogTooLargeForTheControlOpensAsAWindowOfIt) {
     const std::string log = NumberedLog(20 * MB);
     WriteFileBytes(path, log);
     ASSERT_TRUE(session.Start(path));
-    Pump(100);
+    // The index is built between the messages.
+    for (int i = 0; i < 100 && !WindowIndexed(); ++i) Pump(20);
+    EXPECT_TRUE(WindowIndexed());
+    EXPECT_EQ(WindowedDocumentLines(), static_cast<uint64_t>(std::count(log.begin(), log.end(), '\n')) + 1);
     EXPECT_TRUE(DialogsSeen().empty());
     ASSERT_TRUE(WindowedDocument());
     EXPECT_EQ(std::string(CurrentFilePath), path);
     EXPECT_NE(WindowText(MainWindow).find("big.log"), std::string::npos);
     EXPECT_STREQ(RecentFiles[0], path.c_str());
     EXPECT_FALSE(EditorModified());
-    // About 64 KB from the start, ending after a line break.
+    // The window's size from the start, to the end of the line it ends in
+    // (every break one CR in the control).
     const std::string shown = EditorText();
-    EXPECT_GE(shown.size(), 60u * 1024);
-    EXPECT_LE(shown.size(), 70u * 1024);
-    EXPECT_EQ(shown.substr(0, LineOf(1).size()), LineOf(1));
-    EXPECT_EQ(shown.back(), '\r');
+    std::string window = log.substr(0, log.find('\n', kWindowBytes) + 1);
+    for (size_t at = 0; (at = window.find("\r\n", at)) != std::string::npos;) window.erase(++at, 1);
+    EXPECT_TRUE(shown == window) << shown.size() << " characters shown, " << window.size() << " expected";
     EXPECT_EQ(PositionItem(), "1,1");
     // The control fills the client area beside the editor's own scroll bar.
     RECT client{}, control{};
@@ -164,7 +167,7 @@ TEST_F(Window, MovesAcrossTheWholeTextRefillingAtTheEdges) {
         SendMessageA(EditorControl, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
         MSG wheel{EditorControl, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0, 0, {}};
         EXPECT_FALSE(WindowTakesMessage(wheel));
-        WindowAfterMessage();
+        WindowAfterMessage(wheel);
     }
     EXPECT_GT(WindowFirstLine(), firstLine);
     EXPECT_EQ(EditorControl, control);
