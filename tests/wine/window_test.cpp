@@ -257,3 +257,44 @@ TEST_F(Window, CommandsThatWouldActOnTheWindowOnlySayNo) {
     EXPECT_FALSE(EditorModified());
     session.Stop();
 }
+
+// A save whose replace fails (another program holds the file without letting
+// it be replaced): the file the store reads opens again, the old bytes stay,
+// the edits stay too and are saved once the file is let go.
+TEST_F(Window, ASaveOverTheMappedFileThatCannotReplaceItLosesNothing) {
+    const std::string path = session.Path("big.log");
+    const std::string log = NumberedLog(20 * MB);
+    WriteFileBytes(path, log);
+    ASSERT_TRUE(session.Start(path));
+    ASSERT_TRUE(WindowedDocument());
+    PressKey(VK_END, {VK_CONTROL});
+    TypeText("tail");
+    HANDLE holder = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    AnswerNext(IDOK);
+    EXPECT_EQ(Command(IDM_SAVE), 1);
+    ASSERT_EQ(DialogsSeen().size(), 1u);
+    EXPECT_NE(DialogsSeen()[0].text.find("Can't save file."), std::string::npos) << DialogsSeen()[0].text;
+    CloseHandle(holder);
+    EXPECT_TRUE(ReadFileBytes(path) == log);
+    EXPECT_TRUE(EditorModified());
+    // The store still reads the old file: moving away and back shows its text.
+    PressKey(VK_HOME, {VK_CONTROL});
+    EXPECT_EQ(EditorText().substr(0, LineOf(1).size()), LineOf(1));
+    PressKey(VK_END, {VK_CONTROL});
+    ClearDialogs();
+    EXPECT_EQ(Command(IDM_SAVE), 0);
+    EXPECT_TRUE(DialogsSeen().empty());
+    EXPECT_TRUE(ReadFileBytes(path) == log + "tail");
+    // No temporary file is left beside it.
+    WIN32_FIND_DATAA found{};
+    HANDLE search = FindFirstFileA((session.Folder() + "*").c_str(), &found);
+    int files = 0;
+    if (search != INVALID_HANDLE_VALUE) {
+        do files += !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+        while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    EXPECT_LE(files, 2);   // the log and the settings file
+    session.Stop();
+}
