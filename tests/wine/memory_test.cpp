@@ -137,6 +137,18 @@ void ExpectRefusal(const DialogSeen& box, const std::string& text) {
 }
 
 const char kTooLarge[] = "File is too large to open.";
+// An ANSI or UTF-8 file that the control cannot hold opens as a window of the
+// store (window_test.cpp); a UTF-16 one is still refused. The same text as
+// UTF-16 LE with its mark, for the refusals.
+std::string AsUtf16(const std::string& ascii) {
+    std::string bytes = "\xFF\xFE";
+    bytes.reserve(2 * ascii.size() + 2);
+    for (char c : ascii) {
+        bytes += c;
+        bytes += '\0';
+    }
+    return bytes;
+}
 const char kNotBeside[] = "File is too large to open beside this text. Choose New first.";
 
 class Memory : public testing::Test {
@@ -154,7 +166,7 @@ TEST_F(Memory, FileTooLargeIsRefusedAndTheDocumentShownStays) {
     std::string small = session.Path("small.txt");
     WriteFileBytes(small, "small text");
     std::string big = session.Path("big.log");
-    WriteFileBytes(big, sample_text::ServerLog(3 * MB));   // Wine's control would take some 800 MB
+    WriteFileBytes(big, AsUtf16(sample_text::ServerLog(3 * MB)));   // Wine's control would take some 800 MB
     ASSERT_TRUE(session.Start(small));
     TypeText("more ");
     std::string caption = WindowText(MainWindow);
@@ -297,7 +309,7 @@ TEST_F(Memory, TheLargestDocumentTakenTakesTypingAndSaves) {
     std::string larger = session.Path("larger.log");
     std::string largest = session.Path("largest.log");
     std::string largerText = sample_text::ServerLog(3 * MB, 3);
-    WriteFileBytes(larger, largerText);
+    WriteFileBytes(larger, AsUtf16(largerText));
     std::string text = sample_text::ServerLog(2 * MB, 4);
     WriteFileBytes(largest, text);
     ASSERT_TRUE(session.Start());
