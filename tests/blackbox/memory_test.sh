@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Large server logs with real keys: a 20 MB log, more than the control can
-# hold, is refused with the message while the document shown stays, modified,
-# under its name, and still saves; an 8 MB log (the first Ctrl+End once ended
+# Large server logs with real keys: a 20 MB log in UTF-16, more than the
+# control can hold, is refused with the message while the document shown
+# stays, modified, under its name, and still saves (an ANSI or UTF-8 one opens
+# as a window of it: window_test.sh); an 8 MB log (the first Ctrl+End once ended
 # the program at that size) takes Ctrl+End, typing and Ctrl+Home, and Save
 # writes every byte typed.
 source "$(dirname "$0")/driver.sh"
 bb_init memory
 
-wine "$PROBE" log 20971520 "$(bb_winpath big.log)" >/dev/null 2>&1 || bb_fail "no log written"
+wine "$PROBE" log 20971520 "$(bb_winpath big8.log)" >/dev/null 2>&1 || bb_fail "no log written"
+{ printf '\xff\xfe'; iconv -f ASCII -t UTF-16LE < "$(bb_path big8.log)"; } > "$(bb_path big.log)" || bb_fail "no UTF-16 log"
+rm -f "$(bb_path big8.log)"
 printf 'small text\r\n' > "$(bb_path small.txt)"
 
 bb_start "$(bb_winpath small.txt)"
