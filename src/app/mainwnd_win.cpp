@@ -183,6 +183,7 @@ static LRESULT EditKeys(const MSGFILTER* filter) {
 
 static void ExitSteps() {
     DropBackup();
+    CloseWindowedDocument();
     WriteSettings();
     FreeMacroStore();
     DestroyAcceleratorTable(AcceleratorTable);

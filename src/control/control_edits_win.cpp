@@ -4,6 +4,7 @@
 // a large change needs). Commands change the text through ReplaceRangeText;
 // what the control does itself on a key (typing, Backspace, Delete) is read
 // off the text around the caret before and after the key.
+#include "control/window.h"
 #include "control/control.h"
 #include "control/control_text.h"
 #include "control/history.h"
@@ -304,7 +305,14 @@ static void MoveInHistory(bool undo) {
     if (refused) ChangeRefused();
 }
 
-void UndoEdit() { MoveInHistory(true); }
+void UndoEdit() {
+    // The steps before a large document's last refill are gone: say so rather than do nothing.
+    if (!CanUndo(History) && WindowDroppedSteps()) {
+        ShowMessage("Undo does not reach back beyond the last move through this large file.", MB_ICONINFORMATION);
+        return;
+    }
+    MoveInHistory(true);
+}
 void RedoEdit() { MoveInHistory(false); }
 
 void BeginEditGroup() {

@@ -23,9 +23,11 @@ bool WindowedDocument();
 // read in place (the document shown stays).
 bool OpenWindowedDocument(const std::wstring& path, TextEncoding encoding, LineBreaks breaks);
 // A document of the control's own takes the place of the windowed one (New, a
-// load of a file the control holds, a kept text): the store goes, and with it
-// the editor's scroll bar.
-void CloseWindowedDocument();
+// load of a file the control holds, a kept text, the end of the program): the
+// store goes, and with it the editor's scroll bar. `emptyControl`: the
+// window's control goes too, for an empty one with its own scroll bar (New);
+// otherwise the control already holds the new document.
+void CloseWindowedDocument(bool emptyControl = false);
 // While a document of the control's own is going in, the fresh controls it
 // makes have their own scroll bar again.
 struct ControlOwnsTheText {
@@ -53,6 +55,9 @@ bool WindowTakesMessage(const MSG& m);
 void WindowAfterMessage(const MSG& m);
 // The main window's WM_VSCROLL: the editor's scroll bar.
 void WindowScrollBar(WPARAM wp);
+// Whether a refill let go of steps that Undo had: once the steps made since
+// are taken back, Undo says so.
+bool WindowDroppedSteps();
 // Go To line `line` (from 1) of the whole document; false when there is none.
 bool WindowGoToLine(uint64_t line);
 

@@ -36,6 +36,7 @@ struct Store {
 };
 std::unique_ptr<Store> S;
 int OwnTextDepth = 0;
+bool Dropped = false;   // the last refills let go of steps to undo
 bool Refilling = false;
 
 LRESULT Send(UINT msg, WPARAM wp = 0, LPARAM lp = 0) { return SendMessageA(EditorControl, msg, wp, lp); }
@@ -182,6 +183,7 @@ void Fill(const WindowRange& range, uint64_t anchor, uint64_t caret, uint64_t to
     InvalidateRect(EditorControl, nullptr, TRUE);
     Send(EM_SETMODIFY, modified);
     // The control's positions are those of another text now.
+    Dropped = Dropped || CanUndoEdit();
     ForgetEditHistory();
     Refilling = false;
     if (S->indexed) CountOutside();
@@ -281,6 +283,7 @@ bool WindowedDocument() { return S != nullptr; }
 bool ControlsShowWindow() { return S != nullptr && OwnTextDepth == 0; }
 ControlOwnsTheText::ControlOwnsTheText() { ++OwnTextDepth; }
 ControlOwnsTheText::~ControlOwnsTheText() { --OwnTextDepth; }
+bool WindowDroppedSteps() { return S && Dropped; }
 bool WindowIndexed() { return S && S->indexed; }
 uint64_t WindowFirstLine() { return S ? S->firstLine : 0; }
 uint64_t WindowedDocumentLines() {
@@ -314,17 +317,20 @@ bool OpenWindowedDocument(const std::wstring& path, TextEncoding encoding, LineB
                  SWP_NOZORDER | SWP_NOACTIVATE);
     WindowRange range;
     if (PlanWindow(*S->table, S->floor, S->floor, kWindowBytes, 0, range)) Fill(range, S->floor, S->floor, S->floor);
+    Dropped = false;   // the steps of the document before are no loss
     StartIndex();
     return true;
 }
 
-void CloseWindowedDocument() {
+void CloseWindowedDocument(bool emptyControl) {
     if (!S) return;
     KillTimer(MainWindow, IndexTimer);
     S.reset();
+    Dropped = false;
+    if (!IsWindow(MainWindow)) return;
     ShowScrollBar(MainWindow, SB_VERT, FALSE);
     // A control made for the window has no scroll bar of its own.
-    if (!(GetWindowLongA(EditorControl, GWL_STYLE) & WS_VSCROLL)) FreshEditorControl();
+    if (emptyControl) FreshEditorControl();
 }
 
 bool WindowTakesMessage(const MSG& m) {

@@ -376,7 +376,7 @@ LRESULT CmdNew() {
     CurrentFilePath[0] = '\0';
     DocumentPathShown[0] = '\0';
     SetWindowTextA(MainWindow, "Tolvane Edit");
-    CloseWindowedDocument();
+    CloseWindowedDocument(true);
     ClearEditorText();
     // The empty text keeps the document's tab stops (Wine's control drops them).
     ApplyTabStops();

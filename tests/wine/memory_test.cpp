@@ -4,6 +4,7 @@
 // address space away from this process first, as a larger document would, so
 // that small files show what large ones do.
 #include "harness.h"
+#include "session_fixture.h"
 #include "base/state.h"
 #include "control/control.h"
 #include "document/document.h"
@@ -151,14 +152,7 @@ std::string AsUtf16(const std::string& ascii) {
 }
 const char kNotBeside[] = "File is too large to open beside this text. Choose New first.";
 
-class Memory : public testing::Test {
-protected:
-    EditorSession session;
-    void TearDown() override {
-        EXPECT_EQ(PendingResponses(), 0u);
-        EXPECT_EQ(UnansweredDialogs(), 0);
-    }
-};
+class Memory : public SessionTest {};
 
 }  // namespace
 

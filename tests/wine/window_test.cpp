@@ -4,6 +4,7 @@
 // to the store and a save writes the whole store byte for byte, also over the
 // very file it reads in place.
 #include "harness.h"
+#include "session_fixture.h"
 #include "base/state.h"
 #include "control/control.h"
 #include "control/window.h"
@@ -71,14 +72,7 @@ bool PressUntil(WORD vk, int most, Done done) {
     return done();
 }
 
-class Window : public testing::Test {
-protected:
-    EditorSession session;
-    void TearDown() override {
-        EXPECT_EQ(PendingResponses(), 0u);
-        EXPECT_EQ(UnansweredDialogs(), 0);
-    }
-};
+class Window : public SessionTest {};
 
 }  // namespace
 
@@ -296,5 +290,74 @@ TEST_F(Window, ASaveOverTheMappedFileThatCannotReplaceItLosesNothing) {
         FindClose(search);
     }
     EXPECT_LE(files, 2);   // the log and the settings file
+    session.Stop();
+}
+
+// A UTF-8 log with its mark, characters of two and four bytes on every line:
+// the window maps the control's UTF-16 positions to the store's bytes, so text
+// typed at a line reached through Go To and at the end lands where it was
+// typed, and the save keeps the mark and every other byte.
+TEST_F(Window, AUtf8LogWithItsMarkKeepsEveryByte) {
+    const std::string path = session.Path("utf8.log");
+    std::string log = "\xEF\xBB\xBF";
+    char line[160];
+    for (unsigned n = 1; log.size() < 20 * MB; ++n) {
+        std::snprintf(line, sizeof line, "%07u caf\xC3\xA9 \xF0\x9F\x98\x80 served /v2/items/%u in %u ms\r\n", n,
+                      n * 7 % 100000, n % 250);
+        log += line;
+    }
+    WriteFileBytes(path, log);
+    ASSERT_TRUE(session.Start(path));
+    ASSERT_TRUE(WindowedDocument());
+    EXPECT_TRUE(TextIsUtf8());
+    Respond([](HWND dialog) {
+        if (!GetDlgItem(dialog, IDC_GOTOLINE)) return false;
+        SetDlgItemTextA(dialog, IDC_GOTOLINE, "150000");
+        ClickButton(dialog, IDOK);
+        return true;
+    });
+    Command(IDM_GOTO);
+    ClearDialogs();
+    EXPECT_EQ(PositionItem(), "1,150000");
+    PressKey(VK_END);   // after the line's characters, before its break
+    TypeText("X");
+    size_t at = 3;
+    for (int n = 1; n < 150000; ++n) at = log.find('\n', at) + 1;
+    std::string expected = log;
+    expected.insert(log.find('\r', at), "X");
+    PressKey(VK_END, {VK_CONTROL});
+    TypeText("Y");
+    expected += "Y";
+    PressKey(VK_HOME, {VK_CONTROL});
+    ASSERT_EQ(Command(IDM_SAVE), 0);
+    for (const DialogSeen& seen : DialogsSeen()) ADD_FAILURE() << seen.caption << ": " << seen.text;
+    const std::string saved = ReadFileBytes(path);
+    ASSERT_EQ(saved.size(), expected.size());
+    EXPECT_TRUE(saved == expected);
+    session.Stop();
+}
+
+// Undo takes back what was typed since the last refill; the steps before it
+// are gone, and Undo says so instead of doing nothing.
+TEST_F(Window, UndoSaysWhereItStopsAtARefill) {
+    const std::string path = session.Path("big.log");
+    WriteFileBytes(path, NumberedLog(20 * MB));
+    ASSERT_TRUE(session.Start(path));
+    ASSERT_TRUE(WindowedDocument());
+    TypeText("before");
+    PressKey(VK_END, {VK_CONTROL});   // a refill
+    TypeText("after");
+    const std::string typed = EditorText();
+    Command(IDM_UNDO);
+    EXPECT_EQ(EditorText() + "after", typed);
+    EXPECT_TRUE(DialogsSeen().empty());
+    AnswerNext(IDOK);
+    Command(IDM_UNDO);
+    ASSERT_EQ(DialogsSeen().size(), 1u);
+    EXPECT_NE(DialogsSeen()[0].text.find("Undo does not reach back"), std::string::npos);
+    EXPECT_EQ(EditorText() + "after", typed);
+    // What was typed before the refill is still in the document.
+    PressKey(VK_HOME, {VK_CONTROL});
+    EXPECT_EQ(EditorText().substr(0, 6), "before");
     session.Stop();
 }
