@@ -211,8 +211,8 @@ static bool RefusedForWindow(UINT id) {
     if (!WindowedDocument()) return false;
     const char* refusal = nullptr;
     switch (id) {
-    case IDM_FIND: case IDM_REPLACE: case IDM_FINDNEXT: case IDM_FINDPREV:
-        refusal = "This file is too large to search in. Go To (Ctrl+G) reaches any line.";
+    case IDM_REPLACE:
+        refusal = "This file is too large to replace in. Find (Ctrl+F) and F3 search all of it.";
         break;
     case IDM_POSITION: refusal = "This file is too large for the statistics."; break;
     case IDM_PRINT: refusal = "This file is too large to print."; break;
@@ -389,8 +389,9 @@ LRESULT CALLBACK MainWindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         AfterBusy();
         return 0;
     default:
-        if (msg == FindReplaceMessage && msg != 0 && !(reinterpret_cast<FINDREPLACEA*>(lp)->Flags & FR_DIALOGTERM) &&
-            RefusedForWindow(IDM_FIND))
+        // A Replace dialog left open from a document before.
+        if (msg == FindReplaceMessage && msg != 0 && (reinterpret_cast<FINDREPLACEA*>(lp)->Flags & (FR_REPLACE | FR_REPLACEALL)) &&
+            RefusedForWindow(IDM_REPLACE))
             return 0;
         if (msg == FindReplaceMessage && msg != 0)
             return RefusedWithoutRoom([&] { return OnFindReplaceMessage(reinterpret_cast<FINDREPLACEA*>(lp)); });

@@ -8,7 +8,9 @@
 #pragma once
 #include <windows.h>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include "control/textcodec.h"
 #include "control/line_breaks.h"
 
@@ -58,6 +60,13 @@ void WindowScrollBar(WPARAM wp);
 // Whether a refill let go of steps that Undo had: once the steps made since
 // are taken back, Undo says so.
 bool WindowDroppedSteps();
+// Find through the whole store, from the selection on (`down`) or back from
+// it, past what the control's own search in the window (already made) found:
+// each place the store's search gives (FindCandidate) is brought into the
+// window, and `findInWindow(from)`, the control's own search from that control
+// position in that direction, selecting what it finds, decides. False when
+// there is no occurrence.
+bool WindowFind(std::string_view text, bool matchCase, bool down, const std::function<bool(long)>& findInWindow);
 // Go To line `line` (from 1) of the whole document; false when there is none.
 bool WindowGoToLine(uint64_t line);
 

@@ -1,6 +1,7 @@
 // The window's range in the store, and its text on the way back to the store.
 #include "control/window_text.h"
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -150,4 +151,88 @@ uint64_t PositionOfByte(std::string_view stored, Units kind, size_t byte) {
     counter.kind = kind;
     Count(counter, stored.substr(0, std::min(byte, stored.size())));
     return counter.counts.units;
+}
+
+namespace {
+
+// A run of the store in the control's form (a break one CR), each byte folded
+// for the comparison, with the store offset of each.
+struct Folded {
+    std::string bytes;
+    std::vector<uint64_t> at;
+};
+
+unsigned char Fold(unsigned char b, bool matchCase) {
+    if (matchCase) return b;
+    if (b >= 'A' && b <= 'Z') return static_cast<unsigned char>(b + 32);
+    return b >= 0x80 ? 0x80 : b;
+}
+
+std::string FoldPattern(std::string_view pattern, bool matchCase) {
+    std::string out;
+    for (char c : pattern) out += static_cast<char>(Fold(static_cast<unsigned char>(c), matchCase));
+    return out;
+}
+
+// The store's bytes [from, to) folded; a CR LF pair cut at `to` is taken whole.
+bool FoldRun(PieceTable& table, uint64_t from, uint64_t to, bool matchCase, Folded& run) {
+    std::string raw;
+    if (!table.Read(from, to - from + 1, raw)) return false;
+    const size_t n = static_cast<size_t>(to - from);
+    run.bytes.clear();
+    run.at.clear();
+    run.bytes.reserve(n);
+    run.at.reserve(n + 1);
+    for (size_t i = 0; i < n; ++i) {
+        const char c = raw[i];
+        if (c == '\n' && i > 0 && raw[i - 1] == '\r') continue;   // the pair's LF: its CR stands for it
+        run.at.push_back(from + i);
+        run.bytes += c == '\n' ? '\r' : static_cast<char>(Fold(static_cast<unsigned char>(c), matchCase));
+    }
+    // Where the run ends, past a pair's LF that lies just beyond it.
+    run.at.push_back(to + (n > 0 && raw[n - 1] == '\r' && raw.size() > n && raw[n] == '\n' ? 1 : 0));
+    return true;
+}
+
+constexpr uint64_t SearchRun = 1024 * 1024;
+
+}  // namespace
+
+bool FindCandidate(PieceTable& table, uint64_t from, bool down, std::string_view pattern, bool matchCase,
+                   Candidate& candidate) {
+    candidate = {};
+    const std::string wanted = FoldPattern(pattern, matchCase);
+    const uint64_t size = table.Size();
+    if (wanted.empty()) return true;
+    // Runs overlap by the most store bytes the text can take (a CR may be two).
+    const uint64_t overlap = 2 * wanted.size();
+    Folded run;
+    if (down) {
+        for (uint64_t pos = std::min(from, size); pos < size;) {
+            const uint64_t to = std::min(size, pos + SearchRun + overlap);
+            if (!FoldRun(table, pos, to, matchCase, run)) return false;
+            const auto hit = std::search(run.bytes.begin(), run.bytes.end(), wanted.begin(), wanted.end());
+            if (hit != run.bytes.end()) {
+                const size_t i = static_cast<size_t>(hit - run.bytes.begin());
+                candidate = {true, run.at[i], run.at[i + wanted.size()]};
+                return true;
+            }
+            if (to == size) break;
+            pos = to - overlap;
+        }
+        return true;
+    }
+    for (uint64_t end = std::min(from, size); end > 0;) {
+        const uint64_t start = end > SearchRun + overlap ? end - SearchRun - overlap : 0;
+        if (!FoldRun(table, start, end, matchCase, run)) return false;
+        const auto hit = std::find_end(run.bytes.begin(), run.bytes.end(), wanted.begin(), wanted.end());
+        if (hit != run.bytes.end()) {
+            const size_t i = static_cast<size_t>(hit - run.bytes.begin());
+            candidate = {true, run.at[i], run.at[i + wanted.size()]};
+            return true;
+        }
+        if (start == 0) break;
+        end = start + overlap;
+    }
+    return true;
 }

@@ -45,3 +45,17 @@ bool PutWindowBack(PieceTable& table, uint64_t start, std::string& stored, std::
 // ANSI, UTF-16 units for UTF-8; a line break is one).
 size_t ByteOfPosition(std::string_view stored, Units kind, uint64_t position);
 uint64_t PositionOfByte(std::string_view stored, Units kind, size_t byte);
+
+// Where a search text (the commands' form, a line break as one CR) may occur
+// in the store: the first place from `from` on (`down`), or the last that
+// ends at or before `from`. A superset of what the control finds: without
+// `matchCase`, ASCII letters match either case and every byte from 0x80 up
+// matches any such byte; a CR matches any line break; whole words are not
+// looked at. The control then says whether it is a match. `found` false when
+// there is none; false when the store could not be read.
+struct Candidate {
+    bool found = false;
+    uint64_t start = 0, end = 0;
+};
+bool FindCandidate(PieceTable& table, uint64_t from, bool down, std::string_view pattern, bool matchCase,
+                   Candidate& candidate);

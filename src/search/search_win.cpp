@@ -6,6 +6,7 @@
 #include "base/busy.h"
 #include "base/state.h"
 #include "control/control.h"
+#include "control/window.h"
 #include "res/resource.h"
 #include <richedit.h>
 #include <algorithm>
@@ -233,6 +234,13 @@ static void FindNext(DWORD flags, QuietPeriod& quiet) {
     CHARRANGE occurrence{};
     std::string replacement;
     if (SelectNextOccurrence(s, occurrence, replacement) == Found::Selected) return;
+    // A large document's window is not the whole text: the rest of the store is searched too.
+    const bool down = (flags & FR_DOWN) != 0;
+    if (WindowedDocument() && WindowFind(s.findText, (flags & FR_MATCHCASE) != 0, down, [&](long from) {
+            s.find.chrg = down ? CHARRANGE{from, -1} : CHARRANGE{from, 0};
+            return SelectNextOccurrence(s, occurrence, replacement) == Found::Selected;
+        }))
+        return;
     LetTheDialogGo();
     quiet.End();
     SayNothingFound();

@@ -146,3 +146,39 @@ TEST(WindowText, ControlPositionsAndStoreBytes) {
     EXPECT_EQ(ByteOfPosition("ab\r\ncd", Units::Bytes, 3), 4u);
     EXPECT_EQ(PositionOfByte("ab\r\ncd", Units::Bytes, 6), 5u);
 }
+
+// The store's search finds every place the control could match, across runs
+// of the search and view edges: a CR of the search text matches any break,
+// letters either case without match case, any byte from 0x80 up any other
+// then; down from a place on, up ending before it.
+TEST(WindowText, TheStoresSearchFindsEveryPlaceTheControlCouldMatch) {
+    // Past a search run of 1 MB, so that an occurrence lies across its edge.
+    std::string text(1024 * 1024 - 3, 'a');
+    text += "NEEDLE\r\nx";             // across the run's edge; its break is a pair
+    text += std::string(5000, 'b');
+    text += "needle\nx caf\xC3\xA9 ";  // an LF break, and a two-byte character
+    text += std::string(100, 'c');
+    StringSource source(text, 4096);
+    PieceTable t(source, Units::Utf8);
+    const uint64_t first = text.find("NEEDLE"), second = text.find("needle");
+    struct Case { const char* name; std::string pattern; bool matchCase, down; uint64_t from; bool found; uint64_t start, end; };
+    const Case cases[] = {
+        {"across the run, CR for CR LF", "needle\rx", false, true, 0, true, first, first + 9},
+        {"match case skips it", "needle\rx", true, true, 0, true, second, second + 8},
+        {"from past the first", "needle\r", false, true, first + 1, true, second, second + 7},
+        {"up before the second", "NEEDLE", false, false, second + 5, true, first, first + 6},
+        {"up from the end", "needle", true, false, text.size(), true, second, second + 6},
+        {"any high byte for another", "caf\xC3\x89", false, true, 0, true, text.find("caf"), text.find("caf") + 5},
+        {"but not with match case", "caf\xC3\x89", true, true, 0, false, 0, 0},
+        {"nothing after the last", "needle", false, true, second + 1, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Candidate found;
+        ASSERT_TRUE(FindCandidate(t, c.from, c.down, c.pattern, c.matchCase, found));
+        EXPECT_EQ(found.found, c.found);
+        if (!c.found) continue;
+        EXPECT_EQ(found.start, c.start);
+        EXPECT_EQ(found.end, c.end);
+    }
+}

@@ -5,6 +5,7 @@
 // very file it reads in place.
 #include "harness.h"
 #include "session_fixture.h"
+#include "search_requests.h"
 #include "base/state.h"
 #include "control/control.h"
 #include "control/window.h"
@@ -235,7 +236,7 @@ TEST_F(Window, CommandsThatWouldActOnTheWindowOnlySayNo) {
     ASSERT_TRUE(session.Start(path));
     ASSERT_TRUE(WindowedDocument());
     const std::string shown = EditorText();
-    for (UINT id : {IDM_FIND, IDM_REPLACE, IDM_FINDNEXT, IDM_POSITION, IDM_PRINT, IDM_COPY}) {
+    for (UINT id : {IDM_REPLACE, IDM_POSITION, IDM_PRINT, IDM_COPY}) {
         ClearDialogs();
         AnswerNext(IDOK);
         Command(id);
@@ -359,5 +360,61 @@ TEST_F(Window, UndoSaysWhereItStopsAtARefill) {
     // What was typed before the refill is still in the document.
     PressKey(VK_HOME, {VK_CONTROL});
     EXPECT_EQ(EditorText().substr(0, 6), "before");
+    session.Stop();
+}
+
+// F3 and Ctrl+F3 search the whole store: a word beyond the window and across
+// a view edge of the mapped file is found, the window moved to it and the
+// word selected, the position item on its line; past the last one comes the
+// message, and the selection stays.
+TEST_F(Window, FindSearchesTheWholeTextAcrossTheWindowsEdges) {
+    const std::string path = session.Path("big.log");
+    std::string log = NumberedLog(20 * MB);
+    // One near the end, one just across the 4 MB view edge.
+    const size_t nearEnd = log.find('\n', 19 * MB) + 1;
+    log.insert(nearEnd, "Zebra ");
+    // (Not between the CR and the LF of a pair, which would make two breaks of it.)
+    size_t edge = 8 * 1024 * 1024 - 4;
+    while (log[edge - 1] == '\r') ++edge;
+    log.insert(edge, "zebra");
+    WriteFileBytes(path, log);
+    auto lineAt = [&log](size_t at) { return std::to_string(std::count(log.begin(), log.begin() + static_cast<long>(at), '\n') + 1); };
+    ASSERT_TRUE(session.Start(path));
+    ASSERT_TRUE(WindowedDocument());
+    SetBox(FindWhat, "zebra");
+    FindReplaceOptions = FR_DOWN;
+    Command(IDM_FINDNEXT);
+    EXPECT_TRUE(DialogsSeen().empty());
+    long s = 0, e = 0;
+    GetEditorSelection(s, e);
+    EXPECT_EQ(TextBetween(s, e), "zebra");
+    // (The position item follows once the editor waits for the user again.)
+    ShowCaretPosition();
+    EXPECT_EQ(PositionItem().substr(PositionItem().find(',') + 1), lineAt(edge));
+    Command(IDM_FINDNEXT);   // the other one, another letter case
+    GetEditorSelection(s, e);
+    EXPECT_EQ(TextBetween(s, e), "Zebra");
+    ShowCaretPosition();
+    EXPECT_EQ(PositionItem(), "1," + lineAt(nearEnd + 5));   // it starts its line (after the first insert)
+    // Past the last one: the message, and the selection stays.
+    AnswerMessageBox();
+    Command(IDM_FINDNEXT);
+    PumpUntilAnswered();
+    ASSERT_EQ(MessagesSeen().size(), 1u);
+    EXPECT_NE(MessagesSeen()[0].text.find("Search complete"), std::string::npos);
+    GetEditorSelection(s, e);
+    EXPECT_EQ(TextBetween(s, e), "Zebra");
+    // Ctrl+F3 goes back to the first; with match case only that one is found.
+    ClearDialogs();
+    Command(IDM_FINDPREV);
+    GetEditorSelection(s, e);
+    EXPECT_EQ(TextBetween(s, e), "zebra");
+    EXPECT_TRUE(DialogsSeen().empty());
+    FindReplaceOptions = FR_DOWN | FR_MATCHCASE;
+    PressKey(VK_HOME, {VK_CONTROL});
+    SetBox(FindWhat, "Zebra");
+    Command(IDM_FINDNEXT);
+    GetEditorSelection(s, e);
+    EXPECT_EQ(TextBetween(s, e), "Zebra");
     session.Stop();
 }
