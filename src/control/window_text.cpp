@@ -207,16 +207,18 @@ bool FindCandidate(PieceTable& table, uint64_t from, bool down, std::string_view
     // Runs overlap by the most store bytes the text can take (a CR may be two).
     const uint64_t overlap = 2 * wanted.size();
     Folded run;
+    // A hit in the run: where it starts and ends in the store.
+    auto take = [&](std::string::const_iterator hit) {
+        if (hit == run.bytes.cend()) return false;
+        const size_t i = static_cast<size_t>(hit - run.bytes.cbegin());
+        candidate = {true, run.at[i], run.at[i + wanted.size()]};
+        return true;
+    };
     if (down) {
         for (uint64_t pos = std::min(from, size); pos < size;) {
             const uint64_t to = std::min(size, pos + SearchRun + overlap);
             if (!FoldRun(table, pos, to, matchCase, run)) return false;
-            const auto hit = std::search(run.bytes.begin(), run.bytes.end(), wanted.begin(), wanted.end());
-            if (hit != run.bytes.end()) {
-                const size_t i = static_cast<size_t>(hit - run.bytes.begin());
-                candidate = {true, run.at[i], run.at[i + wanted.size()]};
-                return true;
-            }
+            if (take(std::search(run.bytes.begin(), run.bytes.end(), wanted.begin(), wanted.end()))) return true;
             if (to == size) break;
             pos = to - overlap;
         }
@@ -225,12 +227,7 @@ bool FindCandidate(PieceTable& table, uint64_t from, bool down, std::string_view
     for (uint64_t end = std::min(from, size); end > 0;) {
         const uint64_t start = end > SearchRun + overlap ? end - SearchRun - overlap : 0;
         if (!FoldRun(table, start, end, matchCase, run)) return false;
-        const auto hit = std::find_end(run.bytes.begin(), run.bytes.end(), wanted.begin(), wanted.end());
-        if (hit != run.bytes.end()) {
-            const size_t i = static_cast<size_t>(hit - run.bytes.begin());
-            candidate = {true, run.at[i], run.at[i + wanted.size()]};
-            return true;
-        }
+        if (take(std::find_end(run.bytes.begin(), run.bytes.end(), wanted.begin(), wanted.end()))) return true;
         if (start == 0) break;
         end = start + overlap;
     }

@@ -73,7 +73,28 @@ bool PressUntil(WORD vk, int most, Done done) {
     return done();
 }
 
-class Window : public SessionTest {};
+// Go To through its dialog, the number typed in and OK pressed.
+void GoToLine(const char* number) {
+    Respond([number](HWND dialog) {
+        if (!GetDlgItem(dialog, IDC_GOTOLINE)) return false;
+        SetDlgItemTextA(dialog, IDC_GOTOLINE, number);
+        ClickButton(dialog, IDOK);
+        return true;
+    });
+    Command(IDM_GOTO);
+}
+
+class Window : public SessionTest {
+protected:
+    // Starts the editor on `log`, written as big.log, which opens as a window.
+    void OpenLog(const std::string& log) {
+        path = session.Path("big.log");
+        WriteFileBytes(path, log);
+        ASSERT_TRUE(session.Start(path));
+        ASSERT_TRUE(WindowedDocument());
+    }
+    std::string path;
+};
 
 }  // namespace
 
@@ -189,13 +210,7 @@ TEST_F(Window, EditsReachTheStoreAndSaveWritesItWholeOverTheMappedFile) {
     const size_t middleLine = 90000;
     size_t at = 0;
     for (size_t n = 1; n < middleLine; ++n) at = expected.find('\n', at) + 1;
-    Respond([](HWND dialog) {
-        if (!GetDlgItem(dialog, IDC_GOTOLINE)) return false;
-        SetDlgItemTextA(dialog, IDC_GOTOLINE, "90000");
-        ClickButton(dialog, IDOK);
-        return true;
-    });
-    Command(IDM_GOTO);
+    GoToLine("90000");
     ASSERT_EQ(DialogsSeen().size(), 1u);
     ClearDialogs();
     EXPECT_EQ(PositionItem(), "1,90000");
@@ -231,10 +246,7 @@ TEST_F(Window, EditsReachTheStoreAndSaveWritesItWholeOverTheMappedFile) {
 
 // What would act on the control's whole text says no, and nothing changes.
 TEST_F(Window, CommandsThatWouldActOnTheWindowOnlySayNo) {
-    const std::string path = session.Path("big.log");
-    WriteFileBytes(path, NumberedLog(20 * MB));
-    ASSERT_TRUE(session.Start(path));
-    ASSERT_TRUE(WindowedDocument());
+    OpenLog(NumberedLog(20 * MB));
     const std::string shown = EditorText();
     for (UINT id : {IDM_REPLACE, IDM_POSITION, IDM_PRINT, IDM_COPY}) {
         ClearDialogs();
@@ -257,11 +269,8 @@ TEST_F(Window, CommandsThatWouldActOnTheWindowOnlySayNo) {
 // it be replaced): the file the store reads opens again, the old bytes stay,
 // the edits stay too and are saved once the file is let go.
 TEST_F(Window, ASaveOverTheMappedFileThatCannotReplaceItLosesNothing) {
-    const std::string path = session.Path("big.log");
     const std::string log = NumberedLog(20 * MB);
-    WriteFileBytes(path, log);
-    ASSERT_TRUE(session.Start(path));
-    ASSERT_TRUE(WindowedDocument());
+    OpenLog(log);
     PressKey(VK_END, {VK_CONTROL});
     TypeText("tail");
     HANDLE holder = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -311,13 +320,7 @@ TEST_F(Window, AUtf8LogWithItsMarkKeepsEveryByte) {
     ASSERT_TRUE(session.Start(path));
     ASSERT_TRUE(WindowedDocument());
     EXPECT_TRUE(TextIsUtf8());
-    Respond([](HWND dialog) {
-        if (!GetDlgItem(dialog, IDC_GOTOLINE)) return false;
-        SetDlgItemTextA(dialog, IDC_GOTOLINE, "150000");
-        ClickButton(dialog, IDOK);
-        return true;
-    });
-    Command(IDM_GOTO);
+    GoToLine("150000");
     ClearDialogs();
     EXPECT_EQ(PositionItem(), "1,150000");
     PressKey(VK_END);   // after the line's characters, before its break
@@ -341,10 +344,7 @@ TEST_F(Window, AUtf8LogWithItsMarkKeepsEveryByte) {
 // Undo takes back what was typed since the last refill; the steps before it
 // are gone, and Undo says so instead of doing nothing.
 TEST_F(Window, UndoSaysWhereItStopsAtARefill) {
-    const std::string path = session.Path("big.log");
-    WriteFileBytes(path, NumberedLog(20 * MB));
-    ASSERT_TRUE(session.Start(path));
-    ASSERT_TRUE(WindowedDocument());
+    OpenLog(NumberedLog(20 * MB));
     TypeText("before");
     PressKey(VK_END, {VK_CONTROL});   // a refill
     TypeText("after");
