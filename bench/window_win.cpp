@@ -1,6 +1,6 @@
 // A log too large for the control, opened as a window of the store: the time
 // to the first screen, the memory, Ctrl+End, Ctrl+Home, Page Down, a click in
-// the scroll bar, a key typed (beside the bare control holding the same
+// the scroll bar, Find of a word on the last line, a key typed (beside the bare control holding the same
 // window's text), how long the window waits while the index is built, and a
 // save, for logs of 20 and 200 MB (ANSI and UTF-8) that the benchmark writes.
 //   window_win.exe [MB...]   (default 20 200)
@@ -39,6 +39,7 @@ void WriteLog(const std::string& path, size_t mb, bool utf8) {
             block.clear();
         }
     }
+    block += "the last line holds a needle\r\n";   // what Find looks for
     DWORD n = 0;
     WriteFile(f, block.data(), static_cast<DWORD>(block.size()), &n, nullptr);
     CloseHandle(f);
@@ -103,6 +104,13 @@ void Run(const std::string& folder, size_t mb, bool utf8) {
 
     const double end = Timed([] { measure::Key(VK_END, true); });
     const double home = Timed([] { measure::Key(VK_HOME, true); });
+    // Find from the start of a word on the last line.
+    const double find = Timed([] {
+        std::snprintf(FindWhat, SEARCH_TEXT_BYTES, "%s", "needle");
+        FindReplaceOptions = FR_DOWN;
+        SendMessageA(MainWindow, WM_COMMAND, IDM_FINDNEXT, 0);
+    });
+    measure::Key(VK_HOME, true);
     std::vector<double> pages;
     for (int i = 0; i < 60; ++i) pages.push_back(Timed([] { measure::Key(VK_NEXT, false); }));
     // A click in the scroll bar's track, half-way down: the thumb goes there.
@@ -120,8 +128,8 @@ void Run(const std::string& folder, size_t mb, bool utf8) {
     for (int i = 0; i < 15; ++i) keys.push_back(measure::TypeOne(EditorControl, 'x'));
     const double bare = BareControlKey(WholeText());
     const double save = Timed([] { SendMessageA(MainWindow, WM_COMMAND, IDM_SAVE, 0); });
-    std::printf(" %7.0f %8.0f %7.0f %6.0f %6.0f %5.0f/%-5.0f %6.0f %6.1f/%-5.1f %6.2f %7.0f %8.0f %7.0f\n", open * 1000,
-                indexed * 1000, longestWait * 1000, end * 1000, home * 1000, measure::Median(pages) * 1000,
+    std::printf(" %7.0f %8.0f %7.0f %6.0f %6.0f %6.0f %5.0f/%-5.0f %6.0f %6.1f/%-5.1f %6.2f %7.0f %8.0f %7.0f\n", open * 1000,
+                indexed * 1000, longestWait * 1000, end * 1000, home * 1000, find * 1000, measure::Median(pages) * 1000,
                 *std::max_element(pages.begin(), pages.end()) * 1000, thumb * 1000, measure::Median(keys) * 1000,
                 bare * 1000, measure::Median(keys) / bare, static_cast<double>(mb) / save,
                 PrivateMb() - privateBefore, measure::PeakWorkingSetMb());
@@ -146,8 +154,8 @@ int main(int argc, char** argv) {
     ShowWindow(MainWindow, SW_SHOWMAXIMIZED);
     measure::Drain();
     std::printf("a log opened as a window of the store, in ms (save in MB/s, memory in MB):\n");
-    std::printf("%-13s %7s %8s %7s %6s %6s %11s %6s %12s %6s %7s %8s %7s\n", "log", "open", "indexed", "wait",
-                "C+End", "C+Home", "PgDn med/max", "thumb", "key/bare", "ratio", "save", "private", "peak WS");
+    std::printf("%-13s %7s %8s %7s %6s %6s %6s %11s %6s %12s %6s %7s %8s %7s\n", "log", "open", "indexed", "wait",
+                "C+End", "C+Home", "find", "PgDn med/max", "thumb", "key/bare", "ratio", "save", "private", "peak WS");
     {
         // Today's path: a log of the window's size that the control holds whole.
         const std::string path = folder + "small.log";
@@ -157,7 +165,7 @@ int main(int argc, char** argv) {
         std::vector<double> keys;
         for (int i = 0; i < 15; ++i) keys.push_back(measure::TypeOne(EditorControl, 'x'));
         const double bare = BareControlKey(WholeText());
-        std::printf("%-13s %7.0f %58s %6.1f/%-5.1f %6.2f   (today's path, the whole text in the control)\n", "32 KB ANSI",
+        std::printf("%-13s %7.0f %65s %6.1f/%-5.1f %6.2f   (today's path, the whole text in the control)\n", "32 KB ANSI",
                     open * 1000, "", measure::Median(keys) * 1000, bare * 1000, measure::Median(keys) / bare);
         SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
         DeleteFileA(path.c_str());

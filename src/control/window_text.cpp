@@ -1,7 +1,6 @@
 // The window's range in the store, and its text on the way back to the store.
 #include "control/window_text.h"
 #include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -155,43 +154,58 @@ uint64_t PositionOfByte(std::string_view stored, Units kind, size_t byte) {
 
 namespace {
 
-// A run of the store in the control's form (a break one CR), each byte folded
-// for the comparison, with the store offset of each.
-struct Folded {
-    std::string bytes;
-    std::vector<uint64_t> at;
-};
-
 unsigned char Fold(unsigned char b, bool matchCase) {
     if (matchCase) return b;
     if (b >= 'A' && b <= 'Z') return static_cast<unsigned char>(b + 32);
     return b >= 0x80 ? 0x80 : b;
 }
 
-std::string FoldPattern(std::string_view pattern, bool matchCase) {
-    std::string out;
-    for (char c : pattern) out += static_cast<char>(Fold(static_cast<unsigned char>(c), matchCase));
-    return out;
+// The folded search text, and the bytes that may start it.
+struct Wanted {
+    std::string text;
+    bool matchCase = false;
+    bool first[256] = {};
+};
+
+Wanted Prepare(std::string_view pattern, bool matchCase) {
+    Wanted w;
+    w.matchCase = matchCase;
+    for (char c : pattern) w.text += static_cast<char>(Fold(static_cast<unsigned char>(c), matchCase));
+    if (w.text.empty()) return w;
+    for (int b = 0; b < 256; ++b) {
+        const bool isBreak = b == '\r' || b == '\n';
+        w.first[b] = w.text[0] == '\r' ? isBreak
+                                       : !isBreak && Fold(static_cast<unsigned char>(b), matchCase) ==
+                                                         static_cast<unsigned char>(w.text[0]);
+    }
+    return w;
 }
 
-// The store's bytes [from, to) folded; a CR LF pair cut at `to` is taken whole.
-bool FoldRun(PieceTable& table, uint64_t from, uint64_t to, bool matchCase, Folded& run) {
-    std::string raw;
-    if (!table.Read(from, to - from + 1, raw)) return false;
-    const size_t n = static_cast<size_t>(to - from);
-    run.bytes.clear();
-    run.at.clear();
-    run.bytes.reserve(n);
-    run.at.reserve(n + 1);
-    for (size_t i = 0; i < n; ++i) {
+constexpr size_t NoMatch = static_cast<size_t>(-1);
+
+// Whether the text matches at raw[i] (a CR of it for any break, a CR LF pair
+// whole); where the match ends, or NoMatch.
+size_t MatchAt(std::string_view raw, size_t i, const Wanted& w) {
+    for (char want : w.text) {
+        if (i >= raw.size()) return NoMatch;
         const char c = raw[i];
-        if (c == '\n' && i > 0 && raw[i - 1] == '\r') continue;   // the pair's LF: its CR stands for it
-        run.at.push_back(from + i);
-        run.bytes += c == '\n' ? '\r' : static_cast<char>(Fold(static_cast<unsigned char>(c), matchCase));
+        if (want == '\r') {
+            if (c == '\r') i += i + 1 < raw.size() && raw[i + 1] == '\n' ? 2 : 1;
+            else if (c == '\n') ++i;
+            else return NoMatch;
+            continue;
+        }
+        if (c == '\r' || c == '\n' || Fold(static_cast<unsigned char>(c), w.matchCase) != static_cast<unsigned char>(want))
+            return NoMatch;
+        ++i;
     }
-    // Where the run ends, past a pair's LF that lies just beyond it.
-    run.at.push_back(to + (n > 0 && raw[n - 1] == '\r' && raw.size() > n && raw[n] == '\n' ? 1 : 0));
-    return true;
+    return i;
+}
+
+// Whether raw[i] starts a match: not the LF of a pair.
+bool Starts(std::string_view raw, size_t i, const Wanted& w) {
+    const auto b = static_cast<unsigned char>(raw[i]);
+    return w.first[b] && !(b == '\n' && i > 0 && raw[i - 1] == '\r');
 }
 
 constexpr uint64_t SearchRun = 1024 * 1024;
@@ -201,35 +215,46 @@ constexpr uint64_t SearchRun = 1024 * 1024;
 bool FindCandidate(PieceTable& table, uint64_t from, bool down, std::string_view pattern, bool matchCase,
                    Candidate& candidate) {
     candidate = {};
-    const std::string wanted = FoldPattern(pattern, matchCase);
+    const Wanted w = Prepare(pattern, matchCase);
     const uint64_t size = table.Size();
-    if (wanted.empty()) return true;
-    // Runs overlap by the most store bytes the text can take (a CR may be two).
-    const uint64_t overlap = 2 * wanted.size();
-    Folded run;
-    // A hit in the run: where it starts and ends in the store.
-    auto take = [&](std::string::const_iterator hit) {
-        if (hit == run.bytes.cend()) return false;
-        const size_t i = static_cast<size_t>(hit - run.bytes.cbegin());
-        candidate = {true, run.at[i], run.at[i + wanted.size()]};
-        return true;
+    if (w.text.empty()) return true;
+    // A run is read on by the most store bytes the text can take (a CR may be
+    // two), and one before it tells whether its first byte is a pair's LF.
+    const uint64_t reach = 2 * w.text.size();
+    std::string raw;
+    auto read = [&](uint64_t start, uint64_t end, uint64_t& base) {
+        base = start > 0 ? start - 1 : 0;
+        raw.clear();
+        return table.Read(base, std::min(size, end + reach) - base, raw);
     };
+    uint64_t base = 0;
     if (down) {
-        for (uint64_t pos = std::min(from, size); pos < size;) {
-            const uint64_t to = std::min(size, pos + SearchRun + overlap);
-            if (!FoldRun(table, pos, to, matchCase, run)) return false;
-            if (take(std::search(run.bytes.begin(), run.bytes.end(), wanted.begin(), wanted.end()))) return true;
-            if (to == size) break;
-            pos = to - overlap;
+        for (uint64_t pos = std::min(from, size); pos < size; pos += SearchRun) {
+            const uint64_t end = std::min(size, pos + SearchRun);
+            if (!read(pos, end, base)) return false;
+            for (size_t i = static_cast<size_t>(pos - base), n = static_cast<size_t>(end - base); i < n; ++i) {
+                if (!Starts(raw, i, w)) continue;
+                const size_t e = MatchAt(raw, i, w);
+                if (e == NoMatch) continue;
+                candidate = {true, base + i, base + e};
+                return true;
+            }
         }
         return true;
     }
-    for (uint64_t end = std::min(from, size); end > 0;) {
-        const uint64_t start = end > SearchRun + overlap ? end - SearchRun - overlap : 0;
-        if (!FoldRun(table, start, end, matchCase, run)) return false;
-        if (take(std::find_end(run.bytes.begin(), run.bytes.end(), wanted.begin(), wanted.end()))) return true;
-        if (start == 0) break;
-        end = start + overlap;
+    // Back: the last match that ends at or before `from`.
+    from = std::min(from, size);
+    for (uint64_t end = from; end > 0;) {
+        const uint64_t start = end > SearchRun ? end - SearchRun : 0;
+        if (!read(start, end, base)) return false;
+        for (size_t i = static_cast<size_t>(end - base); i-- > static_cast<size_t>(start - base);) {
+            if (!Starts(raw, i, w)) continue;
+            const size_t e = MatchAt(raw, i, w);
+            if (e == NoMatch || base + e > from) continue;
+            candidate = {true, base + i, base + e};
+            return true;
+        }
+        end = start;
     }
     return true;
 }
