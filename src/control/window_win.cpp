@@ -18,8 +18,6 @@ namespace {
 constexpr UINT_PTR IndexTimer = 0x7B27;
 constexpr UINT IndexTickMs = 10;
 constexpr uint64_t IndexStepBytes = 4 * 1024 * 1024;
-// Until the index is done, the scroll bar counts bytes in steps of this many.
-constexpr uint64_t ScrollByteUnit = 64;
 
 struct Store {
     MappedFile file;
@@ -40,6 +38,10 @@ bool Dropped = false;   // the last refills let go of steps to undo
 bool Refilling = false;
 
 LRESULT Send(UINT msg, WPARAM wp = 0, LPARAM lp = 0) { return SendMessageA(EditorControl, msg, wp, lp); }
+
+// Until the index is done, the scroll bar counts bytes in steps of 64 (more
+// for a file so large that its steps would not fit the bar's range).
+uint64_t ScrollByteUnit() { return std::max<uint64_t>(64, S->table->Size() / 0x40000000 + 1); }
 
 uint64_t WindowEnd() { return S->start + S->text.size(); }
 bool AtDocumentStart() { return S->start <= S->floor; }
@@ -106,9 +108,9 @@ void UpdateScrollBar() {
         const long topChar = static_cast<long>(Send(EM_LINEINDEX, static_cast<WPARAM>(top)));
         const long endChar = static_cast<long>(Send(EM_LINEINDEX, static_cast<WPARAM>(std::min(top + rows, ControlLines() - 1))));
         const uint64_t shown = OffsetAt(endChar) - OffsetAt(topChar);
-        bar.nMax = static_cast<int>(S->table->Size() / ScrollByteUnit);
-        bar.nPage = static_cast<UINT>(std::max<uint64_t>(shown / ScrollByteUnit, 1));
-        bar.nPos = static_cast<int>(OffsetAt(topChar) / ScrollByteUnit);
+        bar.nMax = static_cast<int>(S->table->Size() / ScrollByteUnit());
+        bar.nPage = static_cast<UINT>(std::max<uint64_t>(shown / ScrollByteUnit(), 1));
+        bar.nPos = static_cast<int>(OffsetAt(topChar) / ScrollByteUnit());
     }
     if (bar.nMax == Shown.nMax && bar.nPage == Shown.nPage && bar.nPos == Shown.nPos) return;
     Shown = bar;
@@ -303,6 +305,7 @@ bool OpenWindowedDocument(const std::wstring& path, TextEncoding encoding, LineB
     store->table = std::make_unique<PieceTable>(store->file, store->kind);
     if (S) KillTimer(MainWindow, IndexTimer);
     S = std::move(store);
+    Shown = {};
     // A control without a scroll bar of its own, its lines unwrapped, where the
     // old one was (at start-up that is the size the window will have), less
     // the editor's scroll bar.
@@ -411,7 +414,7 @@ void WindowScrollBar(WPARAM wp) {
         bar.fMask = SIF_TRACKPOS;
         GetScrollInfo(MainWindow, SB_VERT, &bar);
         uint64_t offset = 0;
-        if (!S->indexed) offset = static_cast<uint64_t>(bar.nTrackPos) * ScrollByteUnit;
+        if (!S->indexed) offset = static_cast<uint64_t>(bar.nTrackPos) * ScrollByteUnit();
         else if (!S->table->LineStart(static_cast<uint64_t>(bar.nTrackPos), offset)) return;
         JumpTo(offset);
         return;
