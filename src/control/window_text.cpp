@@ -129,7 +129,51 @@ bool PutWindowBack(PieceTable& table, uint64_t start, std::string& stored, std::
         --b;
     }
     if (i == a && j == b) return false;
-    const std::string middle = StoreFormOf(controlText.substr(j, b - j), style);
+    // The store's bytes beside the change, the window's neighbours included.
+    auto byteAt = [&](uint64_t at) -> char {
+        std::string one;
+        return at < table.Size() && table.Read(at, 1, one) && !one.empty() ? one[0] : '\0';
+    };
+    auto before = [&](size_t at) { return at > 0 ? was[at - 1] : (start > 0 ? byteAt(start - 1) : '\0'); };
+    auto after = [&](size_t at) { return at < was.size() ? was[at] : byteAt(start + was.size()); };
+    // A CR and an LF that meet at the change's edges would join into one pair,
+    // one break less: the change takes in the break beside it (the control
+    // has a CR for it), or, at the window's edge, writes its own break whole.
+    std::string middle;
+    bool leadingCr = false, trailingLf = false;
+    for (;;) {
+        middle = StoreFormOf(controlText.substr(j, b - j), style);
+        if (leadingCr) middle.insert(0, 1, '\r');
+        if (trailingLf) middle += '\n';
+        if (before(i) == '\r' && (middle.empty() ? after(a) : middle.front()) == '\n') {
+            if (i > 0) {
+                --i;
+                --j;
+                continue;
+            }
+            if (!middle.empty()) {
+                leadingCr = true;
+                continue;
+            }
+            if (a < was.size()) {
+                ++a;
+                ++b;
+                continue;
+            }
+            // The whole window went, between a CR and an LF outside it: a CR
+            // of its own keeps them two breaks (CR, then CR LF).
+            middle = "\r";
+        } else if (!middle.empty() && middle.back() == '\r' && after(a) == '\n') {
+            if (a < was.size()) {
+                ++a;
+                ++b;
+            } else {
+                trailingLf = true;
+            }
+            continue;
+        }
+        break;
+    }
     if (!table.Erase(start + i, a - i) || !table.Insert(start + i, middle)) {
         failed = true;
         return false;

@@ -182,3 +182,30 @@ TEST(WindowText, TheStoresSearchFindsEveryPlaceTheControlCouldMatch) {
         EXPECT_EQ(found.end, c.end);
     }
 }
+
+// A CR and an LF that an edit brings together would join into one pair and
+// lose a line: the change takes in the break beside it instead, or writes its
+// own break whole at the window's edge.
+TEST(WindowText, AnEditNeverJoinsACrAndAnLfIntoOnePair) {
+    struct Case { const char* name; std::string head, stored, control, tail; LineBreakStyle style; };
+    const Case cases[] = {
+        {"Enter after a lone CR, LF style", "", "a\rb", "a\r\rb", "", LineBreakStyle::Lf},
+        {"a letter between a lone CR and a lone LF deleted", "", "a\rX\nb", "a\r\rb", "", LineBreakStyle::CrLf},
+        {"Enter before a lone LF, CR style", "", "a\nb", "a\r\rb", "", LineBreakStyle::Cr},
+        {"Enter at the window's start after a lone CR outside it", "x\r", "a\n", "\ra\r", "", LineBreakStyle::Lf},
+        {"Enter at the window's end before an LF outside it", "", "a\n", "a\r\r", "\nz", LineBreakStyle::Cr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StringSource source(c.head + c.stored + c.tail);
+        PieceTable t(source, Units::Bytes);
+        std::string window = c.stored;
+        bool failed = true;
+        PutWindowBack(t, c.head.size(), window, c.control, c.style, failed);
+        EXPECT_FALSE(failed);
+        const std::string all = All(t);
+        EXPECT_EQ(all, c.head + window + c.tail);
+        // Every break the control holds is one in the store.
+        EXPECT_EQ(ControlForm(all), ControlForm(c.head) + c.control + ControlForm(c.tail));
+    }
+}
