@@ -4,6 +4,7 @@
 // whether the index was built before, during or after the edits.
 #include "store/piece_table.h"
 #include "../unit/store_reference.h"
+#include "fuzz_input.h"
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -11,20 +12,6 @@
 namespace ref = store_reference;
 
 namespace {
-
-struct Input {
-    const uint8_t* data;
-    size_t size;
-    size_t at = 0;
-    bool More() const { return at < size; }
-    uint8_t Byte() { return at < size ? data[at++] : 0; }
-    std::string Bytes(size_t n) {
-        n = std::min(n, size - at);
-        std::string s(reinterpret_cast<const char*>(data + at), n);
-        at += n;
-        return s;
-    }
-};
 
 // Bytes drawn mostly from the ones that matter: breaks, UTF-8 leads and continuations.
 std::string Text(Input& in, size_t n) {

@@ -6,19 +6,15 @@
 #include "control/window_text.h"
 #include "store/byte_source.h"
 #include "store/piece_table.h"
+#include "fuzz_input.h"
+#include "../unit/window_reference.h"
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 namespace {
 
-struct Input {
-    const uint8_t* data;
-    size_t size;
-    size_t at = 0;
-    bool More() const { return at < size; }
-    uint8_t Byte() { return at < size ? data[at++] : 0; }
-};
+using window_reference::ControlForm;
 
 // Bytes of breaks, letters and a high byte, so that pairs meet and part.
 std::string Text(Input& in, size_t n, bool control) {
@@ -29,15 +25,6 @@ std::string Text(Input& in, size_t n, bool control) {
         s += control && c == '\n' ? '\r' : c;
     }
     return s;
-}
-
-std::string ControlForm(const std::string& stored) {
-    std::string out;
-    for (size_t i = 0; i < stored.size(); ++i) {
-        if (stored[i] == '\r' && i + 1 < stored.size() && stored[i + 1] == '\n') ++i;
-        out += stored[i] == '\n' ? '\r' : stored[i];
-    }
-    return out;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "control/window_text.h"
 #include "store/byte_source.h"
 #include "store/piece_table.h"
+#include "window_reference.h"
 #include <gtest/gtest.h>
 #include <string>
 
@@ -16,15 +17,7 @@ std::string All(PieceTable& t) {
     return out;
 }
 
-// The control's form of a store text: every break one CR.
-std::string ControlForm(const std::string& stored) {
-    std::string out;
-    for (size_t i = 0; i < stored.size(); ++i) {
-        if (stored[i] == '\r' && i + 1 < stored.size() && stored[i + 1] == '\n') ++i;
-        out += stored[i] == '\n' ? '\r' : stored[i];
-    }
-    return out;
-}
+using window_reference::ControlForm;
 
 }  // namespace
 
