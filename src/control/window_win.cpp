@@ -37,6 +37,10 @@ int OwnTextDepth = 0;
 bool Dropped = false;   // the last refills let go of steps to undo
 bool Refilling = false;
 
+// Said when a selection would reach beyond what the window holds (Select All too).
+constexpr char kSelectionRefused[] =
+    "This file is too large to select all of it. Only what is around the caret can be selected.";
+
 LRESULT Send(UINT msg, WPARAM wp = 0, LPARAM lp = 0) { return SendMessageA(EditorControl, msg, wp, lp); }
 
 // Until the index is done, the scroll bar counts bytes in steps of 64 (more
@@ -174,7 +178,7 @@ void Fill(const WindowRange& range, uint64_t anchor, uint64_t caret, uint64_t to
     if (caret < range.start || caret > range.end) caret = top;
     if (anchor < range.start || anchor > range.end) {
         // A selection wider than the window cannot be held: it shrinks to the caret.
-        if (anchor != caret) MessageBeep(MB_OK);
+        if (anchor != caret) ShowMessage(kSelectionRefused, MB_ICONINFORMATION);
         anchor = caret;
     }
     Send(EM_SETSEL, static_cast<WPARAM>(PositionAt(anchor)), PositionAt(caret));
@@ -216,6 +220,13 @@ Spots CurrentSpots() {
 void RefillAround(uint64_t around, const Spots& spots, uint64_t before = kWindowBytes / 4) {
     WindowRange range;
     if (!PlanWindow(*S->table, S->floor, around, kWindowBytes, before, range)) {
+        MessageBeep(MB_ICONERROR);
+        return;
+    }
+    // A selection that the window can hold stays whole: the window is planned around it.
+    const uint64_t lo = std::min(spots.anchor, spots.caret), hi = std::max(spots.anchor, spots.caret);
+    if (lo != hi && (lo < range.start || hi > range.end) && hi - lo < kWindowBytes * 7 / 8 &&
+        !PlanWindow(*S->table, S->floor, lo, kWindowBytes, (kWindowBytes - (hi - lo)) / 2, range)) {
         MessageBeep(MB_ICONERROR);
         return;
     }
@@ -347,8 +358,7 @@ bool WindowTakesMessage(const MSG& m) {
     switch (m.wParam) {
     case 'A':
         if (!ctrl || shift || alt) return false;
-        ShowMessage("This file is too large to select all of it. Only what is around the caret can be selected.",
-                    MB_ICONINFORMATION);
+        ShowMessage(kSelectionRefused, MB_ICONINFORMATION);
         return true;
     case VK_HOME:
     case VK_END:
@@ -357,9 +367,10 @@ bool WindowTakesMessage(const MSG& m) {
             if (home ? AtDocumentStart() : AtDocumentEnd()) return false;
             if (!PutBackFirst()) return true;
             Spots spots = CurrentSpots();
-            if (!shift) spots.anchor = spots.caret;
+            // The key takes the caret to the edge; with Shift the selection reaches it.
             const uint64_t edge = home ? S->floor : S->table->Size();
-            spots.top = edge;
+            spots.caret = spots.top = edge;
+            if (!shift) spots.anchor = edge;
             RefillAround(edge, spots);
             return false;
         }

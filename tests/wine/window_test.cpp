@@ -418,3 +418,33 @@ TEST_F(Window, FindSearchesTheWholeTextAcrossTheWindowsEdges) {
     EXPECT_EQ(TextBetween(s, e), "Zebra");
     session.Stop();
 }
+
+// A selection made with Shift and the caret keys stays whole across refills
+// while the window can hold it; one that would reach beyond it is told and
+// shrinks to the caret, the text unchanged.
+TEST_F(Window, ASelectionStaysWholeAcrossRefillsOrIsTold) {
+    const std::string log = NumberedLog(20 * MB);
+    OpenLog(log);
+    // From line 1000, Down with Shift over 250 lines (some 22 KB): a refill on
+    // the way, the selection whole.
+    GoToLine("1000");
+    ClearDialogs();
+    const uint64_t firstLine = WindowFirstLine();
+    for (int i = 0; i < 250; ++i) PressKey(VK_DOWN, {VK_SHIFT});
+    EXPECT_NE(WindowFirstLine(), firstLine);
+    long s = 0, e = 0;
+    GetEditorSelection(s, e);
+    const std::string selected = TextBetween(s, e);
+    const size_t from = log.find(LineOf(1000));
+    std::string expected = log.substr(from, log.find(LineOf(1250)) - from);
+    for (size_t at = 0; (at = expected.find("\r\n", at)) != std::string::npos;) expected.erase(++at, 1);
+    EXPECT_TRUE(selected == expected) << selected.size() << " characters selected, " << expected.size() << " expected";
+    EXPECT_TRUE(DialogsSeen().empty());
+    // Shift+Ctrl+End reaches beyond any window: told, and the caret at the end.
+    AnswerNext(IDOK);
+    PressKey(VK_END, {VK_CONTROL, VK_SHIFT});
+    ASSERT_EQ(DialogsSeen().size(), 1u);
+    EXPECT_NE(DialogsSeen()[0].text.find("too large to select"), std::string::npos);
+    EXPECT_FALSE(EditorModified());
+    session.Stop();
+}
