@@ -33,5 +33,8 @@ for _ in $(seq 100); do
 done
 cmp "$log" "$expected" >/dev/null || bb_fail "the saved log differs from the expected bytes ($(cmp "$log" "$expected" 2>&1 | head -1))"
 bb_expect_no_dialog "a dialog came up on saving the log"
+bb_keys Escape
+bb_wait_exit
+rm -f "$log" "$expected"
 bb_finish
 echo "window: the 20 MB log opened, took the keys and saved byte for byte"
