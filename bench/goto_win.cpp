@@ -42,30 +42,29 @@ void Measure(const char* mode, int runs) {
     double end = FromTheTop(runs, [] { Key(VK_END, true); });
     // What OK does with a number: the line's start, then the move.
     double last = FromTheTop(runs, [lines] { CaretToLine(lines, StartOfLine(lines)); });
+    double before = FromTheTop(runs, [lines] { CaretToLine(lines - 1, StartOfLine(lines - 1)); });
+    double threeQuarters = FromTheTop(runs, [lines] { CaretToLine(lines / 4 * 3, StartOfLine(lines / 4 * 3)); });
     double middle = FromTheTop(runs, [lines] { CaretToLine(lines / 2, StartOfLine(lines / 2)); });
     std::printf("%s, %ld lines: Ctrl+End %.1f ms; Go To the last line %.1f ms (%.2f of Ctrl+End), "
-                "the middle line %.1f ms (%.2f)\n",
-                mode, lines, 1e3 * end, 1e3 * last, last / end, 1e3 * middle, middle / end);
-    {
+                "the one before it %.1f ms (%.2f), three quarters down %.1f ms (%.2f), the middle line %.1f ms (%.2f)\n",
+                mode, lines, 1e3 * end, 1e3 * last, last / end, 1e3 * before, before / end, 1e3 * threeQuarters,
+                threeQuarters / end, 1e3 * middle, middle / end);
+    for (long line : {lines, lines - 1}) {
         // The same move in its parts, from the top.
         Key(VK_HOME, true);
         double t0 = Now();
-        long start = StartOfLine(lines);
+        long start = StartOfLine(line);
         double t1 = Now();
-        NoteCaretLine(start, lines);
-        SendMessageA(EditorControl, EM_SETSEL, static_cast<WPARAM>(start), start);
+        CaretToLine(line, start);
         double t2 = Now();
-        SendMessageA(EditorControl, EM_SCROLLCARET, 0, 0);
-        double t3 = Now();
         Drain();
-        double t4 = Now();
+        double t3 = Now();
         Key(VK_HOME, true);
         double k0 = Now();
         Key(VK_END, true);
         double k1 = Now();
-        std::printf("  Go To in parts: the line's start %.2f ms, the move %.2f ms, the scroll %.2f ms, "
-                    "painting %.2f ms; Ctrl+End %.2f ms\n", 1e3 * (t1 - t0), 1e3 * (t2 - t1), 1e3 * (t3 - t2),
-                    1e3 * (t4 - t3), 1e3 * (k1 - k0));
+        std::printf("  Go To line %ld in parts: finding the line %.2f ms, the move %.2f ms, painting %.2f ms; "
+                    "Ctrl+End %.2f ms\n", line, 1e3 * (t1 - t0), 1e3 * (t2 - t1), 1e3 * (t3 - t2), 1e3 * (k1 - k0));
     }
     // The control's answers that the two take, at the end of the text.
     auto cost = [](UINT msg, WPARAM wp) {

@@ -236,6 +236,37 @@ TEST_F(GoTo, WrappedLinesAreCountedAsShown) {
     EXPECT_EQ(EditorText(), text);
 }
 
+// The last line is found from the end of the text: it must be the line the
+// control numbers last, after a closing line break and inside a wrapped paragraph.
+TEST_F(GoTo, TheLastLineIsTheOneTheControlNumbersLast) {
+    ASSERT_TRUE(OptionFlags & OPT_WORDWRAP);
+    std::string paragraph;
+    for (int i = 0; i < 120; ++i) paragraph += "word" + std::to_string(i) + " ";
+    const std::string texts[] = {"one\rtwo\r", "\r", "head\r" + paragraph, "head\r" + paragraph + "\r", "single"};
+    for (bool wrap : {true, false}) {
+        if (((OptionFlags & OPT_WORDWRAP) != 0) != wrap) SendMessageA(MainWindow, WM_COMMAND, IDM_WORDWRAP, 0);
+        for (const std::string& text : texts) {
+            SetEditorText(text);
+            SetSelection(0, 0);
+            const long last = LineCount();
+            const long start = LineStart(last);
+            ASSERT_GE(start, 0);
+            RunGoTo({std::to_string(last)});
+            EXPECT_EQ(GetSelection(), std::make_pair(start, start)) << text.size() << " wrap " << wrap;
+            EXPECT_EQ(CaretLine(), last) << text.size() << " wrap " << wrap;
+            EXPECT_EQ(PositionText(), "1," + std::to_string(last)) << text.size() << " wrap " << wrap;
+            EXPECT_EQ(EditorText(), text);
+        }
+    }
+    // A wrapped closing paragraph's last line starts inside it.
+    SendMessageA(MainWindow, WM_COMMAND, IDM_WORDWRAP, 0);
+    ASSERT_TRUE(OptionFlags & OPT_WORDWRAP);
+    SetEditorText("head\r" + paragraph);
+    ASSERT_GE(LineCount(), 3);
+    RunGoTo({std::to_string(LineCount())});
+    EXPECT_GT(GetSelection().first, 5);
+}
+
 TEST_F(GoTo, ALargeDocumentGoesToTheLineAndShowsIt) {
     constexpr long Lines = 100000;
     std::string text;
