@@ -144,7 +144,7 @@ bb_caption_is() { [ "$(bb_caption)" = "$1" ]; }       # HEX
 bb_item_is() { [ "$(bb_item_text "$1" "$2")" = "$3" ]; }   # CAPTION ID TEXT
 bb_expect_dialog() { bb_wait_for bb_dialog_shown "$@" || bb_fail "no dialog like '${*: -1}' (dialogs: $(bb_dialogs))"; }
 bb_expect_dialogs() { bb_wait_for bb_dialogs_are "$1" || bb_fail "${2:-dialogs}: got '$(bb_dialogs)', expected '$1'"; }
-bb_expect_caption() { bb_wait_for bb_caption_is "$1" || bb_fail "${2:-caption}: $(bb_caption), expected $1"; }
+bb_expect_caption() { bb_wait_for bb_caption_is "$1" || bb_fail "${2:-caption}: $(bb_caption), expected $1 (dialogs: $(bb_dialogs))"; }
 bb_expect_item() { bb_wait_for bb_item_is "$1" "$2" "$3" || bb_fail "${4:-control $2 of $1}: '$(bb_item_text "$1" "$2")', expected '$3'"; }
 bb_finish() { bb_shot; bb_kill; }
 
