@@ -23,7 +23,6 @@ wait_dialog() {
 explorer_item p
 wait_dialog "Properties for doc.txt"
 bb_keys Escape
-sleep 0.5
 bb_expect_no_dialog "the Properties dialog stayed"
 
 # Save As under a new name: the next opening belongs to the new file.
@@ -32,18 +31,16 @@ wait_dialog "Save As"
 bb_keys End shift+Home
 bb_type "$(bb_winpath other.txt)"
 bb_keys Return
-sleep 1
-[ -f "$(bb_path other.txt)" ] || bb_fail "Save As wrote no other.txt"
+bb_wait_for [ -f "$(bb_path other.txt)" ] || bb_fail "Save As wrote no other.txt"
 explorer_item p
 wait_dialog "Properties for other.txt"
 bb_keys Escape
-sleep 0.5
+bb_expect_no_dialog "the Properties dialog stayed"
 
 explorer_item d
 wait_dialog "Confirm file deletion"
 bb_keys Return
-sleep 1
-[ -e "$(bb_path other.txt)" ] && bb_fail "the shell's Delete left other.txt"
+bb_wait_for [ ! -e "$(bb_path other.txt)" ] || bb_fail "the shell's Delete left other.txt"
 [ -f "$(bb_path doc.txt)" ] || bb_fail "the shell's Delete took doc.txt"
 
 # Untitled: the one item is grayed, so its access key and Return run nothing.
