@@ -152,8 +152,7 @@ bb_expect_caption "$(bb_text_hex 'Tolvane Edit')"
 # F1 asks the help system for tolva.hlp, which is not there: the help system,
 # not the editor, says so.
 bb_keys F1
-for _ in $(seq 30); do bb_dialogs | grep -qF "tolva.hlp" && break; sleep 0.3; done
-bb_dialogs | grep -qF "tolva.hlp" || bb_fail "F1 showed no word of tolva.hlp: $(bb_dialogs)"
+bb_wait_for bb_dialog_shown -F "tolva.hlp" || bb_fail "F1 showed no word of tolva.hlp: $(bb_dialogs)"
 bb_dialogs | grep -q "^Tolvane Edit|" && bb_fail "the editor itself reported the help file: $(bb_dialogs)"
 bb_keys n
 bb_wait_for bb_dialog_gone -F "tolva.hlp" || bb_fail "the help system's message stayed: $(bb_dialogs)"
