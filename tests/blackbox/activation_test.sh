@@ -8,7 +8,10 @@ bb_init activation
 # A click into the editor's text brings it back (its window, or the question it
 # asks) while the other program is still there: when that one ends by itself the
 # editor would be in front without the click.
-editor_back() { ! wine "$PROBE" foreground 2>/dev/null | grep -q '^ProbeOther|' && kill -0 "$BB_OTHER" 2>/dev/null; }
+editor_back() {
+  local front; front=$(bb_front)
+  [[ "$front" == "TL_EDIT|"* || "$front" == "#32770|Tolvane Edit|"* ]] && kill -0 "$BB_OTHER" 2>/dev/null
+}
 come_back() {
   xdotool mousemove 300 400 click 1
   bb_wait_for editor_back || bb_fail "the editor did not come back"

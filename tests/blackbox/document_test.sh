@@ -145,6 +145,7 @@ bb_expect_dialog -F "Do you want to replace it?"
 bb_keys alt+n
 bb_wait_for bb_dialog_gone -F "Do you want to replace it?" || bb_fail "No left the overwrite prompt: $(bb_dialogs)"
 bb_dialogs | grep -q '^Save As|' || bb_fail "No on the overwrite prompt closed Save As"
+bb_expect_front "Save As"
 bb_keys Escape
 bb_expect_no_dialog "Escape left Save As"
 bb_expect_bytes "$(bb_path b.txt)" "$(bb_text_hex beta)"

@@ -20,8 +20,9 @@
 #   bb_wait_exit          wait until the program has ended (fails after 20 s)
 #   bb_expect_bytes FILE HEX   the file's bytes become the expected hex string (10 s at most)
 #   bb_wait_for CMD...    run CMD until it succeeds (BB_EXPECT_MS, 10 s by default); false after that
-#   bb_expect_dialog GREP-ARGS...   a dialog whose line matches is shown within that time, else fails
-#   bb_expect_dialogs TEXT [WHAT]   the dialogs become exactly TEXT ("" none), else fails
+#   bb_expect_dialog GREP-ARGS...   a dialog whose line matches is shown and in front within that time, else fails
+#   bb_expect_dialogs TEXT [WHAT]   the dialogs become exactly TEXT ("" none), the top one in front, else fails
+#   bb_expect_front CAPTION         the dialog CAPTION becomes the active window, else fails
 #   bb_expect_caption HEX [WHAT]    the caption becomes HEX, else fails
 #   bb_expect_item CAPTION ID TEXT [WHAT]   control ID of dialog CAPTION comes to hold TEXT, else fails
 #   bb_expect_only NAME...     the program folder holds nothing but (some of) these names
@@ -142,8 +143,24 @@ bb_dialog_gone() { ! bb_dialog_shown "$@"; }
 bb_dialogs_are() { [ "$(bb_dialogs)" = "$1" ]; }      # TEXT: the dialogs' lines are TEXT ("" none)
 bb_caption_is() { [ "$(bb_caption)" = "$1" ]; }       # HEX
 bb_item_is() { [ "$(bb_item_text "$1" "$2")" = "$3" ]; }   # CAPTION ID TEXT
-bb_expect_dialog() { bb_wait_for bb_dialog_shown "$@" || bb_fail "no dialog like '${*: -1}' (dialogs: $(bb_dialogs))"; }
-bb_expect_dialogs() { bb_wait_for bb_dialogs_are "$1" || bb_fail "${2:-dialogs}: got '$(bb_dialogs)', expected '$1'"; }
+# A dialog is shown a moment before it is the active window; keys pressed in
+# between go to the window that was active. So a dialog that keys are for is
+# waited for until it is in front (the active window, "class|caption|enabled").
+bb_front() { wine "$PROBE" foreground 2>/dev/null | head -n1 | tr -d '\r'; }
+bb_dialog_in_front() { [[ "$(bb_front)" == "#32770|$1|"* ]]; }      # CAPTION
+bb_expect_front() { bb_wait_for bb_dialog_in_front "$1" || bb_fail "the dialog '$1' is not in front: $(bb_front)"; }
+# The shown dialog whose line matches GREP-ARGS comes in front.
+bb_front_of() { local line; line=$(bb_dialogs | grep "$@" | head -n1); bb_expect_front "${line%%|*}"; }
+# The dialog whose line matches GREP-ARGS is shown and in front.
+bb_expect_dialog() {
+  bb_wait_for bb_dialog_shown "$@" || bb_fail "no dialog like '${*: -1}' (dialogs: $(bb_dialogs))"
+  bb_front_of "$@"
+}
+# The dialogs are TEXT (the top one in front), or none is left ("").
+bb_expect_dialogs() {
+  bb_wait_for bb_dialogs_are "$1" || bb_fail "${2:-dialogs}: got '$(bb_dialogs)', expected '$1'"
+  [ -z "$1" ] || bb_expect_front "${1%%|*}"
+}
 bb_expect_caption() { bb_wait_for bb_caption_is "$1" || bb_fail "${2:-caption}: $(bb_caption), expected $1 (dialogs: $(bb_dialogs))"; }
 bb_expect_item() { bb_wait_for bb_item_is "$1" "$2" "$3" || bb_fail "${4:-control $2 of $1}: '$(bb_item_text "$1" "$2")', expected '$3'"; }
 bb_finish() { bb_shot; bb_kill; }

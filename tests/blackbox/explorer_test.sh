@@ -15,7 +15,7 @@ explorer_item() {
   bb_shot "menu-$1"
   bb_keys "$1"
 }
-wait_dialog() { bb_wait_for bb_dialog_shown "^$1|" || bb_fail "expected the dialog \"$1\", saw: $(bb_dialogs)"; }
+wait_dialog() { bb_wait_for bb_dialog_shown "^$1|" || bb_fail "expected the dialog \"$1\", saw: $(bb_dialogs)"; bb_expect_front "$1"; }
 
 explorer_item p
 wait_dialog "Properties for doc.txt"

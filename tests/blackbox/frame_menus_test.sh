@@ -15,6 +15,7 @@ bb_init frame-menus
 bb_start "$(bb_winpath doc.txt)"
 wait_dialog() {  # the caption of a dialog that is to come up
   bb_wait_for bb_dialog_shown "^$1|" || bb_fail "no dialog $1 after $2: $(bb_dialogs)"
+  bb_expect_front "$1"
 }
 wait_no_dialog() { bb_expect_no_dialog "still shown after Escape"; }
 typed=""
@@ -35,6 +36,7 @@ bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex "$typed")"
 # question the keys are the text's again.
 bb_keys alt+h h
 bb_wait_for bb_dialog_shown -F "tolva.hlp" || bb_fail "Help Topics showed $(bb_dialogs)"
+bb_front_of -F "tolva.hlp"
 bb_keys n
 wait_no_dialog
 bb_type "k"
@@ -89,12 +91,14 @@ bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex "One 1. Three 2 two")"
 # The position item at the end of the bar, reached with the arrows: statistics.
 bb_keys alt+h Right Return
 bb_wait_for bb_dialog_shown -F "Tolvane Edit|Lines: 1" || bb_fail "the position item from the keyboard showed $(bb_dialogs)"
+bb_expect_front "Tolvane Edit"
 bb_keys Return
 wait_no_dialog
 # Exit from the File menu asks for the modified text; No ends the program.
 bb_type "!"
 bb_keys alt+f x
 bb_wait_for question_shown || bb_fail "Exit with a modified text did not ask: $(bb_dialogs)"
+bb_expect_front "Tolvane Edit"
 bb_keys n
 bb_wait_exit
 bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex "One 1. Three 2 two")"

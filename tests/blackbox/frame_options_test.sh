@@ -57,7 +57,7 @@ bb_init frame-dialogs
 printf 'abcdef' > "$(bb_path doc.txt)"
 bb_start "$(bb_winpath doc.txt)"
 select_cd() { bb_keys ctrl+a; bb_type "abcdef"; bb_keys ctrl+s Home Right Right shift+Right shift+Right; }
-shown() { bb_wait_for bb_dialog_shown "^$1|" || bb_fail "expected the dialog \"$1\", saw: $(bb_dialogs)"; }
+shown() { bb_wait_for bb_dialog_shown "^$1|" || bb_fail "expected the dialog \"$1\", saw: $(bb_dialogs)"; bb_expect_front "$1"; }
 typed_after() {
   bb_expect_no_dialog "after $1 still shown"
   bb_type "X"

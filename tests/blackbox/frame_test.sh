@@ -82,6 +82,7 @@ bb_keys alt+o a                     # autoindent on
 bb_type "x"
 bb_keys Escape
 bb_wait_for question_shown || bb_fail "Escape with a modified text did not ask: $(bb_dialogs)"
+bb_expect_front "Tolvane Edit"
 bb_shot question
 bb_keys Escape                      # Cancel: the window stays
 bb_wait_for bb_dialog_gone -F "Do you wish to save changes?" || bb_fail "the question stayed after Cancel"
@@ -91,6 +92,7 @@ bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex oneonex)"
 bb_type "y"
 bb_keys Escape
 bb_wait_for question_shown || bb_fail "second Escape did not ask"
+bb_expect_front "Tolvane Edit"
 bb_keys n                           # No: ends without saving
 bb_wait_exit
 bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex oneonex)"
@@ -108,6 +110,7 @@ bb_keys alt+o f
 bb_expect_item Font 1136 "Courier New" "Font dialog face"
 bb_expect_item Font 1138 "10" "Font dialog size"
 bb_expect_item Font 1137 "Regular" "Font dialog style"
+bb_expect_front Font
 bb_shot font
 bb_keys alt+s
 bb_type "12"
@@ -119,6 +122,7 @@ bb_wait_for font_stored || bb_fail "the Font command stored height $(bb_field "$
 bb_keys alt+o b
 bb_wait_for colour_is 255/255/255 ||
   bb_fail "Background color opened with $(colour)"
+bb_expect_front Color
 bb_type "10"; bb_keys alt+g; bb_type "20"; bb_keys alt+b; bb_type "30"
 bb_keys Return
 sleep 0.5
@@ -126,12 +130,14 @@ bb_keys alt+o c
 # Font color opens with the text colour, black, not with the new background.
 bb_wait_for colour_is 0/0/0 ||
   bb_fail "Font color opened with $(colour)"
+bb_expect_front Color
 bb_type "200"
 bb_keys Return
 sleep 0.5
 bb_keys alt+o b
 bb_wait_for colour_is 10/20/30 ||
   bb_fail "Background color opened again with $(colour)"
+bb_expect_front Color
 bb_type "99"
 bb_keys Escape                      # Cancel keeps the background
 sleep 0.5
@@ -153,6 +159,7 @@ bb_expect_caption "$(bb_text_hex 'Tolvane Edit')"
 # not the editor, says so.
 bb_keys F1
 bb_wait_for bb_dialog_shown -F "tolva.hlp" || bb_fail "F1 showed no word of tolva.hlp: $(bb_dialogs)"
+bb_front_of -F "tolva.hlp"
 bb_dialogs | grep -q "^Tolvane Edit|" && bb_fail "the editor itself reported the help file: $(bb_dialogs)"
 bb_keys n
 bb_wait_for bb_dialog_gone -F "tolva.hlp" || bb_fail "the help system's message stayed: $(bb_dialogs)"
@@ -164,6 +171,7 @@ bb_expect_dialog -F "Tolvane Edit|Lines: 1"
 bb_keys Return
 xdotool keydown alt key F4 keyup alt   # the system's close key asks like Escape
 bb_wait_for question_shown || bb_fail "Alt+F4 with a modified text did not ask: $(bb_dialogs)"
+bb_expect_front "Tolvane Edit"
 bb_keys n
 bb_wait_exit
 # Every default, replaced by a valid file of 133 bytes: the option word (with the
@@ -187,11 +195,13 @@ bb_keys ctrl+End
 bb_type "X"
 bb_keys alt+f 1
 bb_wait_for question_shown || bb_fail "the recent item did not ask: $(bb_dialogs)"
+bb_expect_front "Tolvane Edit"
 bb_keys Escape                         # Cancel: the document stays, modified
 bb_wait_for bb_dialog_gone -F "Do you wish to save changes?" || bb_fail "the question stayed after Cancel"
 [ "$(bb_caption)" = "$(bb_caption_hex "$(bb_winpath a.txt)")" ] || bb_fail "caption after Cancel $(bb_caption)"
 bb_keys alt+f 1
 bb_wait_for question_shown || bb_fail "the recent item did not ask again"
+bb_expect_front "Tolvane Edit"
 bb_keys n                              # No: b.txt opens, a.txt keeps its bytes
 bb_expect_caption "$(bb_caption_hex "$(bb_winpath b.txt)")" "caption after No"
 bb_keys Escape

@@ -125,6 +125,7 @@ macro_cfg "$(bb_path tolva.cfg)" 0x399 0b 31 'zeta' 03 00 'beta'
 printf 'abc' > "$(bb_path doc.txt)"
 bb_start "$(bb_winpath doc.txt)"
 bb_keys alt+o p
+bb_expect_dialog '^Preferences|'
 expect_control 1019 "1019|ListBox||1,0:beta,231:zeta"
 expect_control 1020 "1020|Edit|zeta|"
 expect_control 1012 "1012|msctls_hotkey32||0231"
@@ -253,6 +254,7 @@ sleep 0.7
 bb_expect_no_dialog "the close box did not end the dialog"
 cmp -s "$(bb_path tolva.cfg)" "$(bb_path before.cfg)" || bb_fail "the close box wrote the settings file"
 bb_keys alt+o p
+bb_expect_dialog '^Preferences|'
 expect_control 1019 "1019|ListBox||0,231:one,0:two"
 bb_keys alt+n
 bb_type "four"

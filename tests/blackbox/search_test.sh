@@ -94,6 +94,7 @@ bb_expect_dialogs ""
 # The next Ctrl+H opens a new dialog with the last texts.
 bb_keys ctrl+h
 bb_expect_item Replace 1152 "1^p" "new dialog's search box"
+bb_expect_front Replace
 bb_keys Escape
 sleep 0.5
 bb_keys Escape
@@ -164,6 +165,7 @@ bb_keys Return
 bb_expect_dialogs ""
 bb_keys ctrl+h
 bb_expect_item Replace 1152 "end^pbegin" "Replace box"
+bb_expect_front Replace
 bb_type "one X two Y and more"
 bb_keys alt+r
 bb_expect_dialogs "$NOTHING_FOUND"
