@@ -149,8 +149,15 @@ bb_item_is() { [ "$(bb_item_text "$1" "$2")" = "$3" ]; }   # CAPTION ID TEXT
 bb_front() { wine "$PROBE" foreground 2>/dev/null | head -n1 | tr -d '\r'; }
 bb_dialog_in_front() { [[ "$(bb_front)" == "#32770|$1|"* ]]; }      # CAPTION
 bb_expect_front() { bb_wait_for bb_dialog_in_front "$1" || bb_fail "the dialog '$1' is not in front: $(bb_front)"; }
-# The shown dialog whose line matches GREP-ARGS comes in front.
-bb_front_of() { local line; line=$(bb_dialogs | grep "$@" | head -n1); bb_expect_front "${line%%|*}"; }
+# The shown dialog with a line that matches GREP-ARGS comes in front (a message
+# box's text may go on over several lines; its first one holds the caption).
+bb_front_of() {
+  local shown n head
+  shown=$(bb_dialogs)
+  n=$(printf '%s\n' "$shown" | grep -n "$@" | head -n1 | cut -d: -f1)
+  head=$(printf '%s\n' "$shown" | head -n "${n:-1}" | grep -F '|' | tail -n1)
+  bb_expect_front "${head%%|*}"
+}
 # The dialog whose line matches GREP-ARGS is shown and in front.
 bb_expect_dialog() {
   bb_wait_for bb_dialog_shown "$@" || bb_fail "no dialog like '${*: -1}' (dialogs: $(bb_dialogs))"
