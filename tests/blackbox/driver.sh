@@ -143,11 +143,17 @@ bb_dialog_gone() { ! bb_dialog_shown "$@"; }
 bb_dialogs_are() { [ "$(bb_dialogs)" = "$1" ]; }      # TEXT: the dialogs' lines are TEXT ("" none)
 bb_caption_is() { [ "$(bb_caption)" = "$1" ]; }       # HEX
 bb_item_is() { [ "$(bb_item_text "$1" "$2")" = "$3" ]; }   # CAPTION ID TEXT
-# A dialog is shown a moment before it is the active window; keys pressed in
-# between go to the window that was active. So a dialog that keys are for is
-# waited for until it is in front (the active window, "class|caption|enabled").
+# A dialog is shown a moment before it is the active window with the focus in
+# one of its controls; a key pressed in between is lost (a message box that a
+# click's activation brought up under load let its Return go that way). So a
+# dialog that keys are for is waited for until it is in front.
 bb_front() { wine "$PROBE" foreground 2>/dev/null | head -n1 | tr -d '\r'; }
-bb_dialog_in_front() { [[ "$(bb_front)" == "#32770|$1|"* ]]; }      # CAPTION
+# CAPTION: the dialog is active and one of its controls has the focus.
+bb_dialog_in_front() {
+  local front; front=$(wine "$PROBE" foreground 2>/dev/null | tr -d '\r')
+  [[ "${front%%$'\n'*}" == "#32770|$1|"* && "$front" == *" active=#32770 focus="[A-Za-z#]* &&
+     "$front" != *" focus=RichEdit20A "* ]]
+}
 bb_expect_front() { bb_wait_for bb_dialog_in_front "$1" || bb_fail "the dialog '$1' is not in front: $(bb_front)"; }
 # The shown dialog with a line that matches GREP-ARGS comes in front (a message
 # box's text may go on over several lines; its first one holds the caption).
