@@ -154,7 +154,10 @@ bb_dialog_in_front() {
   [[ "${front%%$'\n'*}" == "#32770|$1|"* && "$front" == *" active=#32770 focus="[A-Za-z#]* &&
      "$front" != *" focus=RichEdit20A "* ]]
 }
-bb_expect_front() { bb_wait_for bb_dialog_in_front "$1" || bb_fail "the dialog '$1' is not in front: $(bb_front)"; }
+bb_expect_front() {
+  bb_wait_for bb_dialog_in_front "$1" ||
+    bb_fail "the dialog '$1' is not in front: $(wine "$PROBE" foreground 2>/dev/null | tr -d '\r' | tr '\n' ' ')"
+}
 # The shown dialog with a line that matches GREP-ARGS comes in front (a message
 # box's text may go on over several lines; its first one holds the caption).
 bb_front_of() {
