@@ -40,32 +40,34 @@ long LineCount() { return static_cast<long>(SendMessageA(EditorControl, EM_GETLI
 void Measure(const char* mode, int runs) {
     long lines = LineCount();
     double end = FromTheTop(runs, [] { Key(VK_END, true); });
-    // What OK does with a number: the line's start, then the move.
-    double last = FromTheTop(runs, [lines] { CaretToLine(lines, StartOfLine(lines)); });
-    double middle = FromTheTop(runs, [lines] { CaretToLine(lines / 2, StartOfLine(lines / 2)); });
+    // What OK does with a number: the lines counted, then the move.
+    auto goTo = [](long line) { return [line] { CaretToLine(line, LineCount()); }; };
+    double last = FromTheTop(runs, goTo(lines));
+    double before = FromTheTop(runs, goTo(lines - 1));
+    double upTheEnd = FromTheTop(runs, goTo(lines - 2));
+    double threeQuarters = FromTheTop(runs, goTo(lines / 4 * 3));
+    double middle = FromTheTop(runs, goTo(lines / 2));
     std::printf("%s, %ld lines: Ctrl+End %.1f ms; Go To the last line %.1f ms (%.2f of Ctrl+End), "
+                "the one before it %.1f ms (%.2f), two before it %.1f ms (%.2f), three quarters down %.1f ms (%.2f), "
                 "the middle line %.1f ms (%.2f)\n",
-                mode, lines, 1e3 * end, 1e3 * last, last / end, 1e3 * middle, middle / end);
-    {
+                mode, lines, 1e3 * end, 1e3 * last, last / end, 1e3 * before, before / end, 1e3 * upTheEnd, upTheEnd / end,
+                1e3 * threeQuarters, threeQuarters / end, 1e3 * middle, middle / end);
+    for (long line : {lines, lines - 1}) {
         // The same move in its parts, from the top.
         Key(VK_HOME, true);
         double t0 = Now();
-        long start = StartOfLine(lines);
+        const long counted = LineCount();
         double t1 = Now();
-        NoteCaretLine(start, lines);
-        SendMessageA(EditorControl, EM_SETSEL, static_cast<WPARAM>(start), start);
+        CaretToLine(line, counted);
         double t2 = Now();
-        SendMessageA(EditorControl, EM_SCROLLCARET, 0, 0);
-        double t3 = Now();
         Drain();
-        double t4 = Now();
+        double t3 = Now();
         Key(VK_HOME, true);
         double k0 = Now();
         Key(VK_END, true);
         double k1 = Now();
-        std::printf("  Go To in parts: the line's start %.2f ms, the move %.2f ms, the scroll %.2f ms, "
-                    "painting %.2f ms; Ctrl+End %.2f ms\n", 1e3 * (t1 - t0), 1e3 * (t2 - t1), 1e3 * (t3 - t2),
-                    1e3 * (t4 - t3), 1e3 * (k1 - k0));
+        std::printf("  Go To line %ld in parts: counting the lines %.2f ms, the move %.2f ms, painting %.2f ms; "
+                    "Ctrl+End %.2f ms\n", line, 1e3 * (t1 - t0), 1e3 * (t2 - t1), 1e3 * (t3 - t2), 1e3 * (k1 - k0));
     }
     // The control's answers that the two take, at the end of the text.
     auto cost = [](UINT msg, WPARAM wp) {

@@ -102,15 +102,18 @@ void MeasurePair(const std::string& folder, const std::string& crlfBytes, Figure
         LoadOnce(round % 2 ? lfPath : crlfPath, round % 2 ? lf : crlf);
         LoadOnce(round % 2 ? crlfPath : lfPath, round % 2 ? crlf : lf);
     }
-    // The LF file is the document now.
-    for (int i = 0; i < 30; ++i) {
-        const bool asLf = i % 2 == 0;
+    // The LF file is the document now. One save of each goes first, unmeasured,
+    // so that neither pays for the first writes; then the two take turns in
+    // the order LF, CR LF, CR LF, LF, ..., so that each follows either as often.
+    for (int i = -2; i < 32; ++i) {
+        const bool asLf = i < 0 ? i == -2 : (i + i / 2) % 2 == 0;
         SetDocumentLineBreaks(asLf ? LineBreakStyle::Lf : LineBreakStyle::CrLf);
         const double s0 = Now();
         SendMessageA(MainWindow, WM_COMMAND, IDM_SAVE, 0);
+        if (i < 0) continue;
         Figures& f = asLf ? lf : crlf;
         f.save = std::min(f.save, Now() - s0);
-        if (i >= 28) f.same = measure::ReadWholeFile(lfPath) == (asLf ? lfBytes : crlfBytes);
+        if (i >= 30) f.same = measure::ReadWholeFile(lfPath) == (asLf ? lfBytes : crlfBytes);
     }
 }
 

@@ -92,10 +92,12 @@ __attribute__((target("sse2"))) const char* FindBreakByteInBlocks(const char* fr
     return FindBreakByteInWords(from, end);
 }
 
-// Each block is stored whole; the bytes after its first break are then written again.
+// Each block is stored whole; the bytes after its first break are then written
+// again. The state is kept in a local: a store through `to` may alias anything.
 __attribute__((target("sse2"))) size_t RewriteBytesInBlocks(const char* from, size_t size, char* to, char mine,
-                                                            bool& afterCr) {
+                                                            bool& afterCrOut) {
     size_t i = 0, o = 0;
+    bool afterCr = afterCrOut;
     while (i + 16 <= size) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to + o), block);
@@ -110,11 +112,20 @@ __attribute__((target("sse2"))) size_t RewriteBytesInBlocks(const char* from, si
         if (plain > 0) afterCr = false;
         i += plain;
         o += plain;
-        if (!(from[i] == '\n' && afterCr)) to[o++] = mine;
-        afterCr = from[i] == '\r';
+        const char ch = from[i];
+        if (ch == '\r' && i + 1 < size && from[i + 1] == '\n') {
+            // A pair, the usual break, in one step.
+            to[o++] = mine;
+            i += 2;
+            afterCr = false;
+            continue;
+        }
+        if (!(ch == '\n' && afterCr)) to[o++] = mine;
+        afterCr = ch == '\r';
         ++i;
     }
-    return o + RewriteBytesInWords(from + i, size - i, to + o, mine, afterCr);
+    afterCrOut = afterCr;
+    return o + RewriteBytesInWords(from + i, size - i, to + o, mine, afterCrOut);
 }
 const bool HasSse2 = __builtin_cpu_supports("sse2");
 #endif

@@ -501,7 +501,8 @@ bool WriteWindowedDocument(HANDLE file) {
             return false;
         BusyTick(block.size());
     }
-    return true;
+    // A view whose read failed gave zeros, not the file: no such save is whole.
+    return !S->file.ReadFailed();
 }
 
 bool StoreReadsFile(const std::wstring& path) { return S && S->file.SameFileAs(path.c_str()); }

@@ -34,16 +34,17 @@ void ShowInPositionItem(const char* text);
 LRESULT ShowStatistics();
 // The line the position item shows for the selection as it is now.
 long PositionLine();
-// The caret goes to `lineStart`, where the control says `line` starts: the
-// position item takes the line from here rather than ask the control.
-void NoteCaretLine(long lineStart, long line);
+// The caret goes to `lineStart`, where the control says `line` of its
+// `lineCount` lines starts: the position item takes the line from here rather
+// than ask the control.
+void NoteCaretLine(long lineStart, long line, long lineCount);
 // Go To: asks for a line number and puts the caret at the start of that line.
 LRESULT CmdGoTo();
 // Where `line` (counted from 1, as the position item counts) starts; -1 past
-// the last line. And the caret's move to `start`, that line's start, scrolled
-// into view.
+// the last line. And the caret's move to the start of `line` (1 to `lines`,
+// the control's count of its lines), scrolled into view: one selection change.
 long StartOfLine(long line);
-void CaretToLine(long line, long start);
+void CaretToLine(long line, long lines);
 
 // ---- the word keys (wordkeys_win.cpp) ----
 // Wine's control takes one character on Ctrl+Backspace and Ctrl+Delete: these

@@ -12,7 +12,7 @@
 
 namespace {
 
-long chosenStart = 0;   // where the line that OK chose starts
+long linesCounted = 0;   // the lines of the text when OK chose one
 
 long LineCount() { return static_cast<long>(SendMessageA(EditorControl, EM_GETLINECOUNT, 0, 0)); }
 
@@ -40,14 +40,12 @@ INT_PTR CALLBACK GoToDialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_COMMAND:
         switch (LOWORD(wp)) {
         case IDOK: {
-            // The line's start answers whether the line is there: the lines
-            // are counted (a walk over the whole text in Wine's control) only
-            // for the message. Both are asked now, as the text may have been
-            // reloaded while the dialog was open.
+            // The lines are counted now, as the text may have been reloaded
+            // while the dialog was open.
             std::string typed = NumberTyped(dialog);
-            LineChoice choice = ChooseLine(typed, LONG_MAX);
             if (WindowedDocument()) {
                 // A large document's window moves to the line, through the store's index.
+                LineChoice choice = ChooseLine(typed, LONG_MAX);
                 if (choice.problem.empty() && WindowGoToLine(static_cast<uint64_t>(choice.line))) {
                     EndDialog(dialog, 0);
                     return TRUE;
@@ -57,14 +55,14 @@ INT_PTR CALLBACK GoToDialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
                 SelectNumber(dialog);
                 return TRUE;
             }
-            long at = choice.problem.empty() ? StartOfLine(choice.line) : -1;
-            if (at < 0) {
-                choice = ChooseLine(typed, LineCount());
+            const long lines = LineCount();
+            LineChoice choice = ChooseLine(typed, lines);
+            if (!choice.problem.empty()) {
                 MessageBoxA(dialog, choice.problem.c_str(), "Tolvane Edit", MB_ICONWARNING | MB_OK);
                 SelectNumber(dialog);
                 return TRUE;
             }
-            chosenStart = at;
+            linesCounted = lines;
             EndDialog(dialog, choice.line);   // 0 is Cancel
             return TRUE;
         }
@@ -85,10 +83,59 @@ long StartOfLine(long line) {
     return static_cast<long>(SendMessageA(EditorControl, EM_LINEINDEX, static_cast<WPARAM>(line - 1), 0));
 }
 
-void CaretToLine(long line, long start) {
+namespace {
+
+// Wine's control finds a line's start, and the place of an offset, by walking
+// its paragraphs from the top: for a line near the end that is the whole text
+// twice. It knows its end without a walk, though, and its own Up and Home keys
+// go from row to row. So a line near the end is reached from there, the
+// control's own keys pressed unheard (no key filter, no selection change
+// along the way). An Up costs about 1.3 ms under Wine (the control lays out
+// and scrolls for each key), a walk to the end of 80,000 lines 0.6 ms and of
+// 240,000 lines 3.5 ms: the last two lines are reached from the end.
+constexpr long RowsFromTheEnd = 2;
+
+// The caret at the start of the line `back` rows above the last; false when
+// the keys would not be the control's plain ones (Shift or Ctrl held down
+// would make them select or jump).
+bool CaretUpFromTheEnd(long back) {
+    if (GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
+    const LPARAM events = SendMessageA(EditorControl, EM_GETEVENTMASK, 0, 0);
+    SendMessageA(EditorControl, EM_SETEVENTMASK, 0, 0);
+    SendMessageA(EditorControl, EM_SETSEL, static_cast<WPARAM>(INT_MAX), INT_MAX);   // past the end: at the end
+    for (long i = 0; i < back; ++i) SendMessageA(EditorControl, WM_KEYDOWN, VK_UP, 0);
+    SendMessageA(EditorControl, WM_KEYDOWN, VK_HOME, 0);
+    SendMessageA(EditorControl, EM_SETEVENTMASK, 0, events);
+    return true;
+}
+
+// Tells the main window of the caret's move, as the control tells it of any
+// selection change (the moves on the way were unheard).
+void TellSelectionChange(long at) {
+    SELCHANGE change{};
+    change.nmhdr.hwndFrom = EditorControl;
+    change.nmhdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(EditorControl));
+    change.nmhdr.code = EN_SELCHANGE;
+    change.chrg.cpMin = change.chrg.cpMax = at;
+    change.seltyp = SEL_EMPTY;
+    SendMessageA(GetParent(EditorControl), WM_NOTIFY, change.nmhdr.idFrom, reinterpret_cast<LPARAM>(&change));
+}
+
+}  // namespace
+
+void CaretToLine(long line, long lines) {
+    if (lines - line < RowsFromTheEnd && CaretUpFromTheEnd(lines - line)) {
+        long at = 0;
+        SendMessageA(EditorControl, EM_GETSEL, reinterpret_cast<WPARAM>(&at), 0);
+        NoteCaretLine(at, line, lines);
+        SendMessageA(EditorControl, EM_SCROLLCARET, 0, 0);
+        TellSelectionChange(at);
+        return;
+    }
     // The position item is told the line, which the control would find only
     // by counting from the top (as long as finding the line's start again).
-    NoteCaretLine(start, line);
+    const long start = StartOfLine(line);
+    NoteCaretLine(start, line, lines);
     SendMessageA(EditorControl, EM_SETSEL, static_cast<WPARAM>(start), start);
     SendMessageA(EditorControl, EM_SCROLLCARET, 0, 0);
 }
@@ -96,6 +143,6 @@ void CaretToLine(long line, long start) {
 LRESULT CmdGoTo() {
     INT_PTR line = DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_GOTO), MainWindow, GoToDialogProc,
                                    static_cast<LPARAM>(PositionLine()));
-    if (line > 0) CaretToLine(static_cast<long>(line), chosenStart);
+    if (line > 0) CaretToLine(static_cast<long>(line), linesCounted);
     return 0;
 }

@@ -52,11 +52,15 @@ struct CaretLineMemo {
 };
 CaretLineMemo memo;
 
+long TextChars() {
+    GETTEXTLENGTHEX how{GTL_NUMCHARS, CP_ACP};
+    return static_cast<long>(SendMessageA(EditorControl, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&how), 0));
+}
+
 // What the memo holds of the whole text: the number of lines and the length.
 void CountLines(long& lineCount, long& length) {
     lineCount = static_cast<long>(SendMessageA(EditorControl, EM_GETLINECOUNT, 0, 0));
-    GETTEXTLENGTHEX how{GTL_NUMCHARS, CP_ACP};
-    length = static_cast<long>(SendMessageA(EditorControl, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&how), 0));
+    length = TextChars();
 }
 
 long CaretLine(long lineStart, long caret) {
@@ -144,9 +148,8 @@ void ShowCaretPosition() {
     ShowPositionOf(s, e);
 }
 
-void NoteCaretLine(long lineStart, long line) {
-    long lineCount = 0, length = 0;
-    CountLines(lineCount, length);
+void NoteCaretLine(long lineStart, long line, long lineCount) {
+    const long length = TextChars();
     memo = {EditorControl, UiQuietPeriods, lineStart, lineCount, length, lineStart, line};
 }
 

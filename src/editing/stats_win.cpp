@@ -9,15 +9,18 @@
 #include <cstring>
 #include <string_view>
 
-// A Unicode document counted by its characters; each line break counts as
-// the two it is in the file, as in an ANSI document.
+// A line break counts as the characters a save writes for it: two in a
+// CR LF document, one where the file's breaks are LF or CR.
+static int SavedCharactersPerBreak() { return DocumentLineBreaks().style == LineBreakStyle::CrLf ? 2 : 1; }
+
+// A Unicode document counted by its characters; the control holds one CR
+// for each line break.
 static bool CountUnicodeText(TextCounts& counts) {
     try {
         std::string text = WholeText();
         counts = CountText(text, true);
-        long breaks = static_cast<long>(std::count(text.begin(), text.end(), '\r'));
-        counts.total += breaks;
-        counts.blanks += breaks;
+        CountBreaksAsSaved(counts, static_cast<long>(std::count(text.begin(), text.end(), '\r')), 1,
+                           SavedCharactersPerBreak());
         return true;
     } catch (const std::bad_alloc&) {
         return false;
@@ -44,7 +47,11 @@ static bool CountAnsiText(TextCounts& counts) {
                                   reinterpret_cast<LPARAM>(copy));
     if (copied < 0) copied = 0;
     if (static_cast<size_t>(copied) >= size) copied = static_cast<LRESULT>(size - 1);
-    counts = CountText(std::string_view(copy, static_cast<size_t>(copied)));
+    // The copy has CR LF for every line break.
+    std::string_view text(copy, static_cast<size_t>(copied));
+    counts = CountText(text);
+    CountBreaksAsSaved(counts, static_cast<long>(std::count(text.begin(), text.end(), '\n')), 2,
+                       SavedCharactersPerBreak());
     std::free(copy);
     return true;
 }

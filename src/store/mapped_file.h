@@ -30,6 +30,12 @@ public:
     // How often a view was mapped (a measure of how well the views are reused).
     uint64_t ViewsMapped() const { return mapped_; }
 
+    // Whether a read of a view failed since Open (the drive went away, the
+    // file was cut underneath): what that read gave was zeros, not the file,
+    // and every read after it gives nothing. Whoever writes what it read (a
+    // save) asks this after the last read.
+    bool ReadFailed() const { return failed_ != 0; }
+
     uint64_t Size() const override { return size_; }
     std::string_view Bytes(uint64_t offset, size_t most) override;
 
@@ -42,4 +48,5 @@ private:
     uint32_t viewSize_;
     uint64_t size_ = 0;
     uint64_t mapped_ = 0;
+    volatile long failed_ = 0;   // set by the view guard, on the reading thread
 };

@@ -1,4 +1,5 @@
 #include "store/mapped_file.h"
+#include "store/view_guard.h"
 #include <windows.h>
 #include <algorithm>
 
@@ -36,12 +37,13 @@ bool MappedFile::Open(const wchar_t* path) {
     }
     file_ = file;
     mapping_ = mapping;
+    failed_ = 0;
     size_ = static_cast<uint64_t>(size.QuadPart);
     return true;
 }
 
 void MappedFile::Close() {
-    if (view_) UnmapViewOfFile(view_);
+    if (view_) ReleaseView(view_);
     if (mapping_) CloseHandle(static_cast<HANDLE>(mapping_));
     if (file_) CloseHandle(static_cast<HANDLE>(file_));
     view_ = nullptr;
@@ -65,15 +67,16 @@ bool MappedFile::SameFileAs(const wchar_t* path) const {
 }
 
 std::string_view MappedFile::Bytes(uint64_t offset, size_t most) {
-    if (offset >= size_ || most == 0 || !mapping_) return {};
+    if (offset >= size_ || most == 0 || !mapping_ || failed_) return {};
     if (!view_ || offset < viewStart_ || offset >= viewStart_ + viewLength_) {
-        if (view_) UnmapViewOfFile(view_);
+        if (view_) ReleaseView(view_);
         view_ = nullptr;
         const uint64_t start = offset / viewSize_ * viewSize_;
         const size_t length = static_cast<size_t>(std::min<uint64_t>(viewSize_, size_ - start));
         void* view = MapViewOfFile(static_cast<HANDLE>(mapping_), FILE_MAP_READ, static_cast<DWORD>(start >> 32),
                                    static_cast<DWORD>(start & 0xFFFFFFFFu), length);
         if (!view) return {};
+        GuardView(view, length, &failed_);
         view_ = static_cast<const char*>(view);
         viewStart_ = start;
         viewLength_ = length;

@@ -5,12 +5,20 @@
 source "$(dirname "$0")/driver.sh"
 bb_init activation
 
-# A click into the editor's text brings it back (its window, or the question it asks).
+# A click into the editor's text brings it back (its window, or the question it
+# asks) while the other program is still there: when that one ends by itself the
+# editor would be in front without the click.
+editor_back() {
+  local front; front=$(bb_front)
+  [[ "$front" == "TL_EDIT|"* || "$front" == "#32770|Tolvane Edit|"* ]] && kill -0 "$BB_OTHER" 2>/dev/null
+}
 come_back() {
   xdotool mousemove 300 400 click 1
-  sleep 1.5
-  wine "$PROBE" foreground 2>/dev/null | grep -q '^ProbeOther|' && bb_fail "the editor did not come back"
+  bb_wait_for editor_back || bb_fail "the editor did not come back"
 }
+# Back without an outside change: the editor looks at the file as it becomes
+# active; a question would be there within this pause.
+expect_no_question() { sleep 1.5; bb_expect_no_dialog "$1"; }
 done_with_other() { wait "$BB_OTHER" 2>/dev/null; }
 question='Tolvane Edit|File was modified with another program. Do you wish to reload it?'
 
@@ -22,7 +30,7 @@ bb_leave
 printf 'changed outside\r\n' > "$(bb_path doc.txt)"
 touch -d '+10 seconds' "$(bb_path doc.txt)"
 come_back
-[ "$(bb_dialogs)" = "$question" ] || bb_fail "expected the reload question, saw: $(bb_dialogs)"
+bb_expect_dialogs "$question" "expected the reload question"
 bb_shot question
 bb_keys Return
 bb_expect_no_dialog "a dialog is still up"
@@ -36,7 +44,7 @@ done_with_other
 # Away and back without a change (the own save included): no question.
 bb_leave
 come_back
-bb_expect_no_dialog "asked without an outside change"
+expect_no_question "asked without an outside change"
 done_with_other
 bb_keys Escape
 bb_wait_exit
@@ -55,13 +63,13 @@ bb_type "kept"
 bb_leave
 rm "$(bb_path "$odd")"
 come_back
-bb_expect_no_dialog "asked about a file that is gone"
+expect_no_question "asked about a file that is gone"
 done_with_other
 bb_leave
 printf 'made anew\r\n' > "$(bb_path "$odd")"
 touch -d '+10 seconds' "$(bb_path "$odd")"
 come_back
-[ "$(bb_dialogs)" = "$question" ] || bb_fail "no question for the file made anew: $(bb_dialogs)"
+bb_expect_dialogs "$question" "no question for the file made anew"
 bb_keys Return
 done_with_other
 bb_leave
@@ -69,7 +77,7 @@ printf 'read-only now\r\n' > "$(bb_path "$odd")"
 touch -d '+20 seconds' "$(bb_path "$odd")"
 chmod 444 "$(bb_path "$odd")"    # Wine reports it read-only
 come_back
-[ "$(bb_dialogs)" = "$question" ] || bb_fail "no question for the read-only file: $(bb_dialogs)"
+bb_expect_dialogs "$question" "no question for the read-only file"
 bb_keys Return
 bb_type "+"
 bb_keys ctrl+s
@@ -93,17 +101,18 @@ printf 'kept\r\n' > "$(bb_path doc.txt)"
 touch -d '2001-01-01' "$(bb_path doc.txt)"
 bb_start "$(bb_winpath doc.txt)"
 bb_leave
-[ "$(stat -c %Y "$(bb_path doc.txt)")" -gt "$(date -d '2020-01-01' +%s)" ] || bb_fail "a clean document was not written on the switch"
+written_on_switch() { [ "$(stat -c %Y "$(bb_path doc.txt)")" -gt "$(date -d '2020-01-01' +%s)" ]; }
+bb_wait_for written_on_switch || bb_fail "a clean document was not written on the switch"
 bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex $'kept\r\n')"
 come_back
-bb_expect_no_dialog "the own save brought a question"
+expect_no_question "the own save brought a question"
 done_with_other
 bb_keys ctrl+End
 bb_type "more"
 bb_leave
 bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex $'kept\r\nmore')"
 come_back
-bb_expect_no_dialog "the own save brought a question"
+expect_no_question "the own save brought a question"
 done_with_other
 bb_keys Escape
 bb_wait_exit
@@ -118,8 +127,7 @@ bb_start "$(bb_winpath doc.txt)"
 bb_keys ctrl+End
 bb_type "X"
 bb_keys Escape
-sleep 0.5
-bb_dialogs | grep -qF "Do you wish to save changes?" || bb_fail "no save question: $(bb_dialogs)"
+bb_expect_dialog -F "Do you wish to save changes?"
 bb_keys n
 bb_wait_exit
 bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex kept)"
@@ -128,7 +136,7 @@ bb_start "$(bb_winpath doc.txt)"
 bb_keys ctrl+End
 bb_type "Y"
 bb_keys alt+f x
-sleep 0.5
+bb_expect_dialog -F "Do you wish to save changes?"
 bb_keys y
 bb_wait_exit
 bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex keptY)"

@@ -36,7 +36,6 @@ long="one two three four five six seven eight nine ten eleven twelve thirteen fo
 printf 'top line\r\n%s\r\nlast line\r\n' "$long" > "$(bb_path caret.txt)"
 bb_start "$(bb_winpath caret.txt)"
 bb_keys ctrl+Home Down Right Right ctrl+e ctrl+s
-sleep 0.5
 # Centred lines end before column 80: "one ... thirteen" (71 characters) gets
 # (80 - 1 - 71) / 2 = 4 spaces, the last line (24 characters) 27.
 centred=$(printf '%4s%s\r\n%27s%s' '' "one two three four five six seven eight nine ten eleven twelve thirteen" '' "fourteen fifteen sixteen")
@@ -45,7 +44,6 @@ bb_keys ctrl+j ctrl+s
 sleep 0.5
 bb_expect_bytes "$(bb_path caret.txt)" "$(printf 'top line\r\n%s\r\nlast line\r\n' "$centred" | hex)"
 bb_keys ctrl+z ctrl+s
-sleep 0.5
 bb_expect_bytes "$(bb_path caret.txt)" "$(printf 'top line\r\n%s\r\nlast line\r\n' "$long" | hex)"
 bb_shot caret
 bb_keys Escape
@@ -84,7 +82,6 @@ bb_wait_exit
 [ "$(stat -c %s "$(bb_path tolva.cfg)")" = 133 ] || bb_fail "prepared tolva.cfg is not 133 bytes"
 expect_saved() {
   bb_keys ctrl+s
-  sleep 0.5
   bb_expect_bytes "$(bb_path "$1")" "$(printf '%s' "$2" | hex)"
 }
 fox="The quick brown fox jumps over the lazy dog and keeps running far away."

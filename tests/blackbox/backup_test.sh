@@ -53,7 +53,8 @@ bb_keys ctrl+End
 bb_type "typed into b"
 wait_backups 2
 kill -9 $first
-sleep 1
+first_gone() { local p; for p in $first; do [ ! -e "/proc/$p" ] || return 1; done; }
+bb_wait_for first_gone || bb_fail "the killed editor is still there"
 second=$(bb_own_pids)
 mkdir "$(bb_path ref-keep)"
 cp "$kept"/tolva-*.bak "$(bb_path ref-keep)/"

@@ -77,9 +77,10 @@ for _ in $(seq 120); do
   sleep 0.5
 done
 [ "$(bb_caption)" = "$(bb_caption_hex "$(bb_winpath big.log)")" ] || bb_fail "the log did not open: $(bb_caption)"
-sleep 1
-crop_item after                  # "1,1" again, at the start of the log
-[ "$(differing before after)" = 0 ] || bb_fail "the position item after the load differs from the caret's place ($(differing before after) pixels)"
+# "1,1" again, at the start of the log, once the item is drawn anew
+item_back() { crop_item after; [ "$(differing before after)" = 0 ]; }
+bb_wait_for item_back ||
+  bb_fail "the position item after the load differs from the caret's place ($(differing before after) pixels)"
 bb_shot loaded
 
 # ---- a whole-text change answers another program ---------------------------------

@@ -7,7 +7,6 @@ source "$(dirname "$0")/driver.sh"
 bb_init case
 save_and_expect() {
   bb_keys ctrl+s
-  sleep 0.5
   bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex "$1")"
 }
 printf 'keep hello world. this is it!  yes? no\r\nwell-known mcDONALD\r\n' > "$(bb_path doc.txt)"
@@ -63,13 +62,10 @@ bb_wait_exit
 printf 'ab\0cd ef\r\nnext' > "$(bb_path zero.txt)"
 bb_start "$(bb_winpath zero.txt)"
 bb_keys ctrl+Home shift+End alt+Up ctrl+s
-sleep 0.5
 bb_expect_bytes "$(bb_path zero.txt)" "$(printf 'AB\0CD EF\r\nnext' | od -An -v -tx1 | tr -d ' \n')"
 bb_keys ctrl+a ctrl+r ctrl+s
-sleep 0.5
 bb_expect_bytes "$(bb_path zero.txt)" "$(printf '%66sAB\0CD EF next' '' | od -An -v -tx1 | tr -d ' \n')"
 bb_keys ctrl+a Tab ctrl+s
-sleep 0.5
 bb_expect_bytes "$(bb_path zero.txt)" "$(printf '\t%66sAB\0CD EF next' '' | od -An -v -tx1 | tr -d ' \n')"
 bb_keys Escape
 bb_wait_exit

@@ -11,29 +11,27 @@ bb_init document
 bb_start
 bb_type "untitled text"
 bb_keys ctrl+s
-sleep 2
+bb_expect_dialog '^Save As|'
 bb_shot save-as
 bb_type "$(bb_winpath saved.txt)"
 bb_keys Return
-sleep 1
 bb_expect_bytes "$(bb_path saved.txt)" "$(bb_text_hex 'untitled text')"
-[ "$(bb_caption)" = "$(printf '%s \x97 Tolvane Edit' "$(bb_winpath saved.txt)" | od -An -v -tx1 | tr -d ' \n')" ] ||
-  bb_fail "caption after Save As: $(bb_caption)"
+bb_expect_caption "$(bb_caption_hex "$(bb_winpath saved.txt)")" "caption after Save As"
 
 # Modified, then Escape: the question; Escape on it is Cancel and the window stays.
 bb_keys ctrl+End
 bb_type "!"
 bb_keys Escape
-sleep 1
-bb_dialogs | grep -q "The text was modified." || bb_fail "no save question: $(bb_dialogs)"
+bb_expect_dialog "The text was modified."
 bb_shot question
 bb_keys Escape
+bb_expect_no_dialog "the question stayed after Escape"
 sleep 1
 [ -n "$(bb_running)" ] || bb_fail "Cancel closed the program"
 bb_expect_bytes "$(bb_path saved.txt)" "$(bb_text_hex 'untitled text')"
 # Escape again and Yes (Alt+Y): saved, and the program ends.
 bb_keys Escape
-sleep 1
+bb_expect_dialog "The text was modified."
 bb_keys alt+y
 bb_wait_exit
 bb_expect_bytes "$(bb_path saved.txt)" "$(bb_text_hex 'untitled text!')"
@@ -45,7 +43,7 @@ bb_start "$(bb_winpath ro.txt)"
 bb_keys ctrl+a
 bb_type "new"
 bb_keys ctrl+s
-sleep 1
+bb_expect_bytes "$(bb_path ro.txt)" "$(bb_text_hex new)"
 bb_expect_no_dialog "a dialog came up"
 bb_keys Escape
 bb_wait_exit
@@ -114,12 +112,11 @@ printf 'beta' > "$(bb_path b.txt)"
 bb_start "$(bb_winpath a.txt)"
 # Open, another name typed, Cancel: the document keeps its name, Ctrl+S writes a.txt.
 bb_keys ctrl+o
-sleep 1
-bb_dialogs | grep -q '^Open|' || bb_fail "Ctrl+O showed $(bb_dialogs)"
+bb_expect_dialog '^Open|'
 bb_keys ctrl+a
 bb_type "other.name.txt"
 bb_keys Escape
-sleep 0.5
+bb_expect_no_dialog "the Open dialog stayed after Escape"
 [ "$(bb_caption)" = "$(caption_of a.txt)" ] || bb_fail "caption after Cancel $(bb_caption)"
 bb_keys ctrl+End
 bb_type "1"
@@ -128,50 +125,46 @@ bb_expect_bytes "$(bb_path a.txt)" "$(bb_text_hex alpha1)"
 [ -e "$(bb_path other.name.txt)" ] && bb_fail "a cancelled Open created a file"
 # Open a name that does not exist: the creation prompt; Yes makes an empty, clean document.
 bb_keys ctrl+o
-sleep 1
+bb_expect_dialog '^Open|'
 bb_keys ctrl+a
 bb_type "fresh.txt"
 bb_keys Return
-sleep 0.7
-bb_dialogs | grep -qF "Do you want to create file?" || bb_fail "no creation prompt: $(bb_dialogs)"
+bb_expect_dialog -F "Do you want to create file?"
 bb_keys alt+y
-sleep 0.7
-[ -f "$(bb_path fresh.txt)" ] && [ ! -s "$(bb_path fresh.txt)" ] || bb_fail "fresh.txt was not created empty"
-[ "$(bb_caption)" = "$(caption_of fresh.txt)" ] || bb_fail "caption after creating $(bb_caption)"
+fresh_empty() { [ -f "$(bb_path fresh.txt)" ] && [ ! -s "$(bb_path fresh.txt)" ]; }
+bb_wait_for fresh_empty || bb_fail "fresh.txt was not created empty"
+bb_expect_caption "$(caption_of fresh.txt)" "caption after creating"
 # Save As over b.txt: the overwrite prompt; No keeps b.txt and the dialog, Escape cancels.
 bb_type "F"
 bb_keys alt+f a
-sleep 1
+bb_expect_dialog '^Save As|'
 bb_keys ctrl+a
 bb_type "b.txt"
 bb_keys Return
-sleep 0.7
-bb_dialogs | grep -qF "Do you want to replace it?" || bb_fail "no overwrite prompt: $(bb_dialogs)"
+bb_expect_dialog -F "Do you want to replace it?"
 bb_keys alt+n
-sleep 0.5
+bb_wait_for bb_dialog_gone -F "Do you want to replace it?" || bb_fail "No left the overwrite prompt: $(bb_dialogs)"
 bb_dialogs | grep -q '^Save As|' || bb_fail "No on the overwrite prompt closed Save As"
+bb_expect_front "Save As"
 bb_keys Escape
-sleep 0.5
+bb_expect_no_dialog "Escape left Save As"
 bb_expect_bytes "$(bb_path b.txt)" "$(bb_text_hex beta)"
 [ "$(bb_caption)" = "$(caption_of fresh.txt)" ] || bb_fail "caption after a cancelled Save As $(bb_caption)"
 # A typed name without extension gets .txt; the caption follows.
 bb_keys alt+f a
-sleep 1
+bb_expect_dialog '^Save As|'
 bb_keys ctrl+a
 bb_type "noext"
 bb_keys Return
-sleep 0.7
 bb_expect_bytes "$(bb_path noext.txt)" "$(bb_text_hex F)"
-[ "$(bb_caption)" = "$(caption_of noext.txt)" ] || bb_fail "caption after Save As $(bb_caption)"
+bb_expect_caption "$(caption_of noext.txt)" "caption after Save As"
 bb_expect_bytes "$(bb_path fresh.txt)" ""
 # New on a modified text asks; No gives an untitled, empty document.
 bb_type "G"
 bb_keys ctrl+n
-sleep 0.5
-bb_dialogs | grep -qF "Do you wish to save changes?" || bb_fail "New did not ask: $(bb_dialogs)"
+bb_expect_dialog -F "Do you wish to save changes?"
 bb_keys alt+n
-sleep 0.5
-[ "$(bb_caption)" = "$(bb_text_hex 'Tolvane Edit')" ] || bb_fail "caption after New $(bb_caption)"
+bb_expect_caption "$(bb_text_hex 'Tolvane Edit')" "caption after New"
 bb_keys Escape                       # untitled and clean: ends without a question
 bb_wait_exit
 bb_expect_bytes "$(bb_path noext.txt)" "$(bb_text_hex F)"
@@ -183,29 +176,25 @@ bb_init document-untitled
 bb_start
 bb_type "draft"
 bb_keys Escape
-sleep 0.5
-bb_dialogs | grep -qF "Do you wish to save changes?" || bb_fail "Escape did not ask: $(bb_dialogs)"
+bb_expect_dialog -F "Do you wish to save changes?"
 bb_keys alt+y
-sleep 1
-bb_dialogs | grep -q '^Save As|' || bb_fail "Yes did not open Save As: $(bb_dialogs)"
+bb_expect_dialog '^Save As|'
 bb_keys Escape
 sleep 0.7
 bb_expect_no_dialog "after a cancelled Save As"
 [ -n "$(bb_running)" ] || bb_fail "a cancelled Save As let the window close"
 bb_keys ctrl+o
-sleep 0.5
+bb_expect_dialog -F "Do you wish to save changes?"
 bb_keys alt+y
-sleep 1
-bb_dialogs | grep -q '^Save As|' || bb_fail "Yes before Open did not open Save As: $(bb_dialogs)"
+bb_expect_dialog '^Save As|'
 bb_keys Escape
 sleep 1
 bb_expect_no_dialog "the Open went on after a cancelled Save As"
 bb_type "!"
 bb_keys ctrl+s
-sleep 1
+bb_expect_dialog '^Save As|'
 bb_type "$(bb_winpath d.txt)"
 bb_keys Return
-sleep 0.5
 bb_expect_bytes "$(bb_path d.txt)" "$(bb_text_hex 'draft!')"
 bb_keys Escape
 bb_wait_exit
@@ -231,14 +220,16 @@ for flag in i a; do
   bb_keys ctrl+End
   bb_type "X"
   bb_keys ctrl+s
-  sleep 0.5
+  # The save lands, or a complaint comes up.
+  saved_or_told() { [ "$(bb_hex "$(bb_path fixed/doc.txt)")" = "$(bb_text_hex "$1")" ] || [ -n "$(bb_dialogs)" ]; }
+  bb_wait_for saved_or_told oldX
   first_dialogs=$(bb_dialogs)
   first_bytes=$(bb_hex "$(bb_path fixed/doc.txt)")
   [ -z "$first_dialogs" ] || bb_keys Return
   WINEDEBUG=-all wine cmd /c attrib +r "$(bb_winpath fixed/doc.txt)" >/dev/null 2>&1
   bb_type "Y"
   bb_keys ctrl+s
-  sleep 0.5
+  bb_wait_for saved_or_told oldXY
   second_dialogs=$(bb_dialogs)
   second_bytes=$(bb_hex "$(bb_path fixed/doc.txt)")
   [ -z "$second_dialogs" ] || bb_keys Return

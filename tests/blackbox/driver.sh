@@ -19,6 +19,12 @@
 #   bb_shot [NAME]        screenshot into build/blackbox/NAME.png
 #   bb_wait_exit          wait until the program has ended (fails after 20 s)
 #   bb_expect_bytes FILE HEX   the file's bytes become the expected hex string (10 s at most)
+#   bb_wait_for CMD...    run CMD until it succeeds (BB_EXPECT_MS, 10 s by default); false after that
+#   bb_expect_dialog GREP-ARGS...   a dialog whose line matches is shown and in front within that time, else fails
+#   bb_expect_dialogs TEXT [WHAT]   the dialogs become exactly TEXT ("" none), the top one in front, else fails
+#   bb_expect_front CAPTION         the dialog CAPTION becomes the active window, else fails
+#   bb_expect_caption HEX [WHAT]    the caption becomes HEX, else fails
+#   bb_expect_item CAPTION ID TEXT [WHAT]   control ID of dialog CAPTION comes to hold TEXT, else fails
 #   bb_expect_only NAME...     the program folder holds nothing but (some of) these names
 #   bb_ms, bb_sleep_ms MS      the time in milliseconds; a pause of MS milliseconds
 #   bb_judge_kill FILE OLD NEW   after a kill: FILE is OLD or NEW whole (BB_RESULT old or new);
@@ -94,13 +100,8 @@ bb_own_pids() {
   grep -la -- "$pattern" /proc/[0-9]*/cmdline 2>/dev/null | cut -d/ -f3
 }
 bb_running() { bb_own_pids | head -n1; }
-bb_wait_exit() {
-  for _ in $(seq 200); do
-    [ -z "$(bb_running)" ] && return 0
-    sleep 0.1
-  done
-  bb_fail "the editor did not end"
-}
+bb_ended() { [ -z "$(bb_running)" ]; }
+bb_wait_exit() { BB_EXPECT_MS=20000 bb_wait_for bb_ended || bb_fail "the editor did not end"; }
 bb_kill() {
   local p
   for p in $(bb_own_pids); do
@@ -116,23 +117,9 @@ bb_text_hex() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
 bb_caption_hex() { printf '%s \x97 Tolvane Edit' "$1" | od -An -v -tx1 | tr -d ' \n'; }
 # No dialog or message box is shown, or none is any longer within 10 s (one
 # that a key closes goes when the program has the key); else fails with TEXT.
-bb_expect_no_dialog() {
-  local shown
-  for _ in $(seq 50); do
-    shown=$(bb_dialogs)
-    [ -z "$shown" ] && return 0
-    sleep 0.2
-  done
-  bb_fail "$1: $shown"
-}
+bb_expect_no_dialog() { bb_expect_dialogs "" "$1"; }
 # Waits up to $1 seconds for a dialog whose line matches $2.
-bb_wait_dialog() {
-  for _ in $(seq $(( $1 * 2 ))); do
-    bb_dialogs | grep -q -- "$2" && return 0
-    sleep 0.5
-  done
-  bb_fail "no dialog like '$2' (dialogs: $(bb_dialogs))"
-}
+bb_wait_dialog() { BB_EXPECT_MS=$(( $1 * 1000 )) bb_expect_dialog -- "$2"; }
 # The program writes the file after the keys that ask for it have reached it,
 # which on a busy machine is later than the keys' own pause: wait for it.
 bb_expect_bytes() {
@@ -148,6 +135,50 @@ bb_wait_for() {
 }
 # FILE's text is TEXT.
 bb_file_is() { [ "$(cat "$1" 2>/dev/null)" = "$2" ]; }
+# States the program reaches some time after the keys that lead to them (a dialog
+# shown or gone, a caption, a control's text): conditions for bb_wait_for, and
+# waits for them that fail with what is there instead.
+bb_dialog_shown() { bb_dialogs | grep -q "$@"; }      # GREP-ARGS... : a dialog's line matches
+bb_dialog_gone() { ! bb_dialog_shown "$@"; }
+bb_dialogs_are() { [ "$(bb_dialogs)" = "$1" ]; }      # TEXT: the dialogs' lines are TEXT ("" none)
+bb_caption_is() { [ "$(bb_caption)" = "$1" ]; }       # HEX
+bb_item_is() { [ "$(bb_item_text "$1" "$2")" = "$3" ]; }   # CAPTION ID TEXT
+# A dialog is shown a moment before it is the active window with the focus in
+# one of its controls; a key pressed in between is lost (a message box that a
+# click's activation brought up under load let its Return go that way). So a
+# dialog that keys are for is waited for until it is in front.
+bb_front() { wine "$PROBE" foreground 2>/dev/null | head -n1 | tr -d '\r'; }
+# CAPTION: the dialog is active and one of its controls has the focus.
+bb_dialog_in_front() {
+  local front; front=$(wine "$PROBE" foreground 2>/dev/null | tr -d '\r')
+  [[ "${front%%$'\n'*}" == "#32770|$1|"* && "$front" == *" active=#32770 focus="[A-Za-z#]* &&
+     "$front" != *" focus=RichEdit20A "* ]]
+}
+bb_expect_front() {
+  bb_wait_for bb_dialog_in_front "$1" ||
+    bb_fail "the dialog '$1' is not in front: $(wine "$PROBE" foreground 2>/dev/null | tr -d '\r' | tr '\n' ' ')"
+}
+# The shown dialog with a line that matches GREP-ARGS comes in front (a message
+# box's text may go on over several lines; its first one holds the caption).
+bb_front_of() {
+  local shown n head
+  shown=$(bb_dialogs)
+  n=$(printf '%s\n' "$shown" | grep -n "$@" | head -n1 | cut -d: -f1)
+  head=$(printf '%s\n' "$shown" | head -n "${n:-1}" | grep -F '|' | tail -n1)
+  bb_expect_front "${head%%|*}"
+}
+# The dialog whose line matches GREP-ARGS is shown and in front.
+bb_expect_dialog() {
+  bb_wait_for bb_dialog_shown "$@" || bb_fail "no dialog like '${*: -1}' (dialogs: $(bb_dialogs))"
+  bb_front_of "$@"
+}
+# The dialogs are TEXT (the top one in front), or none is left ("").
+bb_expect_dialogs() {
+  bb_wait_for bb_dialogs_are "$1" || bb_fail "${2:-dialogs}: got '$(bb_dialogs)', expected '$1'"
+  [ -z "$1" ] || bb_expect_front "${1%%|*}"
+}
+bb_expect_caption() { bb_wait_for bb_caption_is "$1" || bb_fail "${2:-caption}: $(bb_caption), expected $1 (dialogs: $(bb_dialogs))"; }
+bb_expect_item() { bb_wait_for bb_item_is "$1" "$2" "$3" || bb_fail "${4:-control $2 of $1}: '$(bb_item_text "$1" "$2")', expected '$3'"; }
 bb_finish() { bb_shot; bb_kill; }
 
 bb_ms() { date +%s%3N; }

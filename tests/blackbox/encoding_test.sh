@@ -9,7 +9,7 @@ source "$(dirname "$0")/driver.sh"
 utf16() { printf '%s' "$2" | iconv -f UTF-8 -t "UTF-16$1" | od -An -v -tx1 | tr -d ' \n'; }
 mark_le=fffe
 mark_be=feff
-save() { bb_keys ctrl+s; sleep 0.5; }
+save() { bb_keys ctrl+s; }
 
 bb_init encoding
 # Typed letters of the code page go into a UTF-8 file as UTF-8.
@@ -25,8 +25,8 @@ bb_keys ctrl+v
 save
 bb_expect_bytes "$(bb_path utf8.txt)" "$(bb_text_hex '日本語のテキスト')0d0a$(bb_text_hex 'cafééü → 日本')"
 bb_keys ctrl+Home shift+End ctrl+c
-sleep 0.3
-[ "$(wine "$PROBE" getclip 2>/dev/null | tr -d '\r\n')" = "$(bb_text_hex '日本語のテキスト')" ] ||
+clip_is() { [ "$(wine "$PROBE" getclip 2>/dev/null | tr -d '\r\n')" = "$1" ]; }
+bb_wait_for clip_is "$(bb_text_hex '日本語のテキスト')" ||
   bb_fail "copied $(wine "$PROBE" getclip 2>/dev/null)"
 bb_shot utf8
 bb_keys Escape
@@ -66,15 +66,13 @@ bb_keys ctrl+End
 wine "$PROBE" setclip "$(bb_text_hex '日本')"
 bb_keys ctrl+v
 bb_keys ctrl+s
-sleep 1
-bb_dialogs | grep -q 'ANSI cannot store' || bb_fail "the save asked nothing: $(bb_dialogs)"
+bb_expect_dialog 'ANSI cannot store'
 bb_keys n
-sleep 0.5
+bb_expect_no_dialog "No left the question"
 bb_expect_bytes "$(bb_path ansi.txt)" "636166e90d0a"
 bb_keys ctrl+s
-sleep 1
+bb_expect_dialog 'ANSI cannot store'
 bb_keys y
-sleep 0.5
 bb_expect_bytes "$(bb_path ansi.txt)" "$(bb_text_hex 'café')0d0a$(bb_text_hex '日本')"
 bb_keys Escape
 bb_wait_exit

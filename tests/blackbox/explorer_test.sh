@@ -15,15 +15,11 @@ explorer_item() {
   bb_shot "menu-$1"
   bb_keys "$1"
 }
-wait_dialog() {
-  for _ in $(seq 30); do bb_dialogs | grep -q "^$1|" && return 0; sleep 0.3; done
-  bb_fail "expected the dialog \"$1\", saw: $(bb_dialogs)"
-}
+wait_dialog() { bb_wait_for bb_dialog_shown "^$1|" || bb_fail "expected the dialog \"$1\", saw: $(bb_dialogs)"; bb_expect_front "$1"; }
 
 explorer_item p
 wait_dialog "Properties for doc.txt"
 bb_keys Escape
-sleep 0.5
 bb_expect_no_dialog "the Properties dialog stayed"
 
 # Save As under a new name: the next opening belongs to the new file.
@@ -32,18 +28,16 @@ wait_dialog "Save As"
 bb_keys End shift+Home
 bb_type "$(bb_winpath other.txt)"
 bb_keys Return
-sleep 1
-[ -f "$(bb_path other.txt)" ] || bb_fail "Save As wrote no other.txt"
+bb_wait_for [ -f "$(bb_path other.txt)" ] || bb_fail "Save As wrote no other.txt"
 explorer_item p
 wait_dialog "Properties for other.txt"
 bb_keys Escape
-sleep 0.5
+bb_expect_no_dialog "the Properties dialog stayed"
 
 explorer_item d
 wait_dialog "Confirm file deletion"
 bb_keys Return
-sleep 1
-[ -e "$(bb_path other.txt)" ] && bb_fail "the shell's Delete left other.txt"
+bb_wait_for [ ! -e "$(bb_path other.txt)" ] || bb_fail "the shell's Delete left other.txt"
 [ -f "$(bb_path doc.txt)" ] || bb_fail "the shell's Delete took doc.txt"
 
 # Untitled: the one item is grayed, so its access key and Return run nothing.

@@ -4,7 +4,7 @@ source "$(dirname "$0")/driver.sh"
 
 # Bytes LEN at OFFSET of FILE, as hex.
 bb_field() { od -An -v -tx1 -j "$2" -N "$3" "$1" | tr -d ' \n'; }
-question_shown() { bb_dialogs | grep -qF "Do you wish to save changes?"; }
+question_shown() { bb_dialog_shown -F "Do you wish to save changes?"; }
 
 # ---- every menu from the keyboard ---------------------------------------------------------
 # Each menu by its access key, each item by its letter. Every item that opens a
@@ -14,13 +14,10 @@ bb_init frame-menus
 : > "$(bb_path doc.txt)"
 bb_start "$(bb_winpath doc.txt)"
 wait_dialog() {  # the caption of a dialog that is to come up
-  for _ in $(seq 30); do bb_dialogs | grep -q "^$1|" && return 0; sleep 0.2; done
-  bb_fail "no dialog $1 after $2: $(bb_dialogs)"
+  bb_wait_for bb_dialog_shown "^$1|" || bb_fail "no dialog $1 after $2: $(bb_dialogs)"
+  bb_expect_front "$1"
 }
-wait_no_dialog() {
-  for _ in $(seq 30); do [ -z "$(bb_dialogs)" ] && return 0; sleep 0.2; done
-  bb_fail "still shown after Escape: $(bb_dialogs)"
-}
+wait_no_dialog() { bb_expect_no_dialog "still shown after Escape"; }
 typed=""
 for item in "alt+f o:Open:a" "alt+f a:Save As:b" "alt+f p:Print:c" "alt+f u:Setup Page:d" \
             "alt+s f:Find:e" "alt+s r:Replace:f" "alt+o f:Font:g" "alt+o b:Color:h" \
@@ -38,8 +35,8 @@ bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex "$typed")"
 # Help Topics asks the help system, which cannot find tolva.hlp; after its
 # question the keys are the text's again.
 bb_keys alt+h h
-for _ in $(seq 30); do bb_dialogs | grep -qF "tolva.hlp" && break; sleep 0.3; done
-bb_dialogs | grep -qF "tolva.hlp" || bb_fail "Help Topics showed $(bb_dialogs)"
+bb_wait_for bb_dialog_shown -F "tolva.hlp" || bb_fail "Help Topics showed $(bb_dialogs)"
+bb_front_of -F "tolva.hlp"
 bb_keys n
 wait_no_dialog
 bb_type "k"
@@ -93,15 +90,15 @@ bb_keys alt+a l F2
 bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex "One 1. Three 2 two")"
 # The position item at the end of the bar, reached with the arrows: statistics.
 bb_keys alt+h Right Return
-sleep 0.5
-bb_dialogs | grep -qF "Tolvane Edit|Lines: 1" || bb_fail "the position item from the keyboard showed $(bb_dialogs)"
+bb_wait_for bb_dialog_shown -F "Tolvane Edit|Lines: 1" || bb_fail "the position item from the keyboard showed $(bb_dialogs)"
+bb_expect_front "Tolvane Edit"
 bb_keys Return
 wait_no_dialog
 # Exit from the File menu asks for the modified text; No ends the program.
 bb_type "!"
 bb_keys alt+f x
-sleep 0.5
-question_shown || bb_fail "Exit with a modified text did not ask: $(bb_dialogs)"
+bb_wait_for question_shown || bb_fail "Exit with a modified text did not ask: $(bb_dialogs)"
+bb_expect_front "Tolvane Edit"
 bb_keys n
 bb_wait_exit
 bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex "One 1. Three 2 two")"

@@ -5,7 +5,7 @@ source "$(dirname "$0")/driver.sh"
 
 # Bytes LEN at OFFSET of FILE, as hex.
 bb_field() { od -An -v -tx1 -j "$2" -N "$3" "$1" | tr -d ' \n'; }
-question_shown() { bb_dialogs | grep -qF "Do you wish to save changes?"; }
+question_shown() { bb_dialog_shown -F "Do you wish to save changes?"; }
 
 # ---- the Options toggles hold over a restart ------------------------------------------------
 # Word wrap off and autoindent on, from the Options menu: the effects in the
@@ -57,12 +57,8 @@ bb_init frame-dialogs
 printf 'abcdef' > "$(bb_path doc.txt)"
 bb_start "$(bb_winpath doc.txt)"
 select_cd() { bb_keys ctrl+a; bb_type "abcdef"; bb_keys ctrl+s Home Right Right shift+Right shift+Right; }
-shown() {
-  for _ in $(seq 30); do bb_dialogs | grep -q "^$1|" && return 0; sleep 0.2; done
-  bb_fail "expected the dialog \"$1\", saw: $(bb_dialogs)"
-}
+shown() { bb_wait_for bb_dialog_shown "^$1|" || bb_fail "expected the dialog \"$1\", saw: $(bb_dialogs)"; bb_expect_front "$1"; }
 typed_after() {
-  sleep 0.5
   bb_expect_no_dialog "after $1 still shown"
   bb_type "X"
   bb_keys ctrl+s
@@ -84,7 +80,7 @@ bb_keys ctrl+h; shown Replace; bb_keys Escape; typed_after "Replace, Escape"
 bb_keys End
 bb_type "Y"
 bb_keys Home Right Right shift+Right shift+Right Escape
-shown "Tolvane Edit"; bb_keys Escape; sleep 0.5
+shown "Tolvane Edit"; bb_keys Escape; bb_expect_no_dialog "the save question stayed"
 bb_type "X"
 bb_keys ctrl+s
 bb_wait_for bb_file_is "$(bb_path doc.txt)" abXefY || bb_fail "typed after the save question: $(cat "$(bb_path doc.txt)")"

@@ -6,7 +6,7 @@ source "$(dirname "$0")/driver.sh"
 
 # Bytes LEN at OFFSET of FILE, as hex.
 bb_field() { od -An -v -tx1 -j "$2" -N "$3" "$1" | tr -d ' \n'; }
-question_shown() { bb_dialogs | grep -qF "Do you wish to save changes?"; }
+question_shown() { bb_dialog_shown -F "Do you wish to save changes?"; }
 
 # Escape ends the program: the settings error comes at exit, the program
 # still ends, and tolva.cfg keeps its bytes.
@@ -26,13 +26,11 @@ printf 'junk' > "$(bb_path tolva.cfg)"
 chmod 444 "$(bb_path tolva.cfg)"    # Wine reports it read-only
 bb_start "$(bb_winpath doc.txt)"
 bb_keys alt+o f
-sleep 0.5
+bb_expect_dialog '^Font|'
 bb_keys Return                      # OK in the Font dialog: the write fails at once
-sleep 0.5
-bb_dialogs | grep -qF "Tolvane Edit|Error while saving configuration. Most likely, you are running Tolvane Edit from CD. Please copy it to your hard disk." ||
-  bb_fail "no error after the Font command: $(bb_dialogs)"
+bb_expect_dialog -F "Tolvane Edit|Error while saving configuration. Most likely, you are running Tolvane Edit from CD. Please copy it to your hard disk."
 bb_keys Return
-sleep 0.3
+bb_expect_no_dialog "the error stayed after Return"
 exit_past_settings_error           # the error again, and the program still ends
 
 # ---- started minimised from another folder, the program in a folder with a blank ------------
@@ -42,10 +40,9 @@ printf 'one\r\ntwo' > "$(bb_path "doc dir/a b.txt")"
 # "start /min" asks for a minimised window; the name with a blank stands unquoted.
 (cd /tmp && exec wine start /min "$(bb_winpath tolva.exe)" $(bb_winpath "doc dir")\\a b.txt >/dev/null 2>&1) &
 wine "$PROBE" wait 30000 >/dev/null 2>&1 || bb_fail "the editor window did not appear"
-sleep 0.5
-[ "$(wine "$PROBE" window 2>/dev/null | tr -d '\r')" = "1 0" ] || bb_fail "not maximised: $(wine "$PROBE" window 2>/dev/null)"
-[ "$(bb_caption)" = "$(printf '%s \x97 Tolvane Edit' "$(bb_winpath "doc dir")\\a b.txt" | od -An -v -tx1 | tr -d ' \n')" ] ||
-  bb_fail "caption $(bb_caption)"
+window_is() { [ "$(wine "$PROBE" window 2>/dev/null | tr -d '\r')" = "$1" ]; }
+bb_wait_for window_is "1 0" || bb_fail "not maximised: $(wine "$PROBE" window 2>/dev/null)"
+bb_expect_caption "$(bb_caption_hex "$(bb_winpath "doc dir")\\a b.txt")"
 xdotool windowfocus --sync "$(bb_desktop)" 2>/dev/null
 # Fresh from start-up the loaded text is clean and has nothing to undo: Ctrl+Z
 # changes nothing and Escape ends without the question.
@@ -66,14 +63,13 @@ bb_start "$(bb_winpath a.txt)"
 bb_keys ctrl+End
 bb_type "Z"
 bb_keys ctrl+f
-sleep 0.7
-bb_dialogs | grep -q '^Find|' || bb_fail "Ctrl+F showed $(bb_dialogs)"
+bb_expect_dialog '^Find|'
 bb_type "abc"
 bb_keys F2 ctrl+s F3
-bb_expect_bytes "$(bb_path a.txt)" "$(bb_text_hex 'abc abc')"
 bb_keys Escape
-sleep 0.5
 bb_expect_no_dialog "Escape left"
+# F2 and Ctrl+S reached the program before the Escape: a save they made would be there now.
+bb_expect_bytes "$(bb_path a.txt)" "$(bb_text_hex 'abc abc')"
 [ -n "$(bb_running)" ] || bb_fail "Escape in the Find dialog ended the program"
 bb_keys ctrl+s                       # back in the text the keys save again
 bb_expect_bytes "$(bb_path a.txt)" "$(bb_text_hex 'abc abcZ')"
@@ -90,17 +86,16 @@ printf 'junk' > "$(bb_path tolva.cfg)"
 chmod 444 "$(bb_path tolva.cfg)"
 bb_start "$(bb_winpath a.txt)"
 bb_keys ctrl+o
-sleep 2
+bb_expect_dialog '^Open|'
 bb_keys End shift+Home
 bb_type "b.txt"
 bb_keys Return
-sleep 1
-bb_dialogs | grep -qF "Tolvane Edit|Error while saving configuration." || bb_fail "no error at the confirmed file: $(bb_dialogs)"
-wine "$PROBE" foreground 2>/dev/null | grep -q '^#32770|Tolvane Edit|' || bb_fail "the error is not in front"
+bb_expect_dialog -F "Tolvane Edit|Error while saving configuration."
+error_in_front() { wine "$PROBE" foreground 2>/dev/null | grep -q '^#32770|Tolvane Edit|'; }
+bb_wait_for error_in_front || bb_fail "the error is not in front"
 bb_keys Return
-sleep 1
 bb_expect_no_dialog "still shown"
-[ "$(bb_caption)" = "$(bb_caption_hex "$(bb_winpath b.txt)")" ] || bb_fail "b.txt did not open: $(bb_caption)"
+bb_expect_caption "$(bb_caption_hex "$(bb_winpath b.txt)")" "b.txt did not open"
 bb_type "Z"
 bb_keys ctrl+s
 bb_expect_bytes "$(bb_path b.txt)" "$(bb_text_hex Zdef)"
@@ -123,8 +118,7 @@ stored() {  # the file for carets $1 and $2 in slots 0 and 1
 { stored 3 0; printf '%s' "$(bb_text_hex Tlv2)0100000002000000ffffffff"; } | xxd -r -p > "$(bb_path tolva.cfg)"
 bb_start
 bb_keys alt+f 0                        # the recent item, caret back at 3
-sleep 0.5
-[ "$(bb_caption)" = "$(bb_caption_hex "$doc")" ] || bb_fail "the recent item did not open doc.txt: $(bb_caption)"
+bb_expect_caption "$(bb_caption_hex "$doc")" "the recent item did not open doc.txt"
 bb_keys ctrl+shift+h
 bb_keys ctrl+s
 bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex abchello)"

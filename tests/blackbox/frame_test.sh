@@ -7,15 +7,17 @@ source "$(dirname "$0")/driver.sh"
 
 # Bytes LEN at OFFSET of FILE, as hex.
 bb_field() { od -An -v -tx1 -j "$2" -N "$3" "$1" | tr -d ' \n'; }
-question_shown() { bb_dialogs | grep -qF "Do you wish to save changes?"; }
+question_shown() { bb_dialog_shown -F "Do you wish to save changes?"; }
+# The R/G/B boxes of the visible Color dialog.
+colour() { echo "$(bb_item_text Color 706)/$(bb_item_text Color 707)/$(bb_item_text Color 708)"; }
+colour_is() { [ "$(colour)" = "$1" ]; }
 
 # ---- typing, Ctrl+S, Escape ----------------------------------------------------
 bb_init frame
 printf 'first\r\n' > "$(bb_path doc.txt)"
 bb_start "$(bb_winpath doc.txt)"
 
-expected_caption=$(printf '%s \x97 Tolvane Edit' "$(bb_winpath doc.txt)" | od -An -v -tx1 | tr -d ' \n')
-[ "$(bb_caption)" = "$expected_caption" ] || bb_fail "caption $(bb_caption)"
+bb_expect_caption "$(bb_caption_hex "$(bb_winpath doc.txt)")"
 
 bb_keys ctrl+End
 bb_type "Hello"
@@ -79,17 +81,18 @@ bb_keys alt+o w                     # word wrap off
 bb_keys alt+o a                     # autoindent on
 bb_type "x"
 bb_keys Escape
-question_shown || bb_fail "Escape with a modified text did not ask: $(bb_dialogs)"
+bb_wait_for question_shown || bb_fail "Escape with a modified text did not ask: $(bb_dialogs)"
+bb_expect_front "Tolvane Edit"
 bb_shot question
 bb_keys Escape                      # Cancel: the window stays
-sleep 0.5
-question_shown && bb_fail "the question stayed after Cancel"
+bb_wait_for bb_dialog_gone -F "Do you wish to save changes?" || bb_fail "the question stayed after Cancel"
 [ -n "$(bb_running)" ] || bb_fail "Cancel closed the window"
 bb_keys ctrl+s                      # the text is still there: it saves as oneonex
 bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex oneonex)"
 bb_type "y"
 bb_keys Escape
-question_shown || bb_fail "second Escape did not ask"
+bb_wait_for question_shown || bb_fail "second Escape did not ask"
+bb_expect_front "Tolvane Edit"
 bb_keys n                           # No: ends without saving
 bb_wait_exit
 bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex oneonex)"
@@ -103,40 +106,38 @@ bb_init frame-font
 printf 'a\tb\r\n' > "$(bb_path doc.txt)"
 bb_start "$(bb_winpath doc.txt)"
 bb_keys alt+o f
-sleep 0.5
 # It opens on the editor's font: Courier New, 10 points, regular.
-[ "$(bb_item_text Font 1136)" = "Courier New" ] || bb_fail "Font dialog face '$(bb_item_text Font 1136)'"
-[ "$(bb_item_text Font 1138)" = "10" ] || bb_fail "Font dialog size '$(bb_item_text Font 1138)'"
-[ "$(bb_item_text Font 1137)" = "Regular" ] || bb_fail "Font dialog style '$(bb_item_text Font 1137)'"
+bb_expect_item Font 1136 "Courier New" "Font dialog face"
+bb_expect_item Font 1138 "10" "Font dialog size"
+bb_expect_item Font 1137 "Regular" "Font dialog style"
+bb_expect_front Font
 bb_shot font
 bb_keys alt+s
 bb_type "12"
 bb_keys Return
-sleep 0.5
 # Stored at once: 12 points are 240 twips, the face kept.
-[ -f "$(bb_path tolva.cfg)" ] || bb_fail "the Font command wrote no settings file"
-[ "$(bb_field "$(bb_path tolva.cfg)" 28 4)" = "f0000000" ] || bb_fail "height $(bb_field "$(bb_path tolva.cfg)" 28 4)"
-[ "$(bb_field "$(bb_path tolva.cfg)" 37 12)" = "$(bb_text_hex 'Courier New')00" ] || bb_fail "face $(bb_field "$(bb_path tolva.cfg)" 37 12)"
+font_stored() { [ "$(bb_field "$(bb_path tolva.cfg)" 28 4)" = "f0000000" ] && [ "$(bb_field "$(bb_path tolva.cfg)" 37 12)" = "$(bb_text_hex 'Courier New')00" ]; }
+bb_wait_for font_stored || bb_fail "the Font command stored height $(bb_field "$(bb_path tolva.cfg)" 28 4), face $(bb_field "$(bb_path tolva.cfg)" 37 12)"
 
 bb_keys alt+o b
-sleep 0.5
-[ "$(bb_item_text Color 706)/$(bb_item_text Color 707)/$(bb_item_text Color 708)" = "255/255/255" ] ||
-  bb_fail "Background color opened with $(bb_item_text Color 706)/$(bb_item_text Color 707)/$(bb_item_text Color 708)"
+bb_wait_for colour_is 255/255/255 ||
+  bb_fail "Background color opened with $(colour)"
+bb_expect_front Color
 bb_type "10"; bb_keys alt+g; bb_type "20"; bb_keys alt+b; bb_type "30"
 bb_keys Return
 sleep 0.5
 bb_keys alt+o c
-sleep 0.5
 # Font color opens with the text colour, black, not with the new background.
-[ "$(bb_item_text Color 706)/$(bb_item_text Color 707)/$(bb_item_text Color 708)" = "0/0/0" ] ||
-  bb_fail "Font color opened with $(bb_item_text Color 706)/$(bb_item_text Color 707)/$(bb_item_text Color 708)"
+bb_wait_for colour_is 0/0/0 ||
+  bb_fail "Font color opened with $(colour)"
+bb_expect_front Color
 bb_type "200"
 bb_keys Return
 sleep 0.5
 bb_keys alt+o b
-sleep 0.5
-[ "$(bb_item_text Color 706)/$(bb_item_text Color 707)/$(bb_item_text Color 708)" = "10/20/30" ] ||
-  bb_fail "Background color opened again with $(bb_item_text Color 706)/$(bb_item_text Color 707)/$(bb_item_text Color 708)"
+bb_wait_for colour_is 10/20/30 ||
+  bb_fail "Background color opened again with $(colour)"
+bb_expect_front Color
 bb_type "99"
 bb_keys Escape                      # Cancel keeps the background
 sleep 0.5
@@ -153,25 +154,24 @@ bb_finish
 bb_init frame-defaults
 printf 'Tlv2\x00\x00\x00\x00\x01\x00\x00\x00' > "$(bb_path tolva.cfg)"
 bb_start
-[ "$(bb_caption)" = "$(bb_text_hex 'Tolvane Edit')" ] || bb_fail "caption $(bb_caption)"
+bb_expect_caption "$(bb_text_hex 'Tolvane Edit')"
 # F1 asks the help system for tolva.hlp, which is not there: the help system,
 # not the editor, says so.
 bb_keys F1
-for _ in $(seq 30); do bb_dialogs | grep -qF "tolva.hlp" && break; sleep 0.3; done
-bb_dialogs | grep -qF "tolva.hlp" || bb_fail "F1 showed no word of tolva.hlp: $(bb_dialogs)"
+bb_wait_for bb_dialog_shown -F "tolva.hlp" || bb_fail "F1 showed no word of tolva.hlp: $(bb_dialogs)"
+bb_front_of -F "tolva.hlp"
 bb_dialogs | grep -q "^Tolvane Edit|" && bb_fail "the editor itself reported the help file: $(bb_dialogs)"
 bb_keys n
-sleep 0.5
+bb_wait_for bb_dialog_gone -F "tolva.hlp" || bb_fail "the help system's message stayed: $(bb_dialogs)"
 bb_type "draft"
 # The position item at the right end of the menu bar is a plain item: a click
 # runs the statistics command.
 xdotool mousemove 1266 29 click 1
-sleep 0.7
-bb_dialogs | grep -qF "Tolvane Edit|Lines: 1" || bb_fail "a click on the position item showed: $(bb_dialogs)"
+bb_expect_dialog -F "Tolvane Edit|Lines: 1"
 bb_keys Return
 xdotool keydown alt key F4 keyup alt   # the system's close key asks like Escape
-sleep 0.5
-question_shown || bb_fail "Alt+F4 with a modified text did not ask: $(bb_dialogs)"
+bb_wait_for question_shown || bb_fail "Alt+F4 with a modified text did not ask: $(bb_dialogs)"
+bb_expect_front "Tolvane Edit"
 bb_keys n
 bb_wait_exit
 # Every default, replaced by a valid file of 133 bytes: the option word (with the
@@ -194,17 +194,16 @@ bb_start "$(bb_winpath a.txt)"         # the File menu now lists &0 a.txt and &1
 bb_keys ctrl+End
 bb_type "X"
 bb_keys alt+f 1
-sleep 0.5
-question_shown || bb_fail "the recent item did not ask: $(bb_dialogs)"
+bb_wait_for question_shown || bb_fail "the recent item did not ask: $(bb_dialogs)"
+bb_expect_front "Tolvane Edit"
 bb_keys Escape                         # Cancel: the document stays, modified
-sleep 0.5
+bb_wait_for bb_dialog_gone -F "Do you wish to save changes?" || bb_fail "the question stayed after Cancel"
 [ "$(bb_caption)" = "$(bb_caption_hex "$(bb_winpath a.txt)")" ] || bb_fail "caption after Cancel $(bb_caption)"
 bb_keys alt+f 1
-sleep 0.5
-question_shown || bb_fail "the recent item did not ask again"
+bb_wait_for question_shown || bb_fail "the recent item did not ask again"
+bb_expect_front "Tolvane Edit"
 bb_keys n                              # No: b.txt opens, a.txt keeps its bytes
-sleep 0.5
-[ "$(bb_caption)" = "$(bb_caption_hex "$(bb_winpath b.txt)")" ] || bb_fail "caption after No $(bb_caption)"
+bb_expect_caption "$(bb_caption_hex "$(bb_winpath b.txt)")" "caption after No"
 bb_keys Escape
 bb_wait_exit
 bb_expect_bytes "$(bb_path a.txt)" "$(bb_text_hex alpha)"

@@ -10,20 +10,12 @@ for i in $(seq 1 500); do printf 'line %d\r\n' "$i"; done > "$(bb_path doc.txt)"
 bb_start "$(bb_winpath doc.txt)"
 
 # The Go To dialog alone (no message box over it), and the text of its number box.
-goto_open() {
-  for _ in $(seq 20); do
-    [ "$(bb_dialogs)" = "Tolvane Edit|&Line number:" ] && return 0
-    sleep 0.25
-  done
-  bb_fail "no Go To dialog (dialogs: $(bb_dialogs))"
-}
+goto_open() { bb_expect_dialogs "Tolvane Edit|&Line number:" "no Go To dialog"; }
 goto_closed() { bb_expect_no_dialog "a dialog stayed open"; }
-# The saved file, once it holds the expected lines (at most 5 s).
+# The saved file, once it holds the expected lines.
 expect_saved() {
-  local want; want=$(printf "$1" | hex)
   bb_keys ctrl+s
-  for _ in $(seq 25); do [ "$(bb_hex "$(bb_path doc.txt)")" = "$want" ] && return 0; sleep 0.2; done
-  bb_expect_bytes "$(bb_path doc.txt)" "$want"
+  bb_expect_bytes "$(bb_path doc.txt)" "$(printf "$1" | hex)"
 }
 lines_with() {   # LINE TEXT: the document with TEXT in front of line LINE (and of those in $MARKED)
   local i out=""
@@ -54,7 +46,7 @@ bb_keys ctrl+g
 goto_open
 bb_type "900"
 bb_keys Return
-bb_wait_dialog 5 "There is no line 900."
+bb_expect_dialog "There is no line 900."
 bb_dialogs | grep -q "The document has 501 lines" || bb_fail "the message does not tell the lines: $(bb_dialogs)"
 bb_shot toldpast
 bb_keys Return                  # OK on the message

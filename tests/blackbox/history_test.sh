@@ -47,14 +47,14 @@ saved_as "$original" "back to the file"
 # 2. Replace All of a word on every line through the Replace dialog, then Undo
 #    and Redo.
 bb_keys ctrl+Home ctrl+h
-sleep 1
+bb_expect_dialog '^Replace|'
 bb_type "worker"
 bb_keys Tab
 bb_type "thread"
 bb_keys alt+a
-sleep 3
+BB_EXPECT_MS=30000 bb_expect_dialog -F "Replace complete."
 bb_keys Return   # the report of the count
-sleep 0.5
+bb_expect_no_dialog "the report stayed"
 sed 's/worker/thread/' "$original" > "$expected"
 saved_as "$expected" "Replace All"
 bb_keys ctrl+z

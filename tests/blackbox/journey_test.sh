@@ -31,16 +31,10 @@ one_macro_cfg() {
     head -c 60 /dev/zero
   } > "$out"
 }
-# Saves with F2 and compares the file's bytes (giving a busy machine a few
-# seconds for the keys before it).
+# Saves with F2 and waits for the file's bytes.
 saved_as() {
   bb_keys F2
-  local want; want=$(bb_text_hex "$2")
-  for _ in $(seq 25); do
-    [ "$(bb_hex "$1")" = "$want" ] && return 0
-    sleep 0.2
-  done
-  bb_expect_bytes "$1" "$want"
+  bb_expect_bytes "$1" "$(bb_text_hex "$2")"
 }
 expect_dialogs() {
   local got; got=$(bb_dialogs)
@@ -83,13 +77,12 @@ saved_as "$code" $'int f()\r\n  if (x) {\r\n\tgo();\r\n\tstop();\r\n}'
 # A search from the dialog, then typing and Ctrl+F3: the occurrence it selects
 # is typed over, and one Ctrl+Z gives it back without the typing before it.
 bb_keys ctrl+Home ctrl+f
-sleep 1
+bb_expect_dialog '^Find|'
 bb_type "f"
 bb_keys Return
 sleep 0.5
 bb_keys Escape
-sleep 0.5
-expect_dialogs ""
+bb_expect_dialogs ""
 bb_keys ctrl+End Return
 bb_type "int g() { f(); }"
 bb_keys ctrl+F3              # upward from the typing's end: the "f" of "f();"
@@ -108,8 +101,7 @@ doc=$(bb_path doc.txt)
 printf 'x' > "$doc"
 bb_start "$(bb_winpath doc.txt)"
 bb_keys alt+o p
-sleep 0.5
-expect_dialogs "Preferences|Saving"
+bb_expect_dialogs "Preferences|Saving"
 # The first macro: typed into the Macro box of an empty store, Ctrl+Shift+8 in
 # the key box; out of the key box before the Alt keys of the other controls.
 bb_keys alt+m
@@ -119,23 +111,19 @@ bb_keys alt+h alt+t Right alt+d
 xdotool key End BackSpace BackSpace
 bb_type "30"
 bb_keys Return
-sleep 0.5
-expect_dialogs ""
+bb_expect_dialogs ""
 bb_keys alt+o a          # Autoindent on
 bb_keys alt+o w          # Word wrap off
 bb_keys alt+o f
-sleep 1
-expect_dialogs "Font|"
+bb_expect_dialogs "Font|"
 bb_keys alt+s
 bb_type "14"
 bb_keys Return
-sleep 0.5
-expect_dialogs ""
+bb_expect_dialogs ""
 bb_keys ctrl+End
 bb_type " y"
 bb_keys Escape
-sleep 0.5
-expect_dialogs "$SAVE_QUESTION"
+bb_expect_dialogs "$SAVE_QUESTION"
 bb_keys n
 bb_wait_exit
 bb_expect_bytes "$doc" "$(bb_text_hex x)"
@@ -180,13 +168,11 @@ bb_keys ctrl+Home ctrl+Right
 bb_type "A "
 bb_keys ctrl+s                  # the caret, 8, is kept with the save
 bb_keys ctrl+o
-sleep 1
-expect_dialogs "Open|"
+bb_expect_dialogs "Open|"
 bb_keys End shift+Home
 bb_type "$(bb_winpath b.txt)"
 bb_keys Return
-sleep 0.5
-expect_dialogs ""
+bb_expect_dialogs ""
 bb_keys ctrl+End
 bb_type "!"
 # The File menu's second recent item is a.txt: b.txt is modified, so the
@@ -194,13 +180,10 @@ bb_type "!"
 bb_keys alt+f
 sleep 0.3
 bb_keys 1
-sleep 0.5
-expect_dialogs "$SAVE_QUESTION"
+bb_expect_dialogs "$SAVE_QUESTION"
 bb_keys y
-sleep 0.5
 bb_expect_bytes "$b" "$(bb_text_hex $'one\r\ntwo!')"
-[ "$(bb_caption)" = "$(printf '%s \x97 Tolvane Edit' "$(bb_winpath a.txt)" | od -An -v -tx1 | tr -d ' \n')" ] ||
-  bb_fail "caption after the recent item: $(bb_caption)"
+bb_expect_caption "$(bb_caption_hex "$(bb_winpath a.txt)")" "caption after the recent item"
 bb_type "Z"
 saved_as "$a" 'alpha A Zbeta gamma'
 # Shift+Delete cuts "beta ", Shift+Insert pastes it at the end; Alt+Backspace
@@ -215,8 +198,7 @@ bb_keys alt+BackSpace
 saved_as "$a" 'alpha A Zbeta gamma'
 bb_type "?"
 bb_keys Escape
-sleep 0.5
-expect_dialogs "$SAVE_QUESTION"
+bb_expect_dialogs "$SAVE_QUESTION"
 bb_keys y
 bb_wait_exit
 [ "$(cat "$a")" != 'alpha A Zbeta gamma' ] || bb_fail "Yes at the exit did not save"
@@ -227,19 +209,18 @@ bb_start
 bb_keys alt+f
 sleep 0.3
 bb_keys 1
-sleep 0.5
+bb_expect_caption "$(bb_caption_hex "$(bb_winpath b.txt)")" "caption after the first recent item"
 expect_dialogs ""
 bb_type "?"
 saved_as "$b" $'one\r\ntwo!?'
 bb_keys alt+f
 sleep 0.3
 bb_keys 1
-sleep 0.5
+bb_expect_caption "$(bb_caption_hex "$(bb_winpath a.txt)")" "caption after the second recent item"
 before=$(cat "$a")
 bb_type "+"
 bb_keys alt+F4
-sleep 0.5
-expect_dialogs "$SAVE_QUESTION"
+bb_expect_dialogs "$SAVE_QUESTION"
 bb_keys n
 bb_wait_exit
 [ "$(cat "$a")" = "$before" ] || bb_fail "No at Alt+F4 changed a.txt"
@@ -254,7 +235,7 @@ bb_start "$(bb_winpath doc.txt)"
 bb_keys ctrl+End
 bb_type "typed"
 bb_keys ctrl+Home ctrl+f
-sleep 1
+bb_expect_dialog '^Find|'
 bb_type "dog"
 bb_keys Return
 sleep 0.5
@@ -264,8 +245,7 @@ printf 'changed: dog, cat, dog\r\n' > "$doc"
 touch -d '+10 seconds' "$doc"
 # A click into the editor's text brings it back, with the question.
 xdotool mousemove 600 400 click 1
-sleep 1.5
-expect_dialogs $'Tolvane Edit|File was modified with another program. Do you wish to reload it?\nFind|Fi&nd What:'
+bb_expect_dialogs $'Tolvane Edit|File was modified with another program. Do you wish to reload it?\nFind|Fi&nd What:'
 bb_keys Return
 sleep 0.5
 wait "$BB_OTHER" 2>/dev/null

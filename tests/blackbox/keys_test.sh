@@ -18,12 +18,10 @@ hex() { od -An -v -tx1 | tr -d ' \n'; }
 # the rows of a wrapped paragraph gives it one tab.
 printf 'line1\r\nline2\r\nline3 abc\r\nline4\r\n\r\nline6\r\nline7' > "$(bb_path shapes.txt)"
 bb_start "$(bb_winpath shapes.txt)"
-# Saves and waits (at most 5 s) for the saved bytes.
+# Saves and waits for the saved bytes.
 shapes() {
-  local want; want=$(printf "$1" | hex)
   bb_keys ctrl+s
-  for _ in $(seq 25); do [ "$(bb_hex "$(bb_path shapes.txt)")" = "$want" ] && break; sleep 0.2; done
-  bb_expect_bytes "$(bb_path shapes.txt)" "$want"
+  bb_expect_bytes "$(bb_path shapes.txt)" "$(printf "$1" | hex)"
 }
 bb_keys ctrl+Home Down Down Right Right shift+Down shift+Down shift+Down shift+Home shift+Home
 bb_keys Tab
@@ -128,7 +126,7 @@ printf '  last' >> "$(bb_path long.txt)"
 bb_start "$(bb_winpath long.txt)"
 selection() {
   bb_keys alt+h Right Return   # the position item: the statistics box
-  sleep 0.5
+  bb_expect_dialog -F "Selection length: "
   local seen; seen=$(bb_dialogs | tr -d '\n')
   bb_keys Return
   echo "${seen##*Selection length: }"
@@ -193,10 +191,8 @@ saved=$(cat "$(bb_path wrapped.txt)")
 printf 'one two three\r\nfour five\r\nsix' > "$(bb_path words.txt)"
 bb_start "$(bb_winpath words.txt)"
 words() {
-  local want; want=$(printf "$1" | hex)
   bb_keys ctrl+s
-  for _ in $(seq 25); do [ "$(bb_hex "$(bb_path words.txt)")" = "$want" ] && break; sleep 0.2; done
-  bb_expect_bytes "$(bb_path words.txt)" "$want"
+  bb_expect_bytes "$(bb_path words.txt)" "$(printf "$1" | hex)"
 }
 bb_keys ctrl+End ctrl+BackSpace
 words 'one two three\r\nfour five\r\n'

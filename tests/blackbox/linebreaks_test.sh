@@ -33,9 +33,7 @@ bb_keys Escape
 bb_wait_exit
 bb_start "$(bb_winpath c.txt)"
 bb_keys alt+f 1
-sleep 1
-[ "$(bb_caption)" = "$(printf '%s \x97 Tolvane Edit' "$(bb_winpath b.txt)" | od -An -v -tx1 | tr -d ' \n')" ] ||
-  bb_fail "File > 1 did not open b.txt: $(bb_caption)"
+bb_expect_caption "$(bb_caption_hex "$(bb_winpath b.txt)")" "File > 1 did not open b.txt"
 bb_keys ctrl+Home Down
 bb_type "x"
 bb_keys Down Down Down
@@ -50,8 +48,7 @@ bb_leave
 printf 'new\r\r\r\nlines\r\r\n' > "$(bb_path b.txt)"
 touch -d '+10 seconds' "$(bb_path b.txt)"
 xdotool mousemove 300 400 click 1
-sleep 1.5
-bb_dialogs | grep -qF "File was modified with another program." || bb_fail "no reload question: $(bb_dialogs)"
+bb_expect_dialog -F "File was modified with another program."
 bb_keys Return
 wait "$BB_OTHER" 2>/dev/null
 bb_keys ctrl+Home Down Down

@@ -45,9 +45,9 @@ alt_key() {
 }
 # One control of the Preferences dialog: "id|class|text|state".
 control() { wine "$PROBE" controls Preferences 2>/dev/null | tr -d '\r' | grep "^$1|"; }
+control_is() { [ "$(control "$1")" = "$2" ]; }
 expect_control() {
-  local got; got=$(control "$1")
-  [ "$got" = "$2" ] || bb_fail "control $1: got '$got', expected '$2'"
+  bb_wait_for control_is "$1" "$2" || bb_fail "control $1: got '$(control "$1")', expected '$2'"
 }
 
 # ---- 1 ----
@@ -104,14 +104,12 @@ bb_type "Y"
 bb_keys ctrl+s
 bb_expect_bytes "$(bb_path doc.txt)" "$(printf 'abc' | hex)"   # Ctrl+S ran the macro, not Save
 bb_keys Return ctrl+shift+2 ctrl+shift+3
-sleep 1
-[ "$(bb_dialogs)" = "Open|" ] || bb_fail "no Open dialog for %n: $(bb_dialogs)"
+bb_expect_dialogs "Open|" "no Open dialog for %n"
 bb_keys Escape
 sleep 1
-[ "$(bb_dialogs)" = "Open|" ] || bb_fail "Cancel did not bring the Open dialog back: $(bb_dialogs)"
+bb_expect_dialogs "Open|" "Cancel did not bring the Open dialog back"
 bb_type "$(bb_winpath pick.txt)"
 bb_keys Return
-sleep 0.5
 bb_expect_no_dialog "a dialog is still open"
 bb_keys F2
 bb_shot typed
@@ -127,7 +125,7 @@ macro_cfg "$(bb_path tolva.cfg)" 0x399 0b 31 'zeta' 03 00 'beta'
 printf 'abc' > "$(bb_path doc.txt)"
 bb_start "$(bb_winpath doc.txt)"
 bb_keys alt+o p
-sleep 0.5
+bb_expect_dialog '^Preferences|'
 expect_control 1019 "1019|ListBox||1,0:beta,231:zeta"
 expect_control 1020 "1020|Edit|zeta|"
 expect_control 1012 "1012|msctls_hotkey32||0231"
@@ -155,11 +153,12 @@ bb_keys alt+b alt+c alt+t Right alt+d Up Up
 expect_control 1031 "1031|Edit|82|"
 bb_shot dialog
 bb_keys Return      # OK
-sleep 0.5
 bb_expect_no_dialog "OK did not close the dialog"
-[ "$(bb_caption)" = "$(printf 'doc.txt \x97 Tolvane Edit' | hex)" ] || bb_fail "caption $(bb_caption)"
+bb_expect_caption "$(printf 'doc.txt \x97 Tolvane Edit' | hex)"
 # Options 0x399 with the selection bar and 8-symbol tabs, without the path in
 # the caption (the idle bit 0x40 is stored too), width 82, tab interval 960.
+cfg_header_is() { [ "$(bb_hex "$(bb_path tolva.cfg)" | cut -c1-48)" = "$1" ]; }
+bb_wait_for cfg_header_is "546c7631dd05000052000000c00300001400000003000000"
 cfg=$(bb_hex "$(bb_path tolva.cfg)")
 [ "${cfg:0:48}" = "546c7631dd05000052000000c00300001400000003000000" ] || bb_fail "header ${cfg:0:48}"
 expected=$(printf '\x0b\x00\x31\x00\x00\x10\x07\x00\x0d\x00\x01\x10\x0b\x00\x31\x00\x02\x10%%%%zeta!\x00a\r\nb%%c\x00beta\x00' | hex)
@@ -173,7 +172,7 @@ bb_expect_bytes "$(bb_path doc.txt)" "$(printf 'abc%%zeta!a\r\nb!' | hex)"
 
 # Escape after edits applies nothing and writes nothing.
 bb_keys alt+o p
-sleep 0.5
+bb_expect_dialog '^Preferences|'
 bb_keys alt+n
 bb_type "qq"
 bb_keys alt+a alt+h alt+t Left alt+d Down
@@ -230,7 +229,7 @@ macro_cfg "$(bb_path tolva.cfg)" 0x399 0b 31 'one' 03 00 'two'
 printf 'abc' > "$(bb_path doc.txt)"
 bb_start "$(bb_winpath doc.txt)"
 bb_keys alt+o p
-sleep 0.5
+bb_expect_dialog '^Preferences|'
 bb_keys alt+k
 for case in shift+Return:010d ctrl+space:0220 ctrl+shift+BackSpace:0308 alt+Delete:042e alt+Return:040d ctrl+1:0231; do
   bb_keys "${case%%:*}"
@@ -255,7 +254,7 @@ sleep 0.7
 bb_expect_no_dialog "the close box did not end the dialog"
 cmp -s "$(bb_path tolva.cfg)" "$(bb_path before.cfg)" || bb_fail "the close box wrote the settings file"
 bb_keys alt+o p
-sleep 0.5
+bb_expect_dialog '^Preferences|'
 expect_control 1019 "1019|ListBox||0,231:one,0:two"
 bb_keys alt+n
 bb_type "four"
@@ -284,17 +283,20 @@ macro_cfg "$(bb_path tolva.cfg)" 0x399 0b 31 'a' 0b 32 "$long"
 printf 'abc' > "$(bb_path doc.txt)"
 bb_start "$(bb_winpath doc.txt)"
 bb_keys alt+o p
-sleep 0.5
+bb_expect_dialog '^Preferences|'
 bb_keys Tab Tab Down
 bb_click Preferences 1
 sleep 0.5
 [ -n "$(bb_running)" ] || bb_fail "the editor ended at OK with a long macro"
 bb_expect_no_dialog "OK did not close the dialog"
-cfg=$(bb_hex "$(bb_path tolva.cfg)")
 expected=$(printf "a\\x00${long}\\x00" | hex)
+long_stored() { [ "$(bb_hex "$(bb_path tolva.cfg)" | cut -c171-$((170 + ${#expected})))" = "$expected" ]; }
+bb_wait_for long_stored
+cfg=$(bb_hex "$(bb_path tolva.cfg)")
 [ "${cfg:170:${#expected}}" = "$expected" ] || bb_fail "the long macro was not stored whole"
 bb_keys ctrl+End ctrl+2 F2
-[ "$(stat -c %s "$(bb_path doc.txt)")" = 1003 ] || bb_fail "the long macro did not run whole"
+doc_size_is() { [ "$(stat -c %s "$(bb_path doc.txt)")" = "$1" ]; }
+bb_wait_for doc_size_is 1003 || bb_fail "the long macro did not run whole"
 bb_keys Escape
 bb_wait_exit
 bb_finish

@@ -32,7 +32,6 @@ bb_expect_no_dialog "a dialog is left"
 # The text is still there and takes keys; Save writes it under its own name.
 bb_type "and "
 bb_keys ctrl+s
-sleep 1
 bb_expect_bytes "$(bb_path small.txt)" "$(bb_text_hex $'more and small text\r\n')"
 bb_keys Escape
 bb_wait_exit
@@ -40,7 +39,7 @@ bb_wait_exit
 wine "$PROBE" log 8388608 "$(bb_winpath eight.log)" >/dev/null 2>&1 || bb_fail "no log written"
 cp "$(bb_path eight.log)" "$(bb_path eight.orig)"
 BB_WAIT_MS=120000 bb_start "$(bb_winpath eight.log)"
-[ "$(bb_caption)" = "$(bb_caption_hex "$(bb_winpath eight.log)")" ] || bb_fail "caption of the log: $(bb_caption)"
+BB_EXPECT_MS=120000 bb_expect_caption "$(bb_caption_hex "$(bb_winpath eight.log)")" "caption of the log"
 bb_keys ctrl+End
 bb_type "typed at the end"
 bb_keys Return
@@ -49,15 +48,11 @@ bb_keys ctrl+Home
 bb_type "first "
 bb_shot typed
 bb_keys ctrl+s
-for _ in $(seq 60); do
-  [ "$(stat -c %s "$(bb_path eight.log)")" -ne "$(stat -c %s "$(bb_path eight.orig)")" ] && break
-  sleep 0.5
-done
+{ printf 'first '; cat "$(bb_path eight.orig)"; printf 'typed at the end\r\nand a line'; } > "$(bb_path eight.expected)"
+BB_EXPECT_MS=60000 bb_wait_for cmp -s "$(bb_path eight.log)" "$(bb_path eight.expected)" ||
+  bb_fail "the saved log is not what was typed ($(stat -c %s "$(bb_path eight.log)") bytes, $(stat -c %s "$(bb_path eight.expected)") expected)"
 sleep 1
 [ -n "$(bb_running)" ] || bb_fail "the program ended"
-{ printf 'first '; cat "$(bb_path eight.orig)"; printf 'typed at the end\r\nand a line'; } > "$(bb_path eight.expected)"
-cmp -s "$(bb_path eight.log)" "$(bb_path eight.expected)" ||
-  bb_fail "the saved log is not what was typed ($(stat -c %s "$(bb_path eight.log)") bytes, $(stat -c %s "$(bb_path eight.expected)") expected)"
 bb_keys Escape
 bb_wait_exit
 rm -f "$(bb_path big.log)" "$(bb_path eight.log)" "$(bb_path eight.orig)" "$(bb_path eight.expected)"

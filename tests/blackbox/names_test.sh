@@ -11,6 +11,7 @@ bb_init names
 
 # The caption's UTF-8 for the document at Windows path $1 (the em dash is U+2014).
 wide_caption_hex() { bb_text_hex "$1 — Tolvane Edit"; }
+wcaption_is() { [ "$(bb_wcaption)" = "$(wide_caption_hex "$1")" ]; }
 
 # 1. The command line, a name in a folder outside the code page too.
 mkdir -p "$(bb_path Ελληνικά)"
@@ -18,7 +19,7 @@ printf 'text\r\n' > "$(bb_path Ελληνικά/日本語.txt)"
 doc=$(bb_winpath Ελληνικά/日本語.txt)
 [ -n "$doc" ] || bb_fail "winpath gave no name"
 bb_start "$doc"
-[ "$(bb_wcaption)" = "$(wide_caption_hex "$doc")" ] || bb_fail "caption after the command line: $(bb_wcaption)"
+bb_wait_for wcaption_is "$doc" || bb_fail "caption after the command line: $(bb_wcaption)"
 bb_dialogs | grep -q . && bb_fail "the command-line name was refused: $(bb_dialogs)"
 bb_shot command-line
 bb_keys ctrl+End
@@ -35,11 +36,10 @@ bb_wait_dialog 10 '^Save As|'
 bb_keys ctrl+a ctrl+v
 bb_shot save-as
 bb_keys Return
-sleep 1
-bb_dialogs | grep -q . && bb_fail "Save As left a dialog: $(bb_dialogs)"
 bb_expect_bytes "$(bb_path Ωmega.txt)" "$(bb_text_hex $'text\r\nmore')"
+bb_expect_no_dialog "Save As left a dialog"
 bb_expect_bytes "$(bb_path Omega.txt)" "$(bb_text_hex 'the other file')"
-[ "$(bb_wcaption)" = "$(wide_caption_hex "$omega")" ] || bb_fail "caption after Save As: $(bb_wcaption)"
+bb_wait_for wcaption_is "$omega" || bb_fail "caption after Save As: $(bb_wcaption)"
 bb_keys Escape
 bb_wait_exit
 
@@ -52,13 +52,11 @@ echo "names black-box: command line, Save As and tolva.cfg with names outside th
 # 3. The recent item opens Ωmega.txt; 4. an outside change of it asks.
 bb_start
 bb_keys alt+f 0
-sleep 1
-[ "$(bb_wcaption)" = "$(wide_caption_hex "$omega")" ] || bb_fail "File > 0 did not open Ωmega.txt: $(bb_wcaption)"
+bb_wait_for wcaption_is "$omega" || bb_fail "File > 0 did not open Ωmega.txt: $(bb_wcaption)"
 bb_leave
 printf 'changed outside\r\n' > "$(bb_path Ωmega.txt)"
 touch -d '+10 seconds' "$(bb_path Ωmega.txt)"
 xdotool mousemove 300 400 click 1
-sleep 1.5
 bb_wait_dialog 10 'File was modified with another program'
 bb_shot reload-question
 bb_keys Return

@@ -149,8 +149,8 @@ bb_start "$(bb_winpath doc.txt)"
 print_from_menu() {
   BEFORE=$(pdfs_now)
   bb_keys alt+f p
-  for _ in $(seq 30); do bb_dialogs | grep -q '^Print|' && break; sleep 0.3; done
-  bb_dialogs | grep -q '^Print|' || bb_fail "File > Print showed no Print dialog"
+  bb_wait_for bb_dialog_shown '^Print|' || bb_fail "File > Print showed no Print dialog"
+  bb_expect_front Print
   bb_keys Return
   local pdf; pdf=$(new_pdf) || bb_fail "no PDF from File > Print"
   [ "$(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')" = 1 ] || bb_fail "expected one page in $pdf"
@@ -170,8 +170,8 @@ page_setup_field() {
 }
 open_page_setup() {
   bb_keys alt+f u
-  for _ in $(seq 30); do bb_dialogs | grep -q '^Setup Page|' && break; sleep 0.3; done
-  bb_dialogs | grep -q '^Setup Page|' || bb_fail "File > Page Setup showed no dialog"
+  bb_wait_for bb_dialog_shown '^Setup Page|' || bb_fail "File > Page Setup showed no dialog"
+  bb_expect_front "Setup Page"
 }
 # Within half a point of x and y.
 at_point() { awk -v g="$1" -v x="$2" -v y="$3" 'BEGIN { split(g, a, " "); exit !((a[1] - x) ^ 2 < 0.25 && (a[2] - y) ^ 2 < 0.25) }'; }
@@ -199,7 +199,8 @@ kept=$(print_from_menu)
 
 BEFORE=$(pdfs_now)
 bb_keys alt+f p
-for _ in $(seq 30); do bb_dialogs | grep -q '^Print|' && break; sleep 0.3; done
+bb_wait_for bb_dialog_shown '^Print|' || bb_fail "File > Print showed no Print dialog"
+bb_expect_front Print
 bb_keys Escape
 sleep 4
 bb_expect_no_dialog "a dialog after cancelling Print"

@@ -15,14 +15,12 @@ bb_start "$a"
 
 bb_keys ctrl+End ctrl+s       # caret 10 stored with the save
 bb_keys ctrl+o
-sleep 2
+bb_expect_dialog '^Open|'
 bb_shot open-dialog
 bb_keys End shift+Home
 bb_type "$b"
 bb_keys Return
-sleep 1
-expected_caption=$(printf '%s \x97 Tolvane Edit' "$b" | od -An -v -tx1 | tr -d ' \n')
-[ "$(bb_caption)" = "$expected_caption" ] || bb_fail "caption after Open: $(bb_caption)"
+bb_expect_caption "$(bb_caption_hex "$b")" "caption after Open"
 bb_keys Escape
 bb_wait_exit
 
@@ -43,9 +41,7 @@ printf 'gamma' > "$(bb_path sub/c.txt)"
 c=$(bb_winpath sub/c.txt)
 bb_start
 bb_keys alt+f 1
-sleep 1
-[ "$(bb_caption)" = "$(printf '%s \x97 Tolvane Edit' "$a" | od -An -v -tx1 | tr -d ' \n')" ] ||
-  bb_fail "File > 1 did not open a.txt: $(bb_caption)"
+bb_expect_caption "$(bb_caption_hex "$a")" "File > 1 did not open a.txt"
 bb_type "Z"
 bb_keys ctrl+s
 bb_expect_bytes "$(bb_path a.txt)" "$(bb_text_hex 'alpha textZ')"
@@ -53,32 +49,29 @@ bb_expect_bytes "$(bb_path a.txt)" "$(bb_text_hex 'alpha textZ')"
 # c.txt in the folder sub, which the dialog is taken into first: the folder the
 # dialog shows joins the Folder box.
 bb_keys ctrl+o
-sleep 2
+bb_expect_dialog '^Open|'
 bb_keys End shift+Home
 bb_type "sub"
 bb_keys Return
 sleep 1
 bb_type "c.txt"
 bb_keys Return
-sleep 1
-[ "$(bb_caption)" = "$(printf '%s \x97 Tolvane Edit' "$c" | od -An -v -tx1 | tr -d ' \n')" ] ||
-  bb_fail "sub\\c.txt did not open: $(bb_caption)"
+bb_expect_caption "$(bb_caption_hex "$c")" "sub\\c.txt did not open"
 
 # The Open dialog now shows sub; a.txt is typed, the program's folder picked in
 # the Folder box (it sorts before sub), and the typed name stays for Return.
 bb_keys ctrl+o
-sleep 2
+bb_expect_dialog '^Open|'
 bb_keys End shift+Home
 bb_type "a.txt"
+bb_expect_item Open 1152 "a.txt" "the typed name"
 bb_keys alt+f shift+Tab   # "&Folder:" leads to the check box; the box stands before it
 bb_keys alt+Down Down Return
 sleep 1
 bb_shot folder-picked
 bb_dialogs | grep -q '^Open|' || bb_fail "picking a folder closed the Open dialog"
 bb_keys Return
-sleep 1
-[ "$(bb_caption)" = "$(printf '%s \x97 Tolvane Edit' "$a" | od -An -v -tx1 | tr -d ' \n')" ] ||
-  bb_fail "the picked folder and the typed name did not open a.txt: $(bb_caption)"
+bb_expect_caption "$(bb_caption_hex "$a")" "the picked folder and the typed name did not open a.txt"
 # The caret of its last save (behind the Z) came back.
 bb_type "!"
 bb_keys ctrl+s
@@ -107,7 +100,7 @@ printf 'second' > "$(bb_path elsewhere/second.txt)"
 second=$(bb_winpath elsewhere/second.txt)
 bb_start "$(bb_winpath first.txt)"
 bb_keys ctrl+o
-sleep 2
+bb_expect_dialog '^Open|'
 bb_keys End shift+Home
 bb_type "$second"
 bb_keys alt+f space
@@ -125,7 +118,9 @@ done
 [ -n "$other_pid" ] || bb_fail "no second instance started"
 args=$(tr '\0' '\n' < "/proc/$other_pid/cmdline" | sed -n 2p)
 [ "$args" = "$second" ] || bb_fail "the second instance was given \"$args\", not \"$second\""
-sleep 3
+# Its window first; a message would come up with it, or soon after.
+wine "$PROBE" wait 30000 2 >/dev/null 2>&1 || bb_fail "the second instance shows no window"
+sleep 1
 bb_shot newwindow-second
 bb_expect_no_dialog "a message came up"
 kill "$other_pid"
@@ -150,32 +145,30 @@ printf 'one' > "$(bb_path "my folder/a  b.txt")"
 printf 'two' > "$(bb_path "other dir/c d.txt")"
 ab=$(bb_winpath "my folder/a  b.txt")
 cd_=$(bb_winpath "other dir/c d.txt")
-caption_hex() { printf '%s \x97 Tolvane Edit' "$1" | od -An -v -tx1 | tr -d ' \n'; }
 bb_start "$ab"
 bb_keys ctrl+o
-sleep 2
+bb_expect_dialog '^Open|'
 bb_keys End shift+Home
 bb_type "$cd_"
 bb_keys Return
-sleep 1
-[ "$(bb_caption)" = "$(caption_hex "$cd_")" ] || bb_fail "c d.txt did not open: $(bb_caption)"
+bb_expect_caption "$(bb_caption_hex "$cd_")" "c d.txt did not open"
 # The Open dialog shows "my folder" first (where a  b.txt lay), so that one is listed.
 bb_keys ctrl+o
-sleep 2
+bb_expect_dialog '^Open|'
 bb_keys End shift+Home
 bb_type "a  b.txt"
+bb_expect_item Open 1152 "a  b.txt" "the typed name"
 bb_keys alt+f shift+Tab
 bb_keys alt+Down Down Return
 sleep 1
 [ "$(bb_item_text Open 1152)" = "a  b.txt" ] || bb_fail "the typed name became \"$(bb_item_text Open 1152)\""
 bb_keys Return
-sleep 1
-[ "$(bb_caption)" = "$(caption_hex "$ab")" ] || bb_fail "a  b.txt did not open: $(bb_caption) $(bb_dialogs)"
+bb_expect_caption "$(bb_caption_hex "$ab")" "a  b.txt did not open"
 rm "$(bb_path "other dir/c d.txt")"
 bb_keys alt+f 1
-sleep 1
-[ "$(bb_caption)" = "$(caption_hex "$cd_")" ] || bb_fail "the deleted c d.txt did not open: $(bb_caption) $(bb_dialogs)"
-[ -f "$(bb_path "other dir/c d.txt")" ] && [ ! -s "$(bb_path "other dir/c d.txt")" ] ||
+bb_expect_caption "$(bb_caption_hex "$cd_")" "the deleted c d.txt did not open"
+made_anew() { [ -f "$(bb_path "other dir/c d.txt")" ] && [ ! -s "$(bb_path "other dir/c d.txt")" ]; }
+bb_wait_for made_anew ||
   bb_fail "c d.txt was not made anew, empty"
 bb_keys Escape
 bb_wait_exit

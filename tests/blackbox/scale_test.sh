@@ -43,9 +43,8 @@ for dpi in 96 144 192; do
   set -- $(wine "$PROBE" textarea 2>/dev/null | tr -d '\r')
   [ $# -eq 4 ] || bb_fail "no text control at $dpi dpi"
   xdotool mousemove $(( $3 - 12 )) $(( $2 - 6 )) click 1
-  sleep 1
+  bb_expect_dialog '^Tolvane Edit|'
   bb_shot "$dpi-statistics"
-  bb_dialogs | grep -q '^Tolvane Edit|' || bb_fail "no statistics box at $dpi dpi: $(bb_dialogs)"
   bb_keys Return
   bb_keys alt+o p
   expect_layout "Preferences" preferences

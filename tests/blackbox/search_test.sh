@@ -7,6 +7,7 @@
 # before a NUL byte; the Search menu by its letters.
 source "$(dirname "$0")/driver.sh"
 bb_init search
+# An immediate look, where the point is that no message came up after the pause.
 expect_dialogs() {
   local got; got=$(bb_dialogs)
   [ "$got" = "$1" ] || bb_fail "dialogs: got '$got', expected '$1'"
@@ -19,30 +20,26 @@ printf 'hello world\r\nsecond world\r\n' > "$(bb_path doc.txt)"
 bb_start "$(bb_winpath doc.txt)"
 # With no search text yet, Ctrl+F3 and F3 open the Find dialog.
 bb_keys ctrl+F3
-sleep 1
-expect_dialogs "Find|Fi&nd What:"
+bb_expect_dialogs "Find|Fi&nd What:"
 bb_keys Escape
-sleep 0.5
+bb_expect_dialogs ""
 bb_keys F3
-sleep 1
-expect_dialogs "Find|Fi&nd What:"
+bb_expect_dialogs "Find|Fi&nd What:"
 bb_keys Escape
-sleep 0.5
-expect_dialogs ""
+bb_expect_dialogs ""
 bb_keys ctrl+f
-sleep 1
+bb_expect_dialog '^Find|'
 bb_shot find-dialog
 bb_type "world"
 bb_keys Return
 sleep 0.5
 bb_keys Escape
-sleep 0.5
+bb_expect_dialogs ""
 bb_type "X"
 bb_keys F3
 sleep 0.5
 bb_type "Y"
 bb_keys ctrl+s
-sleep 0.5
 bb_keys Escape
 bb_wait_exit
 bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex $'hello X\r\nsecond Y\r\n')"
@@ -52,7 +49,7 @@ bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex $'hello X\r\nsecond Y\r\n')"
 printf 'Word word WORD word\r\n' > "$(bb_path case.txt)"
 bb_start "$(bb_winpath case.txt)"
 bb_keys ctrl+f
-sleep 1
+bb_expect_dialog '^Find|'
 bb_type "word"
 bb_keys alt+c alt+n Return
 sleep 0.5
@@ -62,7 +59,6 @@ bb_keys F3
 sleep 0.5
 bb_type "X"
 bb_keys ctrl+s
-sleep 0.5
 bb_keys Escape
 bb_wait_exit
 bb_expect_bytes "$(bb_path case.txt)" "$(bb_text_hex $'Word word WORD X\r\n')"
@@ -74,35 +70,31 @@ bb_expect_bytes "$(bb_path case.txt)" "$(bb_text_hex $'Word word WORD X\r\n')"
 printf 'x1\r\nx2\r\ny1\r\nz\r\n' > "$(bb_path wild.txt)"
 bb_start "$(bb_winpath wild.txt)"
 bb_keys ctrl+h
-sleep 1
+bb_expect_dialog '^Replace|'
 bb_type "1"
 bb_click Replace 1038
 bb_shot wildcard-menu
 bb_keys l
-[ "$(bb_item_text Replace 1152)" = "1^p" ] || bb_fail "search box: $(bb_item_text Replace 1152)"
+bb_expect_item Replace 1152 "1^p" "search box"
 bb_keys Tab
 bb_type "-"
 bb_click Replace 1038
 bb_keys t
-[ "$(bb_item_text Replace 1153)" = "-^t" ] || bb_fail "replacement box: $(bb_item_text Replace 1153)"
+bb_expect_item Replace 1153 "-^t" "replacement box"
 bb_keys alt+a
-sleep 1
-expect_dialogs "Tolvane Edit|Replace complete. Number of replaced occurences: 2."
+bb_expect_dialogs "Tolvane Edit|Replace complete. Number of replaced occurences: 2."
 bb_keys Return
-sleep 0.5
-expect_dialogs ""
+bb_expect_dialogs ""
 bb_keys ctrl+s
-sleep 0.5
 bb_expect_bytes "$(bb_path wild.txt)" "$(bb_text_hex $'x-\tx2\r\ny-\tz\r\n')"
 bb_keys ctrl+Home F3
-sleep 0.5
-expect_dialogs "$NOTHING_FOUND"
+bb_expect_dialogs "$NOTHING_FOUND"
 bb_keys Return
-sleep 0.5
+bb_expect_dialogs ""
 # The next Ctrl+H opens a new dialog with the last texts.
 bb_keys ctrl+h
-sleep 1
-[ "$(bb_item_text Replace 1152)" = "1^p" ] || bb_fail "new dialog's search box: $(bb_item_text Replace 1152)"
+bb_expect_item Replace 1152 "1^p" "new dialog's search box"
+bb_expect_front Replace
 bb_keys Escape
 sleep 0.5
 bb_keys Escape
@@ -113,7 +105,7 @@ bb_wait_exit
 printf 'cat cat cat\r\n' > "$(bb_path rep.txt)"
 bb_start "$(bb_winpath rep.txt)"
 bb_keys ctrl+h
-sleep 1
+bb_expect_dialog '^Replace|'
 bb_type "cat"
 bb_keys Tab
 bb_type "dog"
@@ -126,7 +118,6 @@ bb_keys Escape
 sleep 0.5
 bb_type "Z"
 bb_keys ctrl+s
-sleep 0.5
 bb_expect_bytes "$(bb_path rep.txt)" "$(bb_text_hex $'dog Z cat\r\n')"
 bb_keys Escape
 bb_wait_exit
@@ -135,7 +126,7 @@ bb_wait_exit
 printf 'the the\r\n' > "$(bb_path caps.txt)"
 bb_start "$(bb_winpath caps.txt)"
 bb_keys ctrl+h
-sleep 1
+bb_expect_dialog '^Replace|'
 bb_type "the"
 bb_keys Tab
 bb_type "The"
@@ -145,7 +136,6 @@ expect_dialogs "Replace|Fi&nd What:"
 bb_keys Escape
 sleep 0.5
 bb_keys ctrl+s
-sleep 0.5
 bb_expect_bytes "$(bb_path caps.txt)" "$(bb_text_hex $'The The\r\n')"
 bb_keys Escape
 bb_wait_exit
@@ -158,34 +148,31 @@ bb_wait_exit
 printf 'one end\r\nbegin two end\r\nbegin\r\n' > "$(bb_path up.txt)"
 bb_start "$(bb_winpath up.txt)"
 bb_keys ctrl+f
-sleep 1
+bb_expect_dialog '^Find|'
 bb_type "end^pbegin"
 bb_keys Return
 sleep 0.5
 bb_keys Escape
-sleep 0.5
+bb_expect_dialogs ""
 bb_type "X"
 bb_keys ctrl+End ctrl+F3
 sleep 0.5
 expect_dialogs ""
 bb_type "Y"
 bb_keys ctrl+F3
-sleep 0.5
-expect_dialogs "$NOTHING_FOUND"
+bb_expect_dialogs "$NOTHING_FOUND"
 bb_keys Return
-sleep 0.5
+bb_expect_dialogs ""
 bb_keys ctrl+h
-sleep 1
-[ "$(bb_item_text Replace 1152)" = "end^pbegin" ] || bb_fail "Replace box: $(bb_item_text Replace 1152)"
+bb_expect_item Replace 1152 "end^pbegin" "Replace box"
+bb_expect_front Replace
 bb_type "one X two Y and more"
 bb_keys alt+r
-sleep 0.5
-expect_dialogs "$NOTHING_FOUND"
+bb_expect_dialogs "$NOTHING_FOUND"
 bb_keys Return
-sleep 0.5
-expect_dialogs ""
+bb_expect_dialogs ""
 bb_keys ctrl+Home ctrl+h
-sleep 1
+bb_expect_dialog '^Replace|'
 bb_type "o"
 bb_keys Tab
 bb_type "0"
@@ -193,14 +180,11 @@ bb_keys alt+r alt+r
 sleep 0.5
 expect_dialogs "Replace|Fi&nd What:"
 bb_keys alt+r
-sleep 0.5
-expect_dialogs "$NOTHING_FOUND"
+bb_expect_dialogs "$NOTHING_FOUND"
 bb_keys Return
-sleep 0.5
-expect_dialogs ""
+bb_expect_dialogs ""
 bb_type "Z"
 bb_keys ctrl+s
-sleep 0.5
 bb_expect_bytes "$(bb_path up.txt)" "$(bb_text_hex $'0ne X twZ Y\r\n')"
 bb_keys Escape
 bb_wait_exit
@@ -209,7 +193,7 @@ bb_wait_exit
 printf 'one\r\n\0two\r\n' > "$(bb_path zero.txt)"
 bb_start "$(bb_winpath zero.txt)"
 bb_keys ctrl+h
-sleep 1
+bb_expect_dialog '^Replace|'
 bb_type "^p"
 bb_keys Tab
 bb_type "-"
@@ -217,9 +201,8 @@ bb_keys alt+r
 sleep 0.5
 expect_dialogs "Replace|Fi&nd What:"
 bb_keys Escape
-sleep 0.5
+bb_expect_dialogs ""
 bb_keys ctrl+s
-sleep 0.5
 bb_expect_bytes "$(bb_path zero.txt)" "$(printf 'one-\0two\r\n' | od -An -v -tx1 | tr -d ' \n')"
 bb_keys Escape
 bb_wait_exit
@@ -228,8 +211,7 @@ bb_wait_exit
 printf 'hello world. bye\r\n' > "$(bb_path menu.txt)"
 bb_start "$(bb_winpath menu.txt)"
 bb_keys alt+s f
-sleep 1
-expect_dialogs "Find|Fi&nd What:"
+bb_expect_dialogs "Find|Fi&nd What:"
 bb_type "o"
 bb_keys Return Escape
 sleep 0.5
@@ -240,12 +222,10 @@ bb_keys alt+s p
 sleep 0.5
 bb_type "2"
 bb_keys alt+s r
-sleep 1
-expect_dialogs "Replace|Fi&nd What:"
+bb_expect_dialogs "Replace|Fi&nd What:"
 bb_keys Escape
-sleep 0.5
+bb_expect_dialogs ""
 bb_keys ctrl+s
-sleep 0.5
 bb_expect_bytes "$(bb_path menu.txt)" "$(bb_text_hex $'hell2 w1rld. bye\r\n')"
 bb_keys Escape
 bb_wait_exit

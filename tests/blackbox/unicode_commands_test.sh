@@ -8,7 +8,6 @@ source "$(dirname "$0")/driver.sh"
 bb_init unicode_commands
 save_and_expect() {
   bb_keys ctrl+s
-  sleep 0.5
   bb_expect_bytes "$(bb_path "$1")" "$(printf "$2" | od -An -v -tx1 | tr -d ' \n')"
 }
 
@@ -25,13 +24,11 @@ bb_keys shift+Tab
 save_and_expect utf8.txt 'caf\xc3\xa9 \xc3\xb1and\xc3\xba\r\n\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e \xe3\x83\x86\xe3\x82\xad\xe3\x82\xb9\xe3\x83\x88\r\n'
 # Replace All of "é" typed into the Replace dialog's box by "e".
 bb_keys ctrl+Home ctrl+h
-sleep 1
+bb_expect_dialog '^Replace|'
 bb_keys eacute Tab e alt+a
-sleep 1
-[ "$(wine "$PROBE" dialogs 2>/dev/null | tr -d '\r')" = "Tolvane Edit|Replace complete. Number of replaced occurences: 1." ] ||
-  bb_fail "dialogs: $(wine "$PROBE" dialogs 2>/dev/null | tr -d '\r')"
+bb_expect_dialogs "Tolvane Edit|Replace complete. Number of replaced occurences: 1."
 bb_keys Return
-sleep 0.5
+bb_expect_no_dialog "the report stayed"
 save_and_expect utf8.txt 'cafe \xc3\xb1and\xc3\xba\r\n\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e \xe3\x83\x86\xe3\x82\xad\xe3\x82\xb9\xe3\x83\x88\r\n'
 bb_keys Escape
 bb_wait_exit

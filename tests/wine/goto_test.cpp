@@ -6,6 +6,7 @@
 #include "macro_cfg.h"
 #include "base/state.h"
 #include "control/control.h"
+#include "editing/editing.h"
 #include "res/resource.h"
 #include <gtest/gtest.h>
 #include <richedit.h>
@@ -234,6 +235,59 @@ TEST_F(GoTo, WrappedLinesAreCountedAsShown) {
     EXPECT_EQ(run.told[0], "There is no line 4.\nThe document has 3 lines: type a number from 1 to 3.");
     EXPECT_EQ(PositionText(), "1,3");
     EXPECT_EQ(EditorText(), text);
+}
+
+// The last line is found from the end of the text: it must be the line the
+// control numbers last, after a closing line break and inside a wrapped paragraph.
+TEST_F(GoTo, TheLastLineIsTheOneTheControlNumbersLast) {
+    ASSERT_TRUE(OptionFlags & OPT_WORDWRAP);
+    std::string paragraph;
+    for (int i = 0; i < 120; ++i) paragraph += "word" + std::to_string(i) + " ";
+    const std::string texts[] = {"one\rtwo\r", "\r", "head\r" + paragraph, "head\r" + paragraph + "\r", "single"};
+    for (bool wrap : {true, false}) {
+        if (((OptionFlags & OPT_WORDWRAP) != 0) != wrap) SendMessageA(MainWindow, WM_COMMAND, IDM_WORDWRAP, 0);
+        for (const std::string& text : texts) {
+            SetEditorText(text);
+            const long last = LineCount();
+            // The last lines are reached from the end of the text, the others
+            // from the top; from anywhere, also from where the caret already is.
+            for (long line = last; line >= 1 && line >= last - 2; --line) {
+                const long start = LineStart(line);
+                ASSERT_GE(start, 0);
+                for (long from : {0L, start, static_cast<long>(text.size())}) {
+                    SetSelection(from, from);
+                    RunGoTo({std::to_string(line)});
+                    const std::string where = std::to_string(text.size()) + " line " + std::to_string(line) +
+                                              " from " + std::to_string(from) + " wrap " + std::to_string(wrap);
+                    EXPECT_EQ(GetSelection(), std::make_pair(start, start)) << where;
+                    EXPECT_EQ(CaretLine(), line) << where;
+                    EXPECT_EQ(PositionText(), "1," + std::to_string(line)) << where;
+                }
+            }
+            EXPECT_EQ(EditorText(), text);
+        }
+    }
+    // With Shift held down the control's own keys would select: the last
+    // line is then found from the top, and nothing is selected.
+    SetEditorText("one\rtwo\rthree");
+    SetSelection(0, 0);
+    BYTE keys[256] = {};
+    ASSERT_TRUE(GetKeyboardState(keys));
+    const BYTE shift = keys[VK_SHIFT];
+    keys[VK_SHIFT] = 0x80;
+    SetKeyboardState(keys);
+    CaretToLine(3, LineCount());
+    keys[VK_SHIFT] = shift;
+    SetKeyboardState(keys);
+    EXPECT_EQ(GetSelection(), std::make_pair(8L, 8L));
+    EXPECT_EQ(PositionText(), "1,3");
+    // A wrapped closing paragraph's last line starts inside it.
+    SendMessageA(MainWindow, WM_COMMAND, IDM_WORDWRAP, 0);
+    ASSERT_TRUE(OptionFlags & OPT_WORDWRAP);
+    SetEditorText("head\r" + paragraph);
+    ASSERT_GE(LineCount(), 3);
+    RunGoTo({std::to_string(LineCount())});
+    EXPECT_GT(GetSelection().first, 5);
 }
 
 TEST_F(GoTo, ALargeDocumentGoesToTheLineAndShowsIt) {
