@@ -19,12 +19,6 @@ TextCounts CountText(std::string_view text, bool utf8) {
     return counts;
 }
 
-void CountBreaksAsSaved(TextCounts& counts, long breaks, int countedEach, int savedEach) {
-    const long more = breaks * (savedEach - countedEach);
-    counts.total += more;
-    counts.blanks += more;
-}
-
 std::string StatisticsText(long lines, const TextCounts& counts, long selectionLength, const char* encoding,
                            std::string_view lineBreaks) {
     char text[240];

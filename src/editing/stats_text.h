@@ -15,11 +15,6 @@ struct TextCounts {
 // With `utf8`, the text is UTF-8 and a character is one whatever its bytes.
 TextCounts CountText(std::string_view text, bool utf8 = false);
 
-// Makes each of `breaks` line breaks, counted `countedEach` times in
-// `counts` (as blanks), count as the `savedEach` characters the file holds
-// for it: two for CR LF, one for a lone LF or CR.
-void CountBreaksAsSaved(TextCounts& counts, long breaks, int countedEach, int savedEach);
-
 // The statistics report; characters are the bytes that are not blanks.
 // A Unicode document's report ends with the line "Encoding: " and its name;
 // a document whose file's line breaks are not plain CR LF, with the line

@@ -9,18 +9,15 @@
 #include <cstring>
 #include <string_view>
 
-// A line break counts as the characters a save writes for it: two in a
-// CR LF document, one where the file's breaks are LF or CR.
-static int SavedCharactersPerBreak() { return DocumentLineBreaks().style == LineBreakStyle::CrLf ? 2 : 1; }
-
-// A Unicode document counted by its characters; the control holds one CR
-// for each line break.
+// A Unicode document counted by its characters; each line break counts as
+// the two it is in the file, as in an ANSI document.
 static bool CountUnicodeText(TextCounts& counts) {
     try {
         std::string text = WholeText();
         counts = CountText(text, true);
-        CountBreaksAsSaved(counts, static_cast<long>(std::count(text.begin(), text.end(), '\r')), 1,
-                           SavedCharactersPerBreak());
+        long breaks = static_cast<long>(std::count(text.begin(), text.end(), '\r'));
+        counts.total += breaks;
+        counts.blanks += breaks;
         return true;
     } catch (const std::bad_alloc&) {
         return false;
@@ -47,11 +44,7 @@ static bool CountAnsiText(TextCounts& counts) {
                                   reinterpret_cast<LPARAM>(copy));
     if (copied < 0) copied = 0;
     if (static_cast<size_t>(copied) >= size) copied = static_cast<LRESULT>(size - 1);
-    // The copy has CR LF for every line break.
-    std::string_view text(copy, static_cast<size_t>(copied));
-    counts = CountText(text);
-    CountBreaksAsSaved(counts, static_cast<long>(std::count(text.begin(), text.end(), '\n')), 2,
-                       SavedCharactersPerBreak());
+    counts = CountText(std::string_view(copy, static_cast<size_t>(copied)));
     std::free(copy);
     return true;
 }

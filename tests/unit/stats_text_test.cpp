@@ -23,30 +23,6 @@ TEST(StatsText, Counts) {
     }
 }
 
-// A break counted as CR LF (an ANSI copy) or as one CR (a Unicode copy)
-// becomes the characters the file holds for it; words and characters stay.
-TEST(StatsText, BreaksCountAsTheFileHoldsThem) {
-    struct Case { const char* text; int countedEach, savedEach; long total, blanks; };
-    const Case cases[] = {
-        {"a\r\nb\r\n", 2, 2, 6, 4},   // CR LF kept
-        {"a\r\nb\r\n", 2, 1, 4, 2},   // an LF or CR file
-        {"a\rb\r", 1, 2, 6, 4},         // a Unicode copy of a CR LF file
-        {"a\rb\r", 1, 1, 4, 2},
-        {"a b", 2, 1, 3, 1},              // no break, nothing moves
-    };
-    for (const Case& c : cases) {
-        std::string text = c.text;
-        TextCounts n = CountText(text);
-        long breaks = 0;
-        for (char ch : text) breaks += ch == (c.countedEach == 2 ? '\n' : '\r');
-        CountBreaksAsSaved(n, breaks, c.countedEach, c.savedEach);
-        EXPECT_EQ(n.total, c.total) << c.text << " " << c.savedEach;
-        EXPECT_EQ(n.blanks, c.blanks) << c.text << " " << c.savedEach;
-        EXPECT_EQ(n.words, 2) << c.text;
-        EXPECT_EQ(n.total - n.blanks, 2) << c.text;
-    }
-}
-
 TEST(StatsText, Message) {
     EXPECT_EQ(StatisticsText(1, CountText(""), 0),
               "Lines: 1\nWords: 0\nCharacters: 0\nCharacters and spaces: 0\nSelection length: 0");
