@@ -1,5 +1,5 @@
 // A document too large for the control lives in the store (store/), and the
-// control shows a window of it: about 64 KB from a line's start, refilled in
+// control shows a window of it: 32 KB from a line's start, refilled in
 // place as the view nears its edges, the caret keeping its place in the
 // document. The editor's own scroll bar (the main window's) stands for the
 // whole document; the control has none of its own then. Edits made in the

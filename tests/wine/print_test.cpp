@@ -2,6 +2,7 @@
 // printer queue (CUPS with its PDF back end), and the printed pages read back
 // with poppler's pdftotext.
 #include "harness.h"
+#include "session_fixture.h"
 #include "base/path.h"
 #include "base/state.h"
 #include "res/resource.h"
@@ -219,12 +220,11 @@ std::vector<std::string> WordsOf(const std::string& text) {
     return words;
 }
 
-class Print : public testing::Test {
+class Print : public SessionTest {
 protected:
-    EditorSession s;
+    EditorSession& s = session;
     void TearDown() override {
-        EXPECT_EQ(PendingResponses(), 0u);
-        EXPECT_EQ(UnansweredDialogs(), 0);
+        SessionTest::TearDown();
         for (const DialogSeen& d : DialogsSeen()) EXPECT_NE(d.text, "Print error");
         s.Stop();
     }
