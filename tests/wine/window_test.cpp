@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -446,5 +447,144 @@ TEST_F(Window, ASelectionStaysWholeAcrossRefillsOrIsTold) {
     ASSERT_EQ(DialogsSeen().size(), 1u);
     EXPECT_NE(DialogsSeen()[0].text.find("too large to select"), std::string::npos);
     EXPECT_FALSE(EditorModified());
+    session.Stop();
+}
+
+namespace {
+
+const char kReloadQuestion[] = "File was modified with another program. Do you wish to reload it?";
+
+void LeaveProgram() { SendMessageA(MainWindow, WM_ACTIVATEAPP, FALSE, 0); Pump(); }
+void ReturnToProgram() { SendMessageA(MainWindow, WM_ACTIVATEAPP, TRUE, 0); Pump(); }
+
+int ReloadQuestions() {
+    return static_cast<int>(std::count_if(DialogsSeen().begin(), DialogsSeen().end(),
+                                          [](const DialogSeen& d) { return d.text == kReloadQuestion; }));
+}
+
+// Lines 1 and 100000 of a log, rewritten in place by another program: the
+// same length, so every other byte stays where it was.
+std::string RewriteTwoLines(const std::string& path, std::string log) {
+    const size_t farAt = log.find(LineOf(100000));
+    EXPECT_NE(farAt, std::string::npos);
+    const std::string first = "LINE" + LineOf(1).substr(4), later = "LINE" + LineOf(100000).substr(4);
+    EXPECT_TRUE(OverwriteInPlace(path, 0, first));
+    EXPECT_TRUE(OverwriteInPlace(path, farAt, later));
+    EXPECT_TRUE(ShiftWriteTime(path, 10));
+    log.replace(0, first.size(), first);
+    log.replace(farAt, later.size(), later);
+    return log;
+}
+
+}  // namespace
+
+// The store holds the file open while it reads it in place; a change by
+// another program is asked about all the same, and Yes reads the new bytes.
+TEST_F(Window, AnOutsideChangeIsAskedAboutAndYesReadsTheNewFile) {
+    const std::string log = NumberedLog(20 * MB);
+    OpenLog(log);
+    LeaveProgram();
+    TypeText("unsaved ");
+    ASSERT_TRUE(EditorModified());
+    const std::string changed = RewriteTwoLines(path, log);
+    AnswerNext(IDYES);
+    ReturnToProgram();
+    EXPECT_EQ(ReloadQuestions(), 1);
+    ASSERT_TRUE(WindowedDocument());
+    EXPECT_FALSE(EditorModified());
+    EXPECT_EQ(EditorText().substr(0, 12), "LINE 0000001");
+    EXPECT_EQ(PositionItem(), "1,1");
+    // Asked once: the next return finds the time it reloaded.
+    LeaveProgram();
+    ReturnToProgram();
+    EXPECT_EQ(ReloadQuestions(), 1);
+    // The whole store is the new file: a save writes it back as it is.
+    ASSERT_EQ(Command(IDM_SAVE), 0);
+    const std::string saved = ReadFileBytes(path);
+    ASSERT_EQ(saved.size(), changed.size());
+    EXPECT_TRUE(saved == changed);
+    EXPECT_EQ(ReloadQuestions(), 1);
+    session.Stop();
+}
+
+// No keeps the document and its edits; around them the window shows what the
+// file now holds where it was rewritten in place (the store reads it in place),
+// which is what a save then writes.
+TEST_F(Window, NoKeepsTheEditsOverWhatTheFileNowHolds) {
+    const std::string log = NumberedLog(20 * MB);
+    OpenLog(log);
+    LeaveProgram();
+    TypeText("kept ");
+    const std::string changed = RewriteTwoLines(path, log);
+    AnswerNext(IDNO);
+    ReturnToProgram();
+    EXPECT_EQ(ReloadQuestions(), 1);
+    ASSERT_TRUE(WindowedDocument());
+    EXPECT_TRUE(EditorModified());
+    EXPECT_EQ(EditorText().substr(0, 17), "kept LINE 0000001");
+    // The next leave takes the new time: no second question.
+    LeaveProgram();
+    ReturnToProgram();
+    EXPECT_EQ(ReloadQuestions(), 1);
+    ASSERT_EQ(Command(IDM_SAVE), 0);
+    const std::string expected = "kept " + changed;
+    const std::string saved = ReadFileBytes(path);
+    ASSERT_EQ(saved.size(), expected.size());
+    EXPECT_TRUE(saved == expected);
+    session.Stop();
+}
+
+// A file cut shorter underneath the mapping (from outside Windows): moving on
+// reads nothing and beeps instead of ending the program, and Yes to the
+// question opens what the file holds now, through the control's own path.
+TEST_F(Window, AFileCutUnderneathIsAskedAboutAndReloadsSmall) {
+    OpenLog(NumberedLog(20 * MB));
+    LeaveProgram();
+    ASSERT_TRUE(CutFromOutside(path));
+    ASSERT_TRUE(OverwriteInPlace(path, 0, "short\r\nnow\r\n"));
+    ASSERT_TRUE(ShiftWriteTime(path, 10));
+    PressKey(VK_END, {VK_CONTROL});
+    PressKey(VK_NEXT);
+    ASSERT_TRUE(WindowedDocument());
+    AnswerNext(IDYES);
+    ReturnToProgram();
+    EXPECT_EQ(ReloadQuestions(), 1);
+    EXPECT_FALSE(WindowedDocument());
+    EXPECT_EQ(EditorText(), "short\rnow\r");
+    EXPECT_FALSE(EditorModified());
+    session.Stop();
+}
+
+// The recent list keeps the caret's place in the whole document, and opening
+// the item puts the caret back on that line and column.
+TEST_F(Window, TheRecentCaretIsItsPlaceInTheWholeDocument) {
+    const std::string log = NumberedLog(20 * MB);
+    OpenLog(log);
+    const std::string other = session.Path("small.txt");
+    WriteFileBytes(other, "small\r\n");
+    GoToLine("90000");
+    ClearDialogs();
+    for (int i = 0; i < 3; ++i) PressKey(VK_RIGHT);
+    ASSERT_EQ(PositionItem(), "4,90000");
+    ASSERT_EQ(Command(IDM_SAVE), 0);
+    // Every CR LF before the caret counts one, as in the control.
+    const size_t lineStart = log.find(LineOf(90000));
+    const int64_t expected = static_cast<int64_t>(lineStart - 89999 + 3);
+    EXPECT_EQ(RecentCaretPositions[0], expected);
+
+    std::strcpy(CurrentFilePath, other.c_str());
+    LoadDocument();
+    Pump();
+    ASSERT_FALSE(WindowedDocument());
+    EXPECT_EQ(Command(IDM_RECENT_FIRST + 1), 0);
+    EXPECT_EQ(std::string(CurrentFilePath), path);
+    ASSERT_TRUE(WindowedDocument());
+    EXPECT_EQ(CaretDocumentLine(), 90000u);
+    EXPECT_EQ(PositionItem(), "4,90000");
+    long s = 0, e = 0;
+    GetEditorSelection(s, e);
+    EXPECT_EQ(s, e);
+    EXPECT_EQ(TextBetween(s - 3, s + 4), LineOf(90000).substr(0, 7));
+    for (const DialogSeen& seen : DialogsSeen()) ADD_FAILURE() << seen.caption << ": " << seen.text;
     session.Stop();
 }
