@@ -85,6 +85,30 @@ void GoToLine(const char* number) {
     Command(IDM_GOTO);
 }
 
+const char kReloadQuestion[] = "File was modified with another program. Do you wish to reload it?";
+
+void LeaveProgram() { SendMessageA(MainWindow, WM_ACTIVATEAPP, FALSE, 0); Pump(); }
+void ReturnToProgram() { SendMessageA(MainWindow, WM_ACTIVATEAPP, TRUE, 0); Pump(); }
+
+int ReloadQuestions() {
+    return static_cast<int>(std::count_if(DialogsSeen().begin(), DialogsSeen().end(),
+                                          [](const DialogSeen& d) { return d.text == kReloadQuestion; }));
+}
+
+// Lines 1 and 100000 of a log, rewritten in place by another program: the
+// same length, so every other byte stays where it was.
+std::string RewriteTwoLines(const std::string& path, std::string log) {
+    const size_t farAt = log.find(LineOf(100000));
+    EXPECT_NE(farAt, std::string::npos);
+    const std::string first = "LINE" + LineOf(1).substr(4), later = "LINE" + LineOf(100000).substr(4);
+    EXPECT_TRUE(OverwriteInPlace(path, 0, first));
+    EXPECT_TRUE(OverwriteInPlace(path, farAt, later));
+    EXPECT_TRUE(ShiftWriteTime(path, 10));
+    log.replace(0, first.size(), first);
+    log.replace(farAt, later.size(), later);
+    return log;
+}
+
 class Window : public SessionTest {
 protected:
     // Starts the editor on `log`, written as big.log, which opens as a window.
@@ -93,6 +117,28 @@ protected:
         WriteFileBytes(path, log);
         ASSERT_TRUE(session.Start(path));
         ASSERT_TRUE(WindowedDocument());
+    }
+    // Saves: the file holds `expected`, byte for byte.
+    void ExpectSaved(const std::string& expected) {
+        ASSERT_EQ(Command(IDM_SAVE), 0);
+        const std::string saved = ReadFileBytes(path);
+        ASSERT_EQ(saved.size(), expected.size());
+        EXPECT_TRUE(saved == expected);
+    }
+    // A 20 MB log opened, `typed` at its start; while the program is left, two
+    // of its lines are rewritten in place, and the question on return (asked
+    // once) gets `answer`. Gives the file's new bytes.
+    std::string RewrittenWhileAway(const std::string& typed, int answer) {
+        const std::string log = NumberedLog(20 * MB);
+        OpenLog(log);
+        LeaveProgram();
+        TypeText(typed);
+        EXPECT_TRUE(EditorModified());
+        const std::string changed = RewriteTwoLines(path, log);
+        AnswerNext(answer);
+        ReturnToProgram();
+        EXPECT_EQ(ReloadQuestions(), 1);
+        return changed;
     }
     std::string path;
 };
@@ -450,88 +496,35 @@ TEST_F(Window, ASelectionStaysWholeAcrossRefillsOrIsTold) {
     session.Stop();
 }
 
-namespace {
-
-const char kReloadQuestion[] = "File was modified with another program. Do you wish to reload it?";
-
-void LeaveProgram() { SendMessageA(MainWindow, WM_ACTIVATEAPP, FALSE, 0); Pump(); }
-void ReturnToProgram() { SendMessageA(MainWindow, WM_ACTIVATEAPP, TRUE, 0); Pump(); }
-
-int ReloadQuestions() {
-    return static_cast<int>(std::count_if(DialogsSeen().begin(), DialogsSeen().end(),
-                                          [](const DialogSeen& d) { return d.text == kReloadQuestion; }));
-}
-
-// Lines 1 and 100000 of a log, rewritten in place by another program: the
-// same length, so every other byte stays where it was.
-std::string RewriteTwoLines(const std::string& path, std::string log) {
-    const size_t farAt = log.find(LineOf(100000));
-    EXPECT_NE(farAt, std::string::npos);
-    const std::string first = "LINE" + LineOf(1).substr(4), later = "LINE" + LineOf(100000).substr(4);
-    EXPECT_TRUE(OverwriteInPlace(path, 0, first));
-    EXPECT_TRUE(OverwriteInPlace(path, farAt, later));
-    EXPECT_TRUE(ShiftWriteTime(path, 10));
-    log.replace(0, first.size(), first);
-    log.replace(farAt, later.size(), later);
-    return log;
-}
-
-}  // namespace
-
 // The store holds the file open while it reads it in place; a change by
-// another program is asked about all the same, and Yes reads the new bytes.
-TEST_F(Window, AnOutsideChangeIsAskedAboutAndYesReadsTheNewFile) {
-    const std::string log = NumberedLog(20 * MB);
-    OpenLog(log);
-    LeaveProgram();
-    TypeText("unsaved ");
-    ASSERT_TRUE(EditorModified());
-    const std::string changed = RewriteTwoLines(path, log);
-    AnswerNext(IDYES);
-    ReturnToProgram();
-    EXPECT_EQ(ReloadQuestions(), 1);
-    ASSERT_TRUE(WindowedDocument());
-    EXPECT_FALSE(EditorModified());
-    EXPECT_EQ(EditorText().substr(0, 12), "LINE 0000001");
-    EXPECT_EQ(PositionItem(), "1,1");
-    // Asked once: the next return finds the time it reloaded.
-    LeaveProgram();
-    ReturnToProgram();
-    EXPECT_EQ(ReloadQuestions(), 1);
-    // The whole store is the new file: a save writes it back as it is.
-    ASSERT_EQ(Command(IDM_SAVE), 0);
-    const std::string saved = ReadFileBytes(path);
-    ASSERT_EQ(saved.size(), changed.size());
-    EXPECT_TRUE(saved == changed);
-    EXPECT_EQ(ReloadQuestions(), 1);
-    session.Stop();
-}
-
-// No keeps the document and its edits; around them the window shows what the
-// file now holds where it was rewritten in place (the store reads it in place),
-// which is what a save then writes.
-TEST_F(Window, NoKeepsTheEditsOverWhatTheFileNowHolds) {
-    const std::string log = NumberedLog(20 * MB);
-    OpenLog(log);
-    LeaveProgram();
-    TypeText("kept ");
-    const std::string changed = RewriteTwoLines(path, log);
-    AnswerNext(IDNO);
-    ReturnToProgram();
-    EXPECT_EQ(ReloadQuestions(), 1);
-    ASSERT_TRUE(WindowedDocument());
-    EXPECT_TRUE(EditorModified());
-    EXPECT_EQ(EditorText().substr(0, 17), "kept LINE 0000001");
-    // The next leave takes the new time: no second question.
-    LeaveProgram();
-    ReturnToProgram();
-    EXPECT_EQ(ReloadQuestions(), 1);
-    ASSERT_EQ(Command(IDM_SAVE), 0);
-    const std::string expected = "kept " + changed;
-    const std::string saved = ReadFileBytes(path);
-    ASSERT_EQ(saved.size(), expected.size());
-    EXPECT_TRUE(saved == expected);
-    session.Stop();
+// another program is asked about all the same, once. Yes reads the new bytes;
+// No keeps the document and its edits, and around them the window shows what
+// the file now holds where it was rewritten in place (the store reads it in
+// place), which is what a save then writes.
+TEST_F(Window, AnOutsideChangeIsAskedAboutOnceAndTheAnswerHolds) {
+    struct Case {
+        const char* typed;
+        int answer;
+        bool modified;
+        std::string shown, position, savedBefore;
+    };
+    for (const Case& c : {Case{"unsaved ", IDYES, false, "LINE 0000001", "1,1", ""},
+                          Case{"kept ", IDNO, true, "kept LINE 0000001", "6,1", "kept "}}) {
+        SCOPED_TRACE(c.typed);
+        const std::string changed = RewrittenWhileAway(c.typed, c.answer);
+        ASSERT_TRUE(WindowedDocument());
+        EXPECT_EQ(EditorModified(), c.modified);
+        EXPECT_EQ(EditorText().substr(0, c.shown.size()), c.shown);
+        EXPECT_EQ(PositionItem(), c.position);
+        // The next leave takes the new time: no second question.
+        LeaveProgram();
+        ReturnToProgram();
+        EXPECT_EQ(ReloadQuestions(), 1);
+        ExpectSaved(c.savedBefore + changed);
+        EXPECT_EQ(ReloadQuestions(), 1);
+        session.Stop();
+        ClearDialogs();
+    }
 }
 
 // A file cut shorter underneath the mapping (from outside Windows): moving on
