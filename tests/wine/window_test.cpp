@@ -548,36 +548,54 @@ TEST_F(Window, AFileCutUnderneathIsAskedAboutAndReloadsSmall) {
     session.Stop();
 }
 
-// The recent list keeps the caret's place in the whole document, and opening
-// the item puts the caret back on that line and column.
+// The recent list keeps the caret's place in the whole document, as the
+// control counts it (every CR LF one, UTF-16 units, the mark not counted), and
+// opening the item puts the caret back on that line and column.
 TEST_F(Window, TheRecentCaretIsItsPlaceInTheWholeDocument) {
-    const std::string log = NumberedLog(20 * MB);
-    OpenLog(log);
-    const std::string other = session.Path("small.txt");
-    WriteFileBytes(other, "small\r\n");
-    GoToLine("90000");
-    ClearDialogs();
-    for (int i = 0; i < 3; ++i) PressKey(VK_RIGHT);
-    ASSERT_EQ(PositionItem(), "4,90000");
-    ASSERT_EQ(Command(IDM_SAVE), 0);
-    // Every CR LF before the caret counts one, as in the control.
-    const size_t lineStart = log.find(LineOf(90000));
-    const int64_t expected = static_cast<int64_t>(lineStart - 89999 + 3);
-    EXPECT_EQ(RecentCaretPositions[0], expected);
+    const std::string ansi = NumberedLog(20 * MB);
+    // With its mark, and an Ö (two bytes, one unit) in place of each line's O of INFO.
+    std::string utf8 = "\xEF\xBB\xBF";
+    utf8.reserve(ansi.size() + ansi.size() / 64);
+    size_t from = 0;
+    for (size_t at; (at = ansi.find("INFO", from)) != std::string::npos; from = at + 4) {
+        utf8.append(ansi, from, at + 3 - from);
+        utf8 += "\xC3\x96";
+    }
+    utf8.append(ansi, from, std::string::npos);
+    struct Case {
+        const std::string& log;
+        size_t markBytes, extraBytesPerLine;
+    };
+    for (const Case& c : {Case{ansi, 0, 0}, Case{utf8, 3, 1}}) {
+        SCOPED_TRACE(c.markBytes);
+        OpenLog(c.log);
+        const std::string other = session.Path("small.txt");
+        WriteFileBytes(other, "small\r\n");
+        GoToLine("90000");
+        ClearDialogs();
+        for (int i = 0; i < 3; ++i) PressKey(VK_RIGHT);
+        ASSERT_EQ(PositionItem(), "4,90000");
+        ASSERT_EQ(Command(IDM_SAVE), 0);
+        const size_t lineStart = c.log.find(LineOf(90000).substr(0, 12));
+        const int64_t expected =
+            static_cast<int64_t>(lineStart - c.markBytes - 89999 * (1 + c.extraBytesPerLine) + 3);
+        EXPECT_EQ(RecentCaretPositions[0], expected);
 
-    std::strcpy(CurrentFilePath, other.c_str());
-    LoadDocument();
-    Pump();
-    ASSERT_FALSE(WindowedDocument());
-    EXPECT_EQ(Command(IDM_RECENT_FIRST + 1), 0);
-    EXPECT_EQ(std::string(CurrentFilePath), path);
-    ASSERT_TRUE(WindowedDocument());
-    EXPECT_EQ(CaretDocumentLine(), 90000u);
-    EXPECT_EQ(PositionItem(), "4,90000");
-    long s = 0, e = 0;
-    GetEditorSelection(s, e);
-    EXPECT_EQ(s, e);
-    EXPECT_EQ(TextBetween(s - 3, s + 4), LineOf(90000).substr(0, 7));
-    for (const DialogSeen& seen : DialogsSeen()) ADD_FAILURE() << seen.caption << ": " << seen.text;
-    session.Stop();
+        std::strcpy(CurrentFilePath, other.c_str());
+        LoadDocument();
+        Pump();
+        ASSERT_FALSE(WindowedDocument());
+        EXPECT_EQ(Command(IDM_RECENT_FIRST + 1), 0);
+        EXPECT_EQ(std::string(CurrentFilePath), path);
+        ASSERT_TRUE(WindowedDocument());
+        EXPECT_EQ(CaretDocumentLine(), 90000u);
+        EXPECT_EQ(PositionItem(), "4,90000");
+        long s = 0, e = 0;
+        GetEditorSelection(s, e);
+        EXPECT_EQ(s, e);
+        EXPECT_EQ(TextBetween(s - 3, s + 4), LineOf(90000).substr(0, 7));
+        for (const DialogSeen& seen : DialogsSeen()) ADD_FAILURE() << seen.caption << ": " << seen.text;
+        session.Stop();
+        ClearDialogs();
+    }
 }
