@@ -70,6 +70,18 @@ bool WindowFind(std::string_view text, bool matchCase, bool down, const std::fun
 // Go To line `line` (from 1) of the whole document; false when there is none.
 bool WindowGoToLine(uint64_t line);
 
+// After another program rewrote the file the store reads in place (and the
+// document was kept): the window's edits go back to the store and the window
+// is read again, so that it shows what a save writes.
+void WindowShowStore();
+// The start of the selection in the whole document, in the control's
+// positions (every line break one, UTF-16 units): where a small document's
+// caret would be. The recent list keeps it.
+uint64_t WindowCaretPlace();
+// The caret to `place` (as WindowCaretPlace gives it; past the end, the end),
+// the window moved there.
+void WindowPlaceCaret(uint64_t place);
+
 // Saving: the window's edits go back to the store, and the store's bytes are
 // written whole to `file` (the mark included), a view at a time; false when a
 // write or a read failed.

@@ -488,6 +488,33 @@ bool WindowGoToLine(uint64_t line) {
     return true;
 }
 
+void WindowShowStore() {
+    if (!S || !PutBackFirst()) return;
+    const Spots spots = CurrentSpots();
+    RefillAround(spots.caret, spots, spots.caret - S->start);
+}
+
+uint64_t WindowCaretPlace() {
+    if (!S || !PutBack()) return 0;
+    Counts at, floor;
+    if (!S->table->CountsAt(CurrentSpots().anchor, at) || !S->table->CountsAt(S->floor, floor)) return 0;
+    return at.units - floor.units;
+}
+
+void WindowPlaceCaret(uint64_t place) {
+    if (!S || !PutBackFirst()) return;
+    Counts floor;
+    uint64_t offset = 0;
+    if (!S->table->CountsAt(S->floor, floor) || !S->table->OffsetOfUnits(floor.units + place, offset)) {
+        MessageBeep(MB_ICONERROR);
+        return;
+    }
+    Spots spots = CurrentSpots();
+    spots.anchor = spots.caret = offset;
+    LineStartAt(*S->table, S->floor, offset, spots.top);
+    RefillAround(offset, spots);
+}
+
 bool WriteWindowedDocument(HANDLE file) {
     if (!S || !PutBack()) return false;
     constexpr uint64_t Block = 1024 * 1024;

@@ -457,7 +457,9 @@ static bool WriteInPlace(DWORD attributes, bool existed) {
 static LRESULT SaveDone() {
     DWORD start = 0;
     SendMessageA(EditorControl, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
-    RecentCaretPositions[0] = static_cast<int32_t>(start);
+    // A window of a large document: the caret's place in the whole text.
+    RecentCaretPositions[0] = WindowedDocument() ? static_cast<int32_t>(std::min<uint64_t>(WindowCaretPlace(), INT32_MAX))
+                                                 : static_cast<int32_t>(start);
     SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
     DropBackup();
     // The file now has one kind of line break.

@@ -5,6 +5,8 @@
 #include "base/state.h"
 #include "base/path.h"
 #include "res/resource.h"
+#include "control/window.h"
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -27,7 +29,9 @@ void PushRecentFile() {
     // The control limits the position to the end of the text. The indicator
     // shows the caret of the named document at once, also when the editor is
     // quiet (start-up, Open), not the place in the text before it.
-    if (caret) SendMessageA(EditorControl, EM_SETSEL, *caret, *caret);
+    // A window of a large document takes the caret's place in the whole text.
+    if (caret && WindowedDocument()) WindowPlaceCaret(static_cast<uint64_t>(std::max<int32_t>(*caret, 0)));
+    else if (caret) SendMessageA(EditorControl, EM_SETSEL, *caret, *caret);
     ShowCaretPosition();
     BuildRecentFilesMenu();
 }

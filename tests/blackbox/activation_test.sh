@@ -5,21 +5,9 @@
 source "$(dirname "$0")/driver.sh"
 bb_init activation
 
-# A click into the editor's text brings it back (its window, or the question it
-# asks) while the other program is still there: when that one ends by itself the
-# editor would be in front without the click.
-editor_back() {
-  local front; front=$(bb_front)
-  [[ "$front" == "TL_EDIT|"* || "$front" == "#32770|Tolvane Edit|"* ]] && kill -0 "$BB_OTHER" 2>/dev/null
-}
-come_back() {
-  xdotool mousemove 300 400 click 1
-  bb_wait_for editor_back || bb_fail "the editor did not come back"
-}
 # Back without an outside change: the editor looks at the file as it becomes
 # active; a question would be there within this pause.
 expect_no_question() { sleep 1.5; bb_expect_no_dialog "$1"; }
-done_with_other() { wait "$BB_OTHER" 2>/dev/null; }
 question='Tolvane Edit|File was modified with another program. Do you wish to reload it?'
 
 # 1. Reload after an outside change, answered from the keyboard; then typing works.
@@ -29,7 +17,7 @@ bb_type "typed "
 bb_leave
 printf 'changed outside\r\n' > "$(bb_path doc.txt)"
 touch -d '+10 seconds' "$(bb_path doc.txt)"
-come_back
+bb_come_back
 bb_expect_dialogs "$question" "expected the reload question"
 bb_shot question
 bb_keys Return
@@ -39,13 +27,13 @@ bb_type "after"
 bb_shot reloaded
 bb_keys ctrl+s
 bb_expect_bytes "$(bb_path doc.txt)" "$(printf 'changed outside\r\nafter' | od -An -v -tx1 | tr -d ' \n')"
-done_with_other
+bb_done_with_other
 
 # Away and back without a change (the own save included): no question.
 bb_leave
-come_back
+bb_come_back
 expect_no_question "asked without an outside change"
-done_with_other
+bb_done_with_other
 bb_keys Escape
 bb_wait_exit
 echo "activation black-box: reload question once, keys work after Yes"
@@ -62,21 +50,21 @@ bb_keys ctrl+End
 bb_type "kept"
 bb_leave
 rm "$(bb_path "$odd")"
-come_back
+bb_come_back
 expect_no_question "asked about a file that is gone"
-done_with_other
+bb_done_with_other
 bb_leave
 printf 'made anew\r\n' > "$(bb_path "$odd")"
 touch -d '+10 seconds' "$(bb_path "$odd")"
-come_back
+bb_come_back
 bb_expect_dialogs "$question" "no question for the file made anew"
 bb_keys Return
-done_with_other
+bb_done_with_other
 bb_leave
 printf 'read-only now\r\n' > "$(bb_path "$odd")"
 touch -d '+20 seconds' "$(bb_path "$odd")"
 chmod 444 "$(bb_path "$odd")"    # Wine reports it read-only
-come_back
+bb_come_back
 bb_expect_dialogs "$question" "no question for the read-only file"
 bb_keys Return
 bb_type "+"
@@ -84,7 +72,7 @@ bb_keys ctrl+s
 bb_expect_no_dialog "saving the read-only file"
 bb_expect_bytes "$(bb_path "$odd")" "$(printf 'read-only now\r\n+' | od -An -v -tx1 | tr -d ' \n')"
 [ "$(stat -c %a "$(bb_path "$odd")")" = 444 ] || bb_fail "the file is no longer read-only"
-done_with_other
+bb_done_with_other
 bb_keys Escape
 bb_wait_exit
 echo "activation black-box: a file deleted, made anew and made read-only while away"
@@ -104,16 +92,16 @@ bb_leave
 written_on_switch() { [ "$(stat -c %Y "$(bb_path doc.txt)")" -gt "$(date -d '2020-01-01' +%s)" ]; }
 bb_wait_for written_on_switch || bb_fail "a clean document was not written on the switch"
 bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex $'kept\r\n')"
-come_back
+bb_come_back
 expect_no_question "the own save brought a question"
-done_with_other
+bb_done_with_other
 bb_keys ctrl+End
 bb_type "more"
 bb_leave
 bb_expect_bytes "$(bb_path doc.txt)" "$(bb_text_hex $'kept\r\nmore')"
-come_back
+bb_come_back
 expect_no_question "the own save brought a question"
-done_with_other
+bb_done_with_other
 bb_keys Escape
 bb_wait_exit
 bb_finish

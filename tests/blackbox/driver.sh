@@ -246,3 +246,17 @@ bb_leave() {
   done
   bb_fail "the other program did not become active"
 }
+
+# A click into the editor's text brings it back (its window, or the question it
+# asks) while the other program is still there: when that one ends by itself the
+# editor would be in front without the click.
+bb_editor_back() {
+  local front; front=$(bb_front)
+  [[ "$front" == "TL_EDIT|"* || "$front" == "#32770|Tolvane Edit|"* ]] && kill -0 "$BB_OTHER" 2>/dev/null
+}
+bb_come_back() {
+  xdotool mousemove 300 400 click 1
+  bb_wait_for bb_editor_back || bb_fail "the editor did not come back"
+}
+# The other program of bb_leave gone.
+bb_done_with_other() { wait "$BB_OTHER" 2>/dev/null; }

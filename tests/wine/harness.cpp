@@ -54,6 +54,48 @@ bool ShiftWriteTime(const std::wstring& path, int seconds) {
 }
 bool ShiftWriteTime(const std::string& path, int seconds) { return ShiftWriteTime(WideOf(path), seconds); }
 
+bool OverwriteInPlace(const std::string& path, uint64_t offset, const std::string& bytes) {
+    HANDLE f = CreateFileW(WideOf(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    DWORD written = 0;
+    const bool done = SetFilePointerEx(f, at, nullptr, FILE_BEGIN) &&
+                      WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                      written == bytes.size();
+    CloseHandle(f);
+    return done;
+}
+
+bool CutFromOutside(const std::string& path) {
+    using UnixName = char*(CDECL*)(const WCHAR*);
+    auto unixName = reinterpret_cast<UnixName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    if (!unixName) return false;
+    char* name = unixName(WideOf(path).c_str());
+    if (!name) return false;
+    std::string command = std::string("/usr/bin/truncate -s 0 ") + name;
+    HeapFree(GetProcessHeap(), 0, name);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    // (Wine cannot wait for a program of the system: the file's size tells
+    // when it has done its work.)
+    for (int tries = 0; tries < 200; ++tries) {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        if (GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) && data.nFileSizeLow == 0 &&
+            data.nFileSizeHigh == 0)
+            return true;
+        Sleep(50);
+    }
+    return false;
+}
+
 std::string ReadFileBytes(const std::wstring& path) {
     HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

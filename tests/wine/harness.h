@@ -9,6 +9,7 @@
 //   WINEPREFIX=/tmp/wine-me DISPLAY=:N wine build-me-win/wine_tests.exe --gtest_filter='Mine*'
 #pragma once
 #include <windows.h>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -28,6 +29,13 @@ void WriteFileBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadFileBytes(const std::wstring& path);
 bool ShiftWriteTime(const std::wstring& path, int seconds);
 bool FileExists(const std::wstring& path);
+// Another program writes `bytes` over the file at `offset`, in place, as it may
+// while the file is mapped (no cut, no new file); false when it could not.
+bool OverwriteInPlace(const std::string& path, uint64_t offset, const std::string& bytes);
+// Cuts the file at `path` to nothing from outside Windows (as a drive that
+// goes away leaves a view without its pages): a program of the system under
+// Wine, which no mapping stops. True once the file is empty.
+bool CutFromOutside(const std::string& path);
 
 // ---- editors in other processes ---------------------------------------------------
 struct OtherEditor {

@@ -108,37 +108,6 @@ TEST(MappedFile, TheStoreReadsALargeFileInPlace) {
     }
 }
 
-// Cuts the file at `path` to nothing from outside Windows (as a drive that
-// goes away leaves a view without its pages): a program of the system under
-// Wine, which no mapping stops.
-bool CutFromOutside(const std::string& path) {
-    using UnixName = char*(CDECL*)(const WCHAR*);
-    auto unixName = reinterpret_cast<UnixName>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-    if (!unixName) return false;
-    char* name = unixName(Wide(path).c_str());
-    if (!name) return false;
-    std::string command = std::string("/usr/bin/truncate -s 0 ") + name;
-    HeapFree(GetProcessHeap(), 0, name);
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return false;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    // (Wine cannot wait for a program of the system: the file's size tells
-    // when it has done its work.)
-    for (int tries = 0; tries < 200; ++tries) {
-        WIN32_FILE_ATTRIBUTE_DATA data{};
-        if (GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) && data.nFileSizeLow == 0 &&
-            data.nFileSizeHigh == 0)
-            return true;
-        Sleep(50);
-    }
-    return false;
-}
-
 // A view whose pages go away under a read (the drive gone, the file cut
 // underneath) gives zeros and says so, instead of ending the program; every
 // read after it gives nothing, and the file opens again afterwards.

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -84,6 +85,30 @@ void GoToLine(const char* number) {
     Command(IDM_GOTO);
 }
 
+const char kReloadQuestion[] = "File was modified with another program. Do you wish to reload it?";
+
+void LeaveProgram() { SendMessageA(MainWindow, WM_ACTIVATEAPP, FALSE, 0); Pump(); }
+void ReturnToProgram() { SendMessageA(MainWindow, WM_ACTIVATEAPP, TRUE, 0); Pump(); }
+
+int ReloadQuestions() {
+    return static_cast<int>(std::count_if(DialogsSeen().begin(), DialogsSeen().end(),
+                                          [](const DialogSeen& d) { return d.text == kReloadQuestion; }));
+}
+
+// Lines 1 and 100000 of a log, rewritten in place by another program: the
+// same length, so every other byte stays where it was.
+std::string RewriteTwoLines(const std::string& path, std::string log) {
+    const size_t farAt = log.find(LineOf(100000));
+    EXPECT_NE(farAt, std::string::npos);
+    const std::string first = "LINE" + LineOf(1).substr(4), later = "LINE" + LineOf(100000).substr(4);
+    EXPECT_TRUE(OverwriteInPlace(path, 0, first));
+    EXPECT_TRUE(OverwriteInPlace(path, farAt, later));
+    EXPECT_TRUE(ShiftWriteTime(path, 10));
+    log.replace(0, first.size(), first);
+    log.replace(farAt, later.size(), later);
+    return log;
+}
+
 class Window : public SessionTest {
 protected:
     // Starts the editor on `log`, written as big.log, which opens as a window.
@@ -92,6 +117,28 @@ protected:
         WriteFileBytes(path, log);
         ASSERT_TRUE(session.Start(path));
         ASSERT_TRUE(WindowedDocument());
+    }
+    // Saves: the file holds `expected`, byte for byte.
+    void ExpectSaved(const std::string& expected) {
+        ASSERT_EQ(Command(IDM_SAVE), 0);
+        const std::string saved = ReadFileBytes(path);
+        ASSERT_EQ(saved.size(), expected.size());
+        EXPECT_TRUE(saved == expected);
+    }
+    // A 20 MB log opened, `typed` at its start; while the program is left, two
+    // of its lines are rewritten in place, and the question on return (asked
+    // once) gets `answer`. Gives the file's new bytes.
+    std::string RewrittenWhileAway(const std::string& typed, int answer) {
+        const std::string log = NumberedLog(20 * MB);
+        OpenLog(log);
+        LeaveProgram();
+        TypeText(typed);
+        EXPECT_TRUE(EditorModified());
+        const std::string changed = RewriteTwoLines(path, log);
+        AnswerNext(answer);
+        ReturnToProgram();
+        EXPECT_EQ(ReloadQuestions(), 1);
+        return changed;
     }
     std::string path;
 };
@@ -447,4 +494,108 @@ TEST_F(Window, ASelectionStaysWholeAcrossRefillsOrIsTold) {
     EXPECT_NE(DialogsSeen()[0].text.find("too large to select"), std::string::npos);
     EXPECT_FALSE(EditorModified());
     session.Stop();
+}
+
+// The store holds the file open while it reads it in place; a change by
+// another program is asked about all the same, once. Yes reads the new bytes;
+// No keeps the document and its edits, and around them the window shows what
+// the file now holds where it was rewritten in place (the store reads it in
+// place), which is what a save then writes.
+TEST_F(Window, AnOutsideChangeIsAskedAboutOnceAndTheAnswerHolds) {
+    struct Case {
+        const char* typed;
+        int answer;
+        bool modified;
+        std::string shown, position, savedBefore;
+    };
+    for (const Case& c : {Case{"unsaved ", IDYES, false, "LINE 0000001", "1,1", ""},
+                          Case{"kept ", IDNO, true, "kept LINE 0000001", "6,1", "kept "}}) {
+        SCOPED_TRACE(c.typed);
+        const std::string changed = RewrittenWhileAway(c.typed, c.answer);
+        ASSERT_TRUE(WindowedDocument());
+        EXPECT_EQ(EditorModified(), c.modified);
+        EXPECT_EQ(EditorText().substr(0, c.shown.size()), c.shown);
+        EXPECT_EQ(PositionItem(), c.position);
+        // The next leave takes the new time: no second question.
+        LeaveProgram();
+        ReturnToProgram();
+        EXPECT_EQ(ReloadQuestions(), 1);
+        ExpectSaved(c.savedBefore + changed);
+        EXPECT_EQ(ReloadQuestions(), 1);
+        session.Stop();
+        ClearDialogs();
+    }
+}
+
+// A file cut shorter underneath the mapping (from outside Windows): moving on
+// reads nothing and beeps instead of ending the program, and Yes to the
+// question opens what the file holds now, through the control's own path.
+TEST_F(Window, AFileCutUnderneathIsAskedAboutAndReloadsSmall) {
+    OpenLog(NumberedLog(20 * MB));
+    LeaveProgram();
+    ASSERT_TRUE(CutFromOutside(path));
+    ASSERT_TRUE(OverwriteInPlace(path, 0, "short\r\nnow\r\n"));
+    ASSERT_TRUE(ShiftWriteTime(path, 10));
+    PressKey(VK_END, {VK_CONTROL});
+    PressKey(VK_NEXT);
+    ASSERT_TRUE(WindowedDocument());
+    AnswerNext(IDYES);
+    ReturnToProgram();
+    EXPECT_EQ(ReloadQuestions(), 1);
+    EXPECT_FALSE(WindowedDocument());
+    EXPECT_EQ(EditorText(), "short\rnow\r");
+    EXPECT_FALSE(EditorModified());
+    session.Stop();
+}
+
+// The recent list keeps the caret's place in the whole document, as the
+// control counts it (every CR LF one, UTF-16 units, the mark not counted), and
+// opening the item puts the caret back on that line and column.
+TEST_F(Window, TheRecentCaretIsItsPlaceInTheWholeDocument) {
+    const std::string ansi = NumberedLog(20 * MB);
+    // With its mark, and an Ö (two bytes, one unit) in place of each line's O of INFO.
+    std::string utf8 = "\xEF\xBB\xBF";
+    utf8.reserve(ansi.size() + ansi.size() / 64);
+    size_t from = 0;
+    for (size_t at; (at = ansi.find("INFO", from)) != std::string::npos; from = at + 4) {
+        utf8.append(ansi, from, at + 3 - from);
+        utf8 += "\xC3\x96";
+    }
+    utf8.append(ansi, from, std::string::npos);
+    struct Case {
+        const std::string& log;
+        size_t markBytes, extraBytesPerLine;
+    };
+    for (const Case& c : {Case{ansi, 0, 0}, Case{utf8, 3, 1}}) {
+        SCOPED_TRACE(c.markBytes);
+        OpenLog(c.log);
+        const std::string other = session.Path("small.txt");
+        WriteFileBytes(other, "small\r\n");
+        GoToLine("90000");
+        ClearDialogs();
+        for (int i = 0; i < 3; ++i) PressKey(VK_RIGHT);
+        ASSERT_EQ(PositionItem(), "4,90000");
+        ASSERT_EQ(Command(IDM_SAVE), 0);
+        const size_t lineStart = c.log.find(LineOf(90000).substr(0, 12));
+        const int64_t expected =
+            static_cast<int64_t>(lineStart - c.markBytes - 89999 * (1 + c.extraBytesPerLine) + 3);
+        EXPECT_EQ(RecentCaretPositions[0], expected);
+
+        std::strcpy(CurrentFilePath, other.c_str());
+        LoadDocument();
+        Pump();
+        ASSERT_FALSE(WindowedDocument());
+        EXPECT_EQ(Command(IDM_RECENT_FIRST + 1), 0);
+        EXPECT_EQ(std::string(CurrentFilePath), path);
+        ASSERT_TRUE(WindowedDocument());
+        EXPECT_EQ(CaretDocumentLine(), 90000u);
+        EXPECT_EQ(PositionItem(), "4,90000");
+        long s = 0, e = 0;
+        GetEditorSelection(s, e);
+        EXPECT_EQ(s, e);
+        EXPECT_EQ(TextBetween(s - 3, s + 4), LineOf(90000).substr(0, 7));
+        for (const DialogSeen& seen : DialogsSeen()) ADD_FAILURE() << seen.caption << ": " << seen.text;
+        session.Stop();
+        ClearDialogs();
+    }
 }
