@@ -258,5 +258,14 @@ bb_come_back() {
   xdotool mousemove 300 400 click 1
   bb_wait_for bb_editor_back || bb_fail "the editor did not come back"
 }
+# Yes to the reload question that a click back into the editor brought up,
+# with a click on the button, then the question gone. Under load, Wine now and
+# then gives the first key pressed at that question to something else (seen
+# from the keyboard only, not yet understood); activation_test.sh answers it
+# from the keyboard on purpose, the scripts about other things click.
+bb_answer_reload_yes() {
+  bb_click "Tolvane Edit" 6
+  bb_wait_for bb_dialog_gone -F "File was modified with another program." || bb_fail "the reload question is still up"
+}
 # The other program of bb_leave gone.
 bb_done_with_other() { wait "$BB_OTHER" 2>/dev/null; }

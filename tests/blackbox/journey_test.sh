@@ -246,8 +246,7 @@ touch -d '+10 seconds' "$doc"
 # A click into the editor's text brings it back, with the question.
 xdotool mousemove 600 400 click 1
 bb_expect_dialogs $'Tolvane Edit|File was modified with another program. Do you wish to reload it?\nFind|Fi&nd What:'
-bb_keys Return
-sleep 0.5
+bb_answer_reload_yes
 wait "$BB_OTHER" 2>/dev/null
 # The keys are the editor's again: F3 finds "dog" in the new text from the
 # start, F3 again the next one, and typing replaces it.

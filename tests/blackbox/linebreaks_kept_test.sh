@@ -74,7 +74,7 @@ printf 'new\nlines\n' > "$(bb_path to.txt)"
 touch -d '+10 seconds' "$(bb_path to.txt)"
 xdotool mousemove 300 400 click 1
 bb_wait_dialog 10 "File was modified with another program."
-bb_keys Return
+bb_answer_reload_yes
 wait "$BB_OTHER" 2>/dev/null
 bb_keys ctrl+Home End Return
 bb_type "z"

@@ -49,7 +49,7 @@ printf 'new\r\r\r\nlines\r\r\n' > "$(bb_path b.txt)"
 touch -d '+10 seconds' "$(bb_path b.txt)"
 xdotool mousemove 300 400 click 1
 bb_expect_dialog -F "File was modified with another program."
-bb_keys Return
+bb_answer_reload_yes
 wait "$BB_OTHER" 2>/dev/null
 bb_keys ctrl+Home Down Down
 bb_type "z"

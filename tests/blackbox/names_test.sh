@@ -59,7 +59,7 @@ touch -d '+10 seconds' "$(bb_path Ωmega.txt)"
 xdotool mousemove 300 400 click 1
 bb_wait_dialog 10 'File was modified with another program'
 bb_shot reload-question
-bb_keys Return
+bb_answer_reload_yes
 wait "$BB_OTHER" 2>/dev/null
 bb_keys ctrl+End
 bb_type "after"

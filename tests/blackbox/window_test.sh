@@ -47,7 +47,7 @@ touch -d '+10 seconds' "$log"
 { printf 'Y'; cat "$log"; } > "$expected"
 bb_come_back
 bb_expect_dialogs "Tolvane Edit|File was modified with another program. Do you wish to reload it?" "expected the reload question"
-bb_keys Return
+bb_answer_reload_yes
 bb_expect_no_dialog "a dialog is still up after the reload"
 bb_done_with_other
 bb_keys ctrl+Home
