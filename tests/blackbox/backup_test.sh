@@ -23,7 +23,9 @@ take_back doc.txt question
 bb_keys ctrl+s
 printf 'first line\r\nThe sentence typed before the kill.' > "$(bb_path want.txt)"
 wait_same "$doc" "$(bb_path want.txt)" || bb_fail "the saved file: $(od -c "$doc" | head)"
-[ ! -e "$kept" ] || bb_fail "the backup stayed after Save: $(ls "$kept")"
+# The backup goes right after the file is written, a moment after the bytes show.
+backup_gone() { [ ! -e "$kept" ]; }
+bb_wait_for backup_gone || bb_fail "the backup stayed after Save: $(ls "$kept")"
 bb_keys Escape
 bb_wait_exit
 rm "$(bb_path want.txt)"
