@@ -389,12 +389,12 @@ LRESULT CALLBACK MainWindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         AfterBusy();
         return 0;
     default:
-        // A Replace dialog left open from a document before.
-        if (msg == FindReplaceMessage && msg != 0 && (reinterpret_cast<FINDREPLACEA*>(lp)->Flags & (FR_REPLACE | FR_REPLACEALL)) &&
-            RefusedForWindow(IDM_REPLACE))
-            return 0;
-        if (msg == FindReplaceMessage && msg != 0)
-            return RefusedWithoutRoom([&] { return OnFindReplaceMessage(reinterpret_cast<FINDREPLACEA*>(lp)); });
+        if (msg == FindReplaceMessage && msg != 0) {
+            auto* request = reinterpret_cast<FINDREPLACEA*>(lp);
+            // A Replace dialog left open from a document before.
+            if ((request->Flags & (FR_REPLACE | FR_REPLACEALL)) && RefusedForWindow(IDM_REPLACE)) return 0;
+            return RefusedWithoutRoom([&] { return OnFindReplaceMessage(request); });
+        }
         return DefWindowProcA(wnd, msg, wp, lp);
     }
 }

@@ -2,7 +2,6 @@
 #include "base/state.h"
 #include "base/busy.h"
 #include "control/window.h"
-#include "control/window.h"
 #include "app/cmdline.h"
 #include "base/path.h"
 #include "res/resource.h"
