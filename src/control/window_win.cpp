@@ -1,17 +1,15 @@
 // The window of a large document in the control: filling it from the store,
 // refilling it in place as the view nears its edges, the editor's scroll bar
 // over the whole document, and the store's bytes written whole by a save.
-#include "control/window.h"
-#include "control/window_text.h"
+#include "control/window_store.h"
 #include "control/control.h"
 #include "base/state.h"
 #include "base/busy.h"
-#include "store/mapped_file.h"
-#include "store/piece_table.h"
 #include <algorithm>
-#include <memory>
 
-namespace {
+namespace windowed {
+
+std::unique_ptr<Store> S;
 
 // The index is built a step at a time on the window's own thread, between the
 // messages: a step of 4 MB takes about 4 ms, so the window always answers.
@@ -19,29 +17,11 @@ constexpr UINT_PTR IndexTimer = 0x7B27;
 constexpr UINT IndexTickMs = 10;
 constexpr uint64_t IndexStepBytes = 4 * 1024 * 1024;
 
-struct Store {
-    MappedFile file;
-    std::unique_ptr<PieceTable> table;
-    std::wstring path;
-    Units kind = Units::Bytes;
-    uint64_t floor = 0;              // where the text starts, after a mark
-    LineBreakStyle style = LineBreakStyle::CrLf;
-    uint64_t start = 0;              // where the control's text starts in the store
-    std::string text;                // the store's bytes the control holds
-    uint64_t firstLine = 0;          // the line of the document at `start`
-    uint64_t linesOutside = 0;       // the document's lines outside the window (once indexed)
-    bool indexed = false;
-};
-std::unique_ptr<Store> S;
 int OwnTextDepth = 0;
 bool Dropped = false;   // the last refills let go of steps to undo
 bool Refilling = false;
 
-// Said when a selection would reach beyond what the window holds (Select All too).
-constexpr char kSelectionRefused[] =
-    "This file is too large to select all of it. Only what is around the caret can be selected.";
-
-LRESULT Send(UINT msg, WPARAM wp = 0, LPARAM lp = 0) { return SendMessageA(EditorControl, msg, wp, lp); }
+LRESULT Send(UINT msg, WPARAM wp, LPARAM lp) { return SendMessageA(EditorControl, msg, wp, lp); }
 
 // Until the index is done, the scroll bar counts bytes in steps of 64 (more
 // for a file so large that its steps would not fit the bar's range).
@@ -125,7 +105,7 @@ void CALLBACK IndexTick(HWND, UINT, UINT_PTR, DWORD) {
     if (!S || S->indexed) return;
     // A read that fails (a network drive gone) is tried again on the next tick.
     if (!S->table->IndexStep(IndexStepBytes) || !S->table->Indexed()) return;
-    KillTimer(MainWindow, IndexTimer);
+    StopIndex();
     S->indexed = true;
     CountOutside();
     UpdateScrollBar();
@@ -135,6 +115,8 @@ void StartIndex() {
     S->indexed = false;
     SetTimer(MainWindow, IndexTimer, IndexTickMs, IndexTick);
 }
+
+void StopIndex() { KillTimer(MainWindow, IndexTimer); }
 
 // The window's edits go back to the store; false when the store could not
 // take them (the control keeps them meanwhile).
@@ -197,11 +179,6 @@ void Fill(const WindowRange& range, uint64_t anchor, uint64_t caret, uint64_t to
     NotifySelection();
 }
 
-// Where the selection and the view are in the store.
-struct Spots {
-    uint64_t anchor = 0, caret = 0, top = 0;
-    long caretLine = 0, topLine = 0;
-};
 Spots CurrentSpots() {
     CHARRANGE selection{};
     Send(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
@@ -217,7 +194,7 @@ Spots CurrentSpots() {
 // The window moved to hold `around` with `before` bytes before it, the
 // selection and the view kept where they are in the document (as far as the
 // new window holds them).
-void RefillAround(uint64_t around, const Spots& spots, uint64_t before = kWindowBytes / 4) {
+void RefillAround(uint64_t around, const Spots& spots, uint64_t before) {
     WindowRange range;
     if (!PlanWindow(*S->table, S->floor, around, kWindowBytes, before, range)) {
         MessageBeep(MB_ICONERROR);
@@ -236,7 +213,6 @@ void RefillAround(uint64_t around, const Spots& spots, uint64_t before = kWindow
     Fill(range, spots.anchor, spots.caret, top);
 }
 
-// The edits first, then the window moved; the spots are read after the edits went back.
 bool PutBackFirst() {
     if (PutBack()) return true;
     ShowMessage("Not enough memory to move through the text.", MB_ICONERROR);
@@ -290,7 +266,9 @@ void JumpTo(uint64_t offset) {
 
 bool Held(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
-}  // namespace
+}  // namespace windowed
+
+using namespace windowed;
 
 bool WindowedDocument() { return S != nullptr; }
 bool ControlsShowWindow() { return S != nullptr && OwnTextDepth == 0; }
@@ -314,7 +292,7 @@ bool OpenWindowedDocument(const std::wstring& path, TextEncoding encoding, LineB
     store->floor = encoding == TextEncoding::Utf8Bom ? 3 : 0;
     store->style = breaks.style;
     store->table = std::make_unique<PieceTable>(store->file, store->kind);
-    if (S) KillTimer(MainWindow, IndexTimer);
+    if (S) StopIndex();
     S = std::move(store);
     Shown = {};
     // A control without a scroll bar of its own, its lines unwrapped, where the
@@ -338,7 +316,7 @@ bool OpenWindowedDocument(const std::wstring& path, TextEncoding encoding, LineB
 
 void CloseWindowedDocument(bool emptyControl) {
     if (!S) return;
-    KillTimer(MainWindow, IndexTimer);
+    StopIndex();
     S.reset();
     Dropped = false;
     if (!IsWindow(MainWindow)) return;
@@ -437,44 +415,6 @@ void WindowScrollBar(WPARAM wp) {
     WindowAfterMessage(scrolled);
 }
 
-bool WindowFind(std::string_view text, bool matchCase, bool down, const std::function<bool(long)>& findInWindow) {
-    if (!S || text.empty() || !PutBackFirst()) return false;
-    CHARRANGE selection{};
-    Send(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
-    // The control has searched the window from the selection on: the store's
-    // search starts where an occurrence could cross the window's edge.
-    const uint64_t overlap = 2 * text.size() + 2;
-    uint64_t from = down ? std::max(OffsetAt(selection.cpMax), WindowEnd() > overlap ? WindowEnd() - overlap : 0)
-                         : std::min(OffsetAt(selection.cpMin), S->start + overlap);
-    for (;;) {
-        Candidate candidate;
-        if (!FindCandidate(*S->table, from, down, text, matchCase, candidate)) {
-            MessageBeep(MB_ICONERROR);
-            return false;
-        }
-        if (!candidate.found) return false;
-        if (candidate.start < S->start || candidate.end > WindowEnd()) {
-            if (!PutBackFirst()) return false;
-            Spots spots = CurrentSpots();
-            spots.anchor = spots.caret = candidate.start;
-            LineStartAt(*S->table, S->floor, candidate.start, spots.top);
-            RefillAround(candidate.start, spots, kWindowBytes / 4);
-            if (candidate.start < S->start || candidate.end > WindowEnd()) return false;   // the refill failed
-        }
-        if (findInWindow(PositionAt(down ? candidate.start : candidate.end))) {
-            UpdateScrollBar();
-            return true;
-        }
-        // Nothing in the rest of the window in that direction: on beyond it.
-        if (down) {
-            from = std::max(candidate.start + 1, WindowEnd() > overlap ? WindowEnd() - overlap : 0);
-        } else {
-            if (candidate.end == 0) return false;
-            from = std::min(candidate.end - 1, S->start + overlap);
-        }
-    }
-}
-
 bool WindowGoToLine(uint64_t line) {
     if (!S || line == 0) return false;
     uint64_t offset = 0;
@@ -515,47 +455,3 @@ void WindowPlaceCaret(uint64_t place) {
     RefillAround(offset, spots);
 }
 
-bool WriteWindowedDocument(HANDLE file) {
-    if (!S || !PutBack()) return false;
-    constexpr uint64_t Block = 1024 * 1024;
-    const uint64_t size = S->table->Size();
-    std::string block;
-    for (uint64_t at = 0; at < size; at += Block) {
-        block.clear();
-        if (!S->table->Read(at, std::min(Block, size - at), block)) return false;
-        DWORD written = 0;
-        if (!WriteFile(file, block.data(), static_cast<DWORD>(block.size()), &written, nullptr) || written != block.size())
-            return false;
-        BusyTick(block.size());
-    }
-    // A view whose read failed gave zeros, not the file: no such save is whole.
-    return !S->file.ReadFailed();
-}
-
-bool StoreReadsFile(const std::wstring& path) { return S && S->file.SameFileAs(path.c_str()); }
-
-void ReleaseStoreFile() {
-    if (!S) return;
-    KillTimer(MainWindow, IndexTimer);
-    S->file.Close();
-}
-
-bool ReopenStoreFile(const std::wstring& path, bool replaced) {
-    if (!S) return false;
-    if (!replaced) {
-        // The old file, and the table as it was.
-        const bool open = S->file.IsOpen() || S->file.Open(S->path.c_str());
-        if (open && !S->indexed) StartIndex();
-        return open;
-    }
-    // The saved file holds the store's text, byte for byte: it is the original
-    // now, one piece, and the window's offsets stay.
-    KillTimer(MainWindow, IndexTimer);
-    S->table.reset();
-    S->file.Close();
-    S->path = path;
-    const bool open = S->file.Open(path.c_str());
-    S->table = std::make_unique<PieceTable>(S->file, S->kind);
-    StartIndex();
-    return open;
-}
