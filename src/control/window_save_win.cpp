@@ -42,6 +42,8 @@ bool ReopenStoreFile(const std::wstring& path, bool replaced) {
     // The saved file holds the store's text, byte for byte: it is the original
     // now, one piece, and the window's offsets stay.
     StopIndex();
+    // The kept steps read the old file's pieces: they go with it.
+    StoreSteps().clear();
     S->table.reset();
     S->file.Close();
     S->path = path;

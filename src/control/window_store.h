@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 #include "control/window.h"
 #include "control/window_text.h"
 #include "store/mapped_file.h"
@@ -64,6 +65,17 @@ Spots CurrentSpots();
 void RefillAround(uint64_t around, const Spots& spots, uint64_t before = kWindowBytes / 4);
 // Moves the window to `offset` (a line's start in view), the caret there too.
 void JumpTo(uint64_t offset);
+
+// Before a change of the store that the control does not make (a command over
+// the whole text, a selection wider than the window deleted): the table as it
+// is and the selection (store offsets) are kept as an Undo step of its own.
+struct StoreStep {
+    PieceTable::Kept table;
+    uint64_t anchor = 0, caret = 0;
+};
+void KeepStoreStep(uint64_t anchor, uint64_t caret);
+// The steps kept so, oldest first (Undo takes the last).
+std::vector<StoreStep>& StoreSteps();
 
 // The line index, built a step at a time between the messages.
 void StartIndex();

@@ -294,6 +294,7 @@ bool OpenWindowedDocument(const std::wstring& path, TextEncoding encoding, LineB
     store->table = std::make_unique<PieceTable>(store->file, store->kind);
     if (S) StopIndex();
     S = std::move(store);
+    StoreSteps().clear();
     Shown = {};
     // A control without a scroll bar of its own, its lines unwrapped, where the
     // old one was (at start-up that is the size the window will have), less
@@ -318,6 +319,7 @@ void CloseWindowedDocument(bool emptyControl) {
     if (!S) return;
     StopIndex();
     S.reset();
+    StoreSteps().clear();
     Dropped = false;
     if (!IsWindow(MainWindow)) return;
     ShowScrollBar(MainWindow, SB_VERT, FALSE);

@@ -18,10 +18,49 @@ void AddJoined(Counter& c, const Counts& standalone, char first) {
 
 }  // namespace
 
-PieceTable::PieceTable(ByteSource& original, Units kind, uint64_t indexBlock)
-    : original_(original), index_(kind, indexBlock) {
+PieceTable::PieceTable(ByteSource& original, Units kind, uint64_t indexBlock) : kind_(kind), indexBlock_(indexBlock) {
+    originals_.push_back(Original{&original, nullptr, LineIndex(kind, indexBlock)});
     size_ = original.Size();
-    if (size_) pieces_.push_back(Piece{false, 0, size_, false, {}, 0, 0});
+    if (size_) pieces_.push_back(Piece{0, 0, size_, false, {}, 0, 0});
+}
+
+void PieceTable::ReplaceWith(uint64_t pos, uint64_t count, std::unique_ptr<ByteSource> text) {
+    pos = std::min(pos, size_);
+    count = std::min(count, size_ - pos);
+    const uint64_t length = text->Size();
+    ByteSource* bytes = text.get();
+    originals_.push_back(Original{bytes, std::move(text), LineIndex(kind_, indexBlock_)});
+    const size_t from = SplitAt(pos);
+    const size_t to = SplitAt(pos + count);
+    pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(from), pieces_.begin() + static_cast<std::ptrdiff_t>(to));
+    if (length)
+        pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(from),
+                       Piece{static_cast<uint32_t>(originals_.size() - 1), 0, length, false, {}, 0, 0});
+    size_ = size_ - count + length;
+}
+
+PieceTable::Kept PieceTable::Keep() const {
+    Kept kept;
+    kept.pieces = pieces_;
+    kept.size = size_;
+    return kept;
+}
+
+void PieceTable::Restore(const Kept& kept) {
+    pieces_ = kept.pieces;
+    size_ = kept.size;
+}
+
+bool PieceTable::IndexStep(uint64_t budget) {
+    for (Original& o : originals_)
+        if (!o.index.Done(*o.bytes)) return o.index.Step(*o.bytes, budget);
+    return true;
+}
+
+bool PieceTable::Indexed() const {
+    for (const Original& o : originals_)
+        if (!o.index.Done(*o.bytes)) return false;
+    return true;
 }
 
 std::string_view PieceTable::PieceBytes(const Piece& p, uint64_t at, size_t most) {
@@ -37,9 +76,10 @@ bool PieceTable::Advance(Counter& c, Piece& p, uint64_t k) {
         return true;
     }
     const uint64_t a = p.start, b = p.start + k;
-    if (!p.added && index_.Scanned() >= b) {
+    Original* o = OriginalOf(p);
+    if (o && o->index.Scanned() >= b) {
         Counter ca, cb;
-        if (!index_.CounterAt(original_, a, ca) || !index_.CounterAt(original_, b, cb)) return false;
+        if (!o->index.CounterAt(*o->bytes, a, ca) || !o->index.CounterAt(*o->bytes, b, cb)) return false;
         std::string_view first = PieceBytes(p, 0, 1);
         if (first.empty()) return false;
         // The run's own counts: the index's, with its first byte counted as if nothing came before.
@@ -63,7 +103,7 @@ bool PieceTable::Advance(Counter& c, Piece& p, uint64_t k) {
 
 bool PieceTable::Measure(Piece& p) {
     if (p.counted) return true;
-    Counter c{index_.Kind(), {}, 0};
+    Counter c{kind_, {}, 0};
     std::string_view first = PieceBytes(p, 0, 1);
     if (first.empty()) return false;
     const char f = first[0];
@@ -96,7 +136,7 @@ size_t PieceTable::SplitAt(uint64_t pos) {
     const size_t i = Find(pos, offset);
     if (i == pieces_.size() || offset == 0) return i;
     Piece& p = pieces_[i];
-    Piece tail{p.added, p.start + offset, p.length - offset, false, {}, 0, 0};
+    Piece tail{p.source, p.start + offset, p.length - offset, false, {}, 0, 0};
     p.length = offset;
     p.counted = false;
     pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(i) + 1, tail);
@@ -113,11 +153,11 @@ bool PieceTable::Insert(uint64_t pos, std::string_view text) {
     // Typing on at the end of the last insert grows that piece.
     if (offset == 0 && at > 0) {
         Piece& before = pieces_[at - 1];
-        if (before.added && before.start + before.length == start) {
+        if (before.source == kAdded && before.start + before.length == start) {
             before.length += text.size();
             // Its counts grow with it: a key typed after a large paste counts only the key.
             if (before.counted) {
-                Counter c{index_.Kind(), before.counts, before.last};
+                Counter c{kind_, before.counts, before.last};
                 Count(c, text);
                 before.counts = c.counts;
                 before.last = text.back();
@@ -127,7 +167,7 @@ bool PieceTable::Insert(uint64_t pos, std::string_view text) {
         }
     }
     const size_t i = SplitAt(pos);
-    pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(i), Piece{true, start, text.size(), false, {}, 0, 0});
+    pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(i), Piece{kAdded, start, text.size(), false, {}, 0, 0});
     size_ += text.size();
     return true;
 }
@@ -160,7 +200,7 @@ bool PieceTable::Read(uint64_t pos, uint64_t count, std::string& out) {
 }
 
 bool PieceTable::CountsAt(uint64_t pos, Counts& counts) {
-    Counter c{index_.Kind(), {}, 0};
+    Counter c{kind_, {}, 0};
     pos = std::min(pos, size_);
     for (size_t i = 0; pos > 0; ++i) {
         Piece& p = pieces_[i];
@@ -176,7 +216,7 @@ bool PieceTable::CountsAt(uint64_t pos, Counts& counts) {
 bool PieceTable::Locate(CountField field, uint64_t target, uint64_t& pos) {
     pos = 0;
     if (target == 0) return true;
-    Counter c{index_.Kind(), {}, 0};
+    Counter c{kind_, {}, 0};
     size_t i = 0;
     // The whole pieces before the one where the count reaches the target.
     for (; i < pieces_.size(); ++i) {
@@ -193,16 +233,17 @@ bool PieceTable::Locate(CountField field, uint64_t target, uint64_t& pos) {
     // In that piece, the last block of the index below the target first.
     Piece& p = pieces_[i];
     uint64_t at = 0;
-    if (!p.added && index_.Scanned() >= p.start + p.length) {
+    Original* o = OriginalOf(p);
+    if (o && o->index.Scanned() >= p.start + p.length) {
         Counter ca;
-        if (!index_.CounterAt(original_, p.start, ca)) return false;
+        if (!o->index.CounterAt(*o->bytes, p.start, ca)) return false;
         const bool joinsHere = JoinsPair(c.prev, p.first), joinsThere = JoinsPair(ca.prev, p.first);
         // The index's count where the document's reaches the target.
         uint64_t wanted = ca.counts.*field + (target - c.counts.*field);
         if (joinsHere && !joinsThere) ++wanted;
         if (joinsThere && !joinsHere) --wanted;
         Counter block;
-        const uint64_t x = index_.LastBlockBelow(p.start, p.start + p.length, field, wanted, block);
+        const uint64_t x = o->index.LastBlockBelow(p.start, p.start + p.length, field, wanted, block);
         if (x > p.start) {
             // The document's counter at x.
             c.counts.breaks += block.counts.breaks - ca.counts.breaks;

@@ -8,6 +8,7 @@
 #include "store/byte_source.h"
 #include "store/line_index.h"
 #include "store/text_counts.h"
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,10 +29,23 @@ public:
     // with `out` as it was, when the original could not be read.
     bool Read(uint64_t pos, uint64_t count, std::string& out);
 
-    // The line index of the original, a step at a time (see LineIndex::Step);
+    // A text a command made (the whole text, or a selection, through a
+    // transform into a file of its own) takes the place of [pos, pos + count):
+    // `text` becomes one more original, read in place and indexed as the
+    // first is; the table keeps it as long as it lives.
+    void ReplaceWith(uint64_t pos, uint64_t count, std::unique_ptr<ByteSource> text);
+    size_t OriginalCount() const { return originals_.size(); }
+
+    // The table as it stands, and back to it (an undo step): pieces are small,
+    // and the add buffer and the originals only grow.
+    class Kept;
+    Kept Keep() const;
+    void Restore(const Kept& kept);
+
+    // The line index of the originals, a step at a time (see LineIndex::Step);
     // every count below is right before it is done too, only slower.
-    bool IndexStep(uint64_t budget) { return index_.Step(original_, budget); }
-    bool Indexed() const { return index_.Done(original_); }
+    bool IndexStep(uint64_t budget);
+    bool Indexed() const;
 
     // The breaks and decoded units before `pos`. A position between the CR and
     // the LF of a pair counts the break as before it.
@@ -45,8 +59,10 @@ public:
     bool OffsetOfUnits(uint64_t units, uint64_t& pos) { return Locate(&Counts::units, units, pos); }
 
 private:
+    // Where a piece's bytes are: the add buffer, or one of the originals.
+    static constexpr uint32_t kAdded = UINT32_MAX;
     struct Piece {
-        bool added;
+        uint32_t source;
         uint64_t start;
         uint64_t length;
         // Its counts as a text of its own, and its first and last bytes (for
@@ -55,7 +71,16 @@ private:
         Counts counts;
         char first = 0, last = 0;
     };
-    ByteSource& SourceOf(const Piece& p) { return p.added ? static_cast<ByteSource&>(added_) : original_; }
+    struct Original {
+        ByteSource* bytes;
+        std::unique_ptr<ByteSource> owned;   // a command's text; the file's is the caller's
+        LineIndex index;
+    };
+    ByteSource& SourceOf(const Piece& p) {
+        return p.source == kAdded ? static_cast<ByteSource&>(added_) : *originals_[p.source].bytes;
+    }
+    // The original's index for a piece of it, null for one of the add buffer.
+    Original* OriginalOf(const Piece& p) { return p.source == kAdded ? nullptr : &originals_[p.source]; }
     // The bytes of a piece from `at` on, as many as are at hand (at most `most`).
     std::string_view PieceBytes(const Piece& p, uint64_t at, size_t most);
     // Takes the counter over the first `k` bytes of the piece.
@@ -67,9 +92,17 @@ private:
     size_t SplitAt(uint64_t pos);
     bool Locate(CountField field, uint64_t target, uint64_t& pos);
 
-    ByteSource& original_;
+    Units kind_;
+    uint64_t indexBlock_;
+    std::vector<Original> originals_;
     StringSource added_{std::string()};
     std::vector<Piece> pieces_;
     uint64_t size_ = 0;
-    LineIndex index_;
+
+public:
+    class Kept {
+        friend class PieceTable;
+        std::vector<Piece> pieces;
+        uint64_t size = 0;
+    };
 };

@@ -1,13 +1,18 @@
 // The store's promise: any sequence of edits on it gives the same text as the
 // same edits on a plain string, and the same counts (lines, line starts,
 // decoded positions), whatever the views' size, the index's blocks, and
-// whether the index was built before, during or after the edits.
+// whether the index was built before, during or after the edits; a command's
+// text in place of a stretch (one more original) and a return to a kept table
+// (an undo) included.
 #include "store/piece_table.h"
 #include "../unit/store_reference.h"
 #include "fuzz_input.h"
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ref = store_reference;
 
@@ -53,10 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string model = Text(in, in.Byte() % 64);
     StringSource source(model, view);
     PieceTable table(source, kind, block);
+    std::vector<std::pair<PieceTable::Kept, std::string>> kept;
     while (in.More()) {
         const uint8_t op = in.Byte();
         const uint64_t pos = in.Byte() % (model.size() + 2);
-        switch (op % 4) {
+        switch (op % 7) {
         case 0: {
             std::string text = Text(in, 1 + (op >> 2) % 8);
             if (!table.Insert(pos, text)) std::abort();
@@ -71,6 +77,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         case 2:
             if (!table.IndexStep(indexStep)) std::abort();
+            break;
+        case 3: {
+            // A command's text, in views of their own size, in place of a stretch.
+            const uint64_t n = (op >> 3) % 24;
+            std::string text = Text(in, in.Byte() % 40);
+            table.ReplaceWith(pos, n, std::make_unique<StringSource>(text, 1 + op % 5));
+            const size_t at = std::min<size_t>(pos, model.size());
+            model.replace(at, std::min<size_t>(n, model.size() - at), text);
+            break;
+        }
+        case 4:
+            kept.emplace_back(table.Keep(), model);
+            break;
+        case 5:
+            if (!kept.empty()) {
+                const size_t k = (op >> 3) % kept.size();
+                table.Restore(kept[k].first);
+                model = kept[k].second;
+                kept.resize(k);
+            }
             break;
         default:
             Check(table, model, kind, in);

@@ -3,6 +3,7 @@
 #include "store/piece_table.h"
 #include "store_reference.h"
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -246,3 +247,44 @@ TEST(PieceTable, AnUnreadableOriginalIsReportedAndChangesNothing) {
 }
 
 }  // namespace
+
+// A command's text takes the place of a stretch as an original of its own,
+// indexed as the file is; a kept table is an undo step back to it. The cuts
+// fall beside CR LF pairs so that breaks join and split at the new edges.
+TEST(PieceTable, ACommandsTextInPlaceOfAStretchAndBackAgain) {
+    const std::string file = "one\r\ntwo\rthree\nfour\r\nfive";
+    const struct {
+        uint64_t pos, count;
+        std::string text;
+    } cases[] = {
+        {0, file.size(), "ONE\r\nTWO\rTHREE\nFOUR\r\nFIVE"},   // the whole text
+        {4, 5, "\nXX\r"},      // starts on the LF of a pair, ends before "three"'s break
+        {3, 0, "\r"},          // a lone CR in front of a pair's CR
+        {14, 1, "\r\n\r"},     // a lone LF becomes a pair and a CR
+        {20, 0, ""},           // nothing in place of nothing
+        {0, 0, "\n"},          // before everything
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        for (const bool indexedFirst : {false, true}) {
+            StringSource source(file, 3);
+            PieceTable table(source, Units::Utf8, 4);
+            ASSERT_TRUE(table.Insert(9, "é"));
+            ASSERT_TRUE(table.Erase(1, 1));
+            std::string model = file;
+            model.insert(9, "é");
+            model.erase(1, 1);
+            const PieceTable::Kept before = table.Keep();
+            while (indexedFirst && !table.Indexed()) ASSERT_TRUE(table.IndexStep(2));
+            table.ReplaceWith(c.pos, c.count, std::make_unique<StringSource>(c.text, 2));
+            std::string changed = model;
+            changed.replace(c.pos, c.count, c.text);
+            EXPECT_EQ(table.OriginalCount(), 2u);
+            ExpectCountsMatch(table, changed, Units::Utf8);
+            while (!table.Indexed()) ASSERT_TRUE(table.IndexStep(5));
+            ExpectCountsMatch(table, changed, Units::Utf8);
+            table.Restore(before);
+            ExpectCountsMatch(table, model, Units::Utf8);
+        }
+    }
+}
