@@ -93,6 +93,14 @@ static LRESULT CmdPaste() {
         BusyTick(0);
     }
     const bool takeWide = haveWide && (TextIsUtf8() || !WideFitsAnsi(wide));
+    // A large ANSI file's store holds its code page's bytes only: characters
+    // beyond them would be stored as other characters.
+    if (takeWide && !TextIsUtf8() && WindowedDocument()) {
+        CloseClipboard();
+        copies.End();
+        ShowMessage(kAnsiWindowRefusal, MB_ICONINFORMATION);
+        return 0;
+    }
     BusyTick(0);
     if (!takeWide) {
         if (HANDLE data = GetClipboardData(CF_TEXT)) {

@@ -17,6 +17,10 @@
 // How much of the store the control holds.
 inline constexpr uint64_t kWindowBytes = 32 * 1024;
 
+// Said when text that the code page lacks would go into a large ANSI file.
+inline constexpr char kAnsiWindowRefusal[] =
+    "This large file is saved as ANSI, which cannot store some of these characters. Nothing was pasted.";
+
 // Whether the document shown is a window of the store.
 bool WindowedDocument();
 // Opens the file at `path` as a window of the store in `encoding` (ANSI or

@@ -599,3 +599,28 @@ TEST_F(Window, TheRecentCaretIsItsPlaceInTheWholeDocument) {
         ClearDialogs();
     }
 }
+
+// A large ANSI file's store holds bytes of its code page: a paste of
+// characters beyond it is refused with a message and changes nothing (they
+// would be stored as other characters); one that the code page holds goes in
+// and is saved in the code page.
+TEST_F(Window, APasteThatAnsiCannotStoreIsRefusedInALargeAnsiFile) {
+    const std::string log = NumberedLog(20 * MB);
+    OpenLog(log);
+    const std::string shown = EditorText();
+    ASSERT_TRUE(PutWideOnClipboard(L"\u03A9mega"));
+    ClearDialogs();
+    AnswerNext(IDOK);
+    Command(IDM_PASTE);
+    ASSERT_EQ(DialogsSeen().size(), 1u);
+    EXPECT_EQ(DialogsSeen()[0].text, kAnsiWindowRefusal);
+    EXPECT_TRUE(EditorText() == shown);
+    EXPECT_FALSE(EditorModified());
+    EXPECT_FALSE(TextIsUtf8());
+    ASSERT_TRUE(PutWideOnClipboard(L"caf\u00E9 "));
+    ClearDialogs();
+    Command(IDM_PASTE);
+    EXPECT_TRUE(DialogsSeen().empty());
+    ExpectSaved("caf\xE9 " + log);
+    session.Stop();
+}
