@@ -23,7 +23,7 @@ inline uint64_t WindowFromBytes = kWindowFromBytes;
 
 // Said when text that the code page lacks would go into a large ANSI file.
 inline constexpr char kAnsiWindowRefusal[] =
-    "This large file is saved as ANSI, which cannot store some of these characters. Nothing was pasted.";
+    "This large file is saved as ANSI, which cannot store some of these characters. Nothing was changed.";
 
 // Whether the document shown is a window of the store.
 bool WindowedDocument();
