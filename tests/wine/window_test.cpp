@@ -624,3 +624,39 @@ TEST_F(Window, APasteThatAnsiCannotStoreIsRefusedInALargeAnsiFile) {
     ExpectSaved("caf\xE9 " + log);
     session.Stop();
 }
+
+// A file larger than the size set for it opens as a window even where the
+// control could hold it; one at that size or below keeps the control's own
+// path. TOLVA_WINDOW_FROM sets the size for a run (tests take the control's
+// path with larger files so), and a value that is not a number is not taken.
+TEST_F(Window, AFileLargerThanTheWindowSizeOpensAsAWindow) {
+    const std::string log = NumberedLog(300 * 1024);
+    path = session.Path("mid.log");
+    WriteFileBytes(path, log);
+    const struct {
+        const char* setting;
+        size_t bytes;
+        bool windowed;
+    } cases[] = {
+        {"200000", log.size(), true},
+        {"200000", 200000, false},
+        {"200000", 200001, true},
+        {"2x", log.size(), kWindowFromBytes < log.size()},
+        {nullptr, log.size(), kWindowFromBytes < log.size()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.setting ? c.setting : "(none)") + " " + std::to_string(c.bytes));
+        WriteFileBytes(path, log.substr(0, c.bytes));
+        SetEnvironmentVariableA("TOLVA_WINDOW_FROM", c.setting);
+        ASSERT_TRUE(session.Start(path));
+        EXPECT_EQ(WindowedDocument(), c.windowed);
+        // A window holds the start of the text; the control's own path all of it.
+        std::string whole = log.substr(0, c.bytes);
+        for (size_t at = whole.find("\r\n"); at != std::string::npos; at = whole.find("\r\n", at + 1)) whole.erase(at + 1, 1);
+        const std::string shown = EditorText();
+        if (c.windowed) EXPECT_TRUE(shown.size() < whole.size() && whole.compare(0, shown.size(), shown) == 0);
+        else EXPECT_TRUE(shown == whole);
+        session.Stop();
+    }
+    SetEnvironmentVariableA("TOLVA_WINDOW_FROM", nullptr);
+}
