@@ -12,8 +12,6 @@ using namespace windowed;
 
 namespace {
 
-constexpr uint64_t ReadBlock = 1024 * 1024;
-
 // The store's bytes with every line break one CR; `prev` is the byte before
 // them (an LF after a CR belongs to that CR's break).
 void ControlBreaks(std::string_view raw, char& prev, std::string& out) {
@@ -43,7 +41,7 @@ WindowedRead ForEachWindowedBlock(const std::function<bool(const WindowedBlock&)
     Utf8Stream utf8;
     char prev = 0;
     for (uint64_t at = S->floor; at < size;) {
-        const uint64_t count = std::min(ReadBlock, size - at);
+        const uint64_t count = std::min(std::max<uint64_t>(WindowedReadBytes, 1), size - at);
         raw.clear();
         if (!S->table->Read(at, count, raw) || raw.size() != count) return WindowedRead::Failed;
         at += count;
@@ -71,7 +69,7 @@ void CopyWholeWindowedDocument() {
     // cannot fit, and is not counted through.
     const uint64_t bytes = S->table->Size() - S->floor;
     Counts floor, whole;
-    if (bytes > 3 * kWholeCopyUnitsAtMost) {
+    if (bytes > 3 * WholeCopyUnitsAtMost) {
         ShowMessage(refusal, MB_ICONINFORMATION);
         return;
     }
@@ -81,7 +79,7 @@ void CopyWholeWindowedDocument() {
     }
     // Every break one unit in the counts, two (CR LF) on the clipboard.
     const uint64_t units = whole.units - floor.units + whole.breaks - floor.breaks;
-    if (units > kWholeCopyUnitsAtMost) {
+    if (units > WholeCopyUnitsAtMost) {
         ShowMessage(refusal, MB_ICONINFORMATION);
         return;
     }
