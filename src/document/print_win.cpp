@@ -143,7 +143,8 @@ constexpr size_t PageTextAtMost = 4 * 1024 * 1024;
 static PagesSent PrintWindowedPages(HDC dc) {
     PrintLayout layout = LayoutFor(dc);
     PrintText text;
-    text.wide = TextIsUtf8();
+    // The store gives a Unicode file's text in UTF-16, an ANSI one's bytes.
+    text.wide = IsUnicodeEncoding(DocumentEncoding());
     PageInk ink;
     MakeInk(dc, layout, text, ink);
     size_t head = 0;   // the first character not printed yet

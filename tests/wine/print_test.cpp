@@ -313,8 +313,8 @@ TEST_F(Print, AWindowedDocumentPrintsThePagesOfTheSameTextSmall) {
 }
 
 // "/p FILE" of a log too large for the control, which opens as a window of
-// the store: its pages are sent as long work (a 20 MB log makes some 3,700
-// pages and takes minutes under Wine, so it is stopped here), and Escape
+// the store: its pages are sent as long work (a 20 MB log printed whole
+// takes minutes under Wine and its queue, so it is stopped here), and Escape
 // stops the job with nothing said and nothing printed.
 TEST_F(Print, CommandLinePrintsALogTooLargeForTheControlAndEscapeStopsIt) {
     std::string log;
