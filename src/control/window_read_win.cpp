@@ -16,11 +16,15 @@ namespace {
 // them (an LF after a CR belongs to that CR's break).
 void ControlBreaks(std::string_view raw, char& prev, std::string& out) {
     out.clear();
-    for (char c : raw) {
-        if (c != '\n') out += c;
-        else if (prev != '\r') out += '\r';
-        prev = c;
+    out.reserve(raw.size());
+    for (size_t from = 0; from < raw.size();) {
+        const size_t lf = std::min(raw.find('\n', from), raw.size());
+        out.append(raw, from, lf - from);
+        if (lf == raw.size()) break;
+        if ((lf > 0 ? raw[lf - 1] : prev) != '\r') out += '\r';
+        from = lf + 1;
     }
+    if (!raw.empty()) prev = raw.back();
 }
 
 // Where a block of code-page bytes may end so that no double-byte character

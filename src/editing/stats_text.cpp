@@ -4,7 +4,7 @@
 
 namespace {
 // One character of value `value` (a byte, or a UTF-16 unit that starts a character).
-void CountCharacter(TextCounter& counter, uint32_t value) {
+inline void CountCharacter(TextCounter& counter, uint32_t value) {
     TextCounts& counts = counter.counts;
     ++counts.total;
     if (value <= 0x20) {
