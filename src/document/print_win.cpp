@@ -130,69 +130,45 @@ static int32_t DrawPageOurselves(HDC dc, const PrintLayout& layout, PrintText& t
 
 // A windowed document, laid out by us as a small one of the same text is
 // under Wine (the control holds only the window): the text read from the
-// store a block at a time, each page laid out once what follows it is in, so
-// that it is the page the whole text would give. What is printed goes, so at
-// most a page's text and a block are held.
+// store a block at a time, each page the one the whole text gives
+// (BlockPager).
 enum class PagesSent { All, PageFailed, Stopped, ReadFailed };
 
-// A page that takes all the text held is laid out again with more; one that
-// takes more than this (characters without width, no line break) is printed
-// as it is.
-constexpr size_t PageTextAtMost = 4 * 1024 * 1024;
-
-static PagesSent PrintWindowedPages(HDC dc) {
-    PrintLayout layout = LayoutFor(dc);
-    PrintText text;
-    // The store gives a Unicode file's text in UTF-16, an ANSI one's bytes.
-    text.wide = IsUnicodeEncoding(DocumentEncoding());
-    PageInk ink;
-    MakeInk(dc, layout, text, ink);
-    size_t head = 0;   // the first character not printed yet
-    bool pageFailed = false, finished = false, printedAny = false;
-    auto held = [&] { return (text.wide ? text.units.size() : text.bytes.size()) - head; };
-    // Prints the pages whose text is all in; at the end of the text, every
-    // page left (an empty text, one blank page). False once no page is to come.
-    auto printPages = [&](bool atEnd) {
-        while (held() > 0 || (atEnd && !printedAny)) {
-            const int32_t count = static_cast<int32_t>(held());
-            LaidOutPage page = text.wide ? LayoutTextPage(std::u16string_view(text.units).substr(head), 0, count, ink.metrics)
-                                         : LayoutTextPage(std::string_view(text.bytes).substr(head), 0, count, ink.metrics);
-            if (!atEnd && page.next >= count && held() < PageTextAtMost) return true;
-            if (StartPage(dc) <= 0) pageFailed = true;
-            else DrawPage(dc, ink, text, head, page);
-            if (pageFailed || EndPage(dc) <= 0) {
-                pageFailed = true;
-                return false;
-            }
-            printedAny = true;
-            // A page without room for a line takes nothing: it is the last,
-            // as for a small document.
-            if (page.next <= 0) {
-                finished = true;
-                return false;
-            }
-            head += static_cast<size_t>(page.next);
-        }
-        return true;
-    };
+template <class Ch>
+static PagesSent PrintWindowedPages(HDC dc, const PageInk& ink, PrintText& text) {
+    bool pageFailed = false;
+    BlockPager<Ch> pager(ink.metrics, [&](std::basic_string_view<Ch> from, const LaidOutPage& page) {
+        // DrawPage draws from the text's own store; the page's text is put there.
+        if constexpr (sizeof(Ch) == 1) text.bytes.assign(from);
+        else text.units.assign(from);
+        if (StartPage(dc) <= 0) return !(pageFailed = true);
+        DrawPage(dc, ink, text, 0, page);
+        return !(pageFailed = EndPage(dc) <= 0);
+    });
     WindowedRead read;
     {
         BusyScope busy(BusyKind::Working, WindowedDocumentBytes());
         StoppableWork stoppable;
         read = ForEachWindowedBlock([&](const WindowedBlock& block) {
-            // What is printed goes before more comes in.
-            if (text.wide) text.units.erase(0, head).append(block.units);
-            else text.bytes.erase(0, head).append(block.bytes);
-            head = 0;
-            return printPages(false);
+            if constexpr (sizeof(Ch) == 1) return pager.Add(block.bytes);
+            else return pager.Add(block.units);
         });
-        if (read == WindowedRead::Whole) printPages(true);
+        if (read == WindowedRead::Whole) pager.Finish();
     }
-    DeleteObject(ink.font);
     if (pageFailed) return PagesSent::PageFailed;
-    if (finished) return PagesSent::All;
-    if (read == WindowedRead::Failed) return PagesSent::ReadFailed;
-    return read == WindowedRead::Stopped ? PagesSent::Stopped : PagesSent::All;
+    if (pager.Done()) return PagesSent::All;
+    return read == WindowedRead::Failed ? PagesSent::ReadFailed : PagesSent::Stopped;
+}
+
+static PagesSent PrintWindowedPages(HDC dc) {
+    PrintText text;
+    // The store gives a Unicode file's text in UTF-16, an ANSI one's bytes.
+    text.wide = IsUnicodeEncoding(DocumentEncoding());
+    PageInk ink;
+    MakeInk(dc, LayoutFor(dc), text, ink);
+    const PagesSent sent = text.wide ? PrintWindowedPages<char16_t>(dc, ink, text) : PrintWindowedPages<char>(dc, ink, text);
+    DeleteObject(ink.font);
+    return sent;
 }
 
 // Sends the pages; false when starting or ending a page failed.
