@@ -10,9 +10,12 @@ inline void CountCharacter(TextCounter& counter, uint32_t value) {
     if (value <= 0x20) {
         ++counts.blanks;
         counter.inWord = false;
-        if (value == '\r' && counter.breaksAsTwo) {
-            ++counts.total;
-            ++counts.blanks;
+        if (value == '\r') {
+            ++counter.breaks;
+            if (counter.breaksAsTwo) {
+                ++counts.total;
+                ++counts.blanks;
+            }
         }
     } else if (!counter.inWord) {
         counter.inWord = true;

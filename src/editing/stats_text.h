@@ -21,6 +21,7 @@ struct TextCounter {
     bool inWord = false;
     bool afterFirstHalf = false;   // UTF-16: the unit before began a surrogate pair
     TextCounts counts{0, 0, 0};
+    int64_t breaks = 0;            // CRs: the text has one line more than this
 };
 // Bytes; with `utf8` a character is one whatever its bytes.
 void CountMore(TextCounter& counter, std::string_view text, bool utf8 = false);

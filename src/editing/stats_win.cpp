@@ -51,9 +51,10 @@ static bool CountAnsiText(TextCounts& counts) {
 }
 
 // A windowed document counted as the same text would be in the control, read
-// from the store a block at a time; Escape stops it. False when it was
-// stopped or the store could not be read (the latter said).
-static bool CountWindowedText(TextCounts& counts) {
+// from the store a block at a time, and its lines (the file's: the window is
+// never wrapped); Escape stops it. False when it was stopped or the store
+// could not be read (the latter said).
+static bool CountWindowedText(TextCounts& counts, int64_t& lines) {
     TextCounter counter;
     counter.breaksAsTwo = true;
     WindowedRead read;
@@ -67,13 +68,15 @@ static bool CountWindowedText(TextCounts& counts) {
         });
     }
     counts = counter.counts;
+    lines = counter.breaks + 1;
     if (read == WindowedRead::Whole) return true;
     SetWaitCursor(false);
     if (read == WindowedRead::Failed) ShowMessage("The file could not be read to count it.", MB_ICONERROR);
     return false;
 }
 
-static LRESULT ReportStatistics(const TextCounts& counts) {
+// `lines`: 0 for the control's own count.
+static LRESULT ReportStatistics(const TextCounts& counts, int64_t lines) {
     DWORD from = 0, to = 0;
     SendMessageA(EditorControl, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
     // Select All takes in the control's closing paragraph mark, one beyond the
@@ -83,9 +86,7 @@ static LRESULT ReportStatistics(const TextCounts& counts) {
         SendMessageA(EditorControl, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&how), 0));
     from = std::min(from, textLength);
     to = std::min(to, textLength);
-    // A window's lines are the file's lines (it is never wrapped).
-    const int64_t lines = WindowedDocument() ? static_cast<int64_t>(WindowedDocumentLines())
-                                             : static_cast<int64_t>(SendMessageA(EditorControl, EM_GETLINECOUNT, 0, 0));
+    if (lines == 0) lines = static_cast<int64_t>(SendMessageA(EditorControl, EM_GETLINECOUNT, 0, 0));
     // An ANSI document with CR LF line breaks has the report it always had.
     const TextEncoding encoding = DocumentEncoding();
     std::string text = StatisticsText(lines, counts, static_cast<int64_t>(to - from),
@@ -100,8 +101,9 @@ static LRESULT ReportStatistics(const TextCounts& counts) {
 LRESULT ShowStatistics() {
     SetWaitCursor(true);
     TextCounts counts{0, 0, 0};
+    int64_t lines = 0;
     if (WindowedDocument()) {
-        if (!CountWindowedText(counts)) return 0;
+        if (!CountWindowedText(counts, lines)) return 0;
     } else if (TextIsUtf8()) {
         if (!CountUnicodeText(counts)) {
             SetWaitCursor(false);
@@ -111,5 +113,5 @@ LRESULT ShowStatistics() {
     } else if (!CountAnsiText(counts)) {
         return 0;
     }
-    return ReportStatistics(counts);
+    return ReportStatistics(counts, lines);
 }

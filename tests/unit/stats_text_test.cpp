@@ -128,6 +128,11 @@ TEST(StatsText, Utf16UnitsCountAsTheirUtf8) {
 // Breaks counted as they are (a copy with CR LF already holds both halves).
 TEST(StatsText, BreaksCountAsTheyAreUnlessAskedForTwo) {
     ExpectSame(InBlocks("a\r\nb", false, false, {2}), CountText("a\r\nb"), "CR LF cut between its halves");
+    TextCounter counter;
+    counter.breaksAsTwo = true;
+    CountMore(counter, "a\rb\r");
+    CountMore(counter, "\rc");
+    EXPECT_EQ(counter.breaks, 3);   // so four lines
     const TextCounts two = InBlocks("a\rb", false, true, {});
     EXPECT_EQ(two.total, 4);
     EXPECT_EQ(two.blanks, 2);
