@@ -105,7 +105,8 @@ struct WindowedBlock {
 enum class WindowedRead { Whole, Stopped, Failed };
 // Reads the whole document from the store in order, after the window's edits
 // went back to it, the mark left out: what the control would hold if it held
-// it all. No character is cut between two blocks, and a block holds at most
+// it all. No UTF-8 character is cut between two blocks (a double-byte
+// character of an ANSI code page may be), and a block holds at most
 // WindowedReadBytes of the store. Each block goes to `take`; false from it stops the
 // reading (Stopped), as Escape does inside a StoppableWork. Each block's bytes
 // are ticked as long work (BusyTick). Failed when the store could not be read.
