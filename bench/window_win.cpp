@@ -61,22 +61,63 @@ double Timed(void (*action)()) {
     return Now() - start;
 }
 
-// The keys typed most: a letter, Backspace and Enter; medians in seconds.
+// The keys typed most: a letter, Backspace and Enter, each typed until all
+// that it made wait is done and its text drawn; and what comes in the pause
+// after it (the position item is drawn then), in seconds.
+struct KeyCost {
+    std::vector<double> key, pause;
+};
 struct KeyCosts {
-    std::vector<double> letter, back, enter;
+    KeyCost letter, back, enter;
 };
 
 double Median(const std::vector<double>& v) { return measure::Median(v); }
+
+// The time the messages of a pause of `wait` seconds take (not the wait).
+double PauseWork(double wait) {
+    double work = 0;
+    const double end = Now() + wait;
+    while (Now() < end) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            const double t = Now();
+            if (msg.message != WM_QUIT) ProcessMessage(msg);
+            work += Now() - t;
+        }
+    }
+    return work;
+}
+
+// A key as a fast typist types it: then a pause of 15 ms (the position item is drawn after 10).
+void Type(HWND target, char c, KeyCost* cost) {
+    const double key = measure::TypeOne(target, c);
+    const double pause = PauseWork(0.015);
+    if (!cost) return;
+    cost->key.push_back(key);
+    cost->pause.push_back(pause);
+}
 
 // At the caret of `target`: `n` letters, a Backspace over each of them, `n`
 // Enters, and (not timed) a Backspace over each line break, so the text ends as it began.
 void TypeKeys(HWND target, int n, KeyCosts& costs) {
     SetFocus(target);
     measure::Drain();
-    for (int i = 0; i < n; ++i) costs.letter.push_back(measure::TypeOne(target, 'x'));
-    for (int i = 0; i < n; ++i) costs.back.push_back(measure::TypeOne(target, '\b'));
-    for (int i = 0; i < n; ++i) costs.enter.push_back(measure::TypeOne(target, '\r'));
-    for (int i = 0; i < n; ++i) measure::TypeOne(target, '\b');
+    PauseWork(0.03);
+    for (int i = 0; i < n; ++i) Type(target, 'x', &costs.letter);
+    for (int i = 0; i < n; ++i) Type(target, '\b', &costs.back);
+    for (int i = 0; i < n; ++i) Type(target, '\r', &costs.enter);
+    for (int i = 0; i < n; ++i) Type(target, '\b', nullptr);
+}
+
+// "editor/bare ratio (ratio with the pause's work)" for one kind of key, in ms.
+std::string Compared(const KeyCost& ours, const KeyCost& theirs) {
+    const double key = Median(ours.key), bare = Median(theirs.key);
+    const double withPause = Median(ours.key) + Median(ours.pause), bareWithPause = bare + Median(theirs.pause);
+    char text[64];
+    std::snprintf(text, sizeof text, "%5.2f/%-5.2f %4.2f (%4.2f)", key * 1000, bare * 1000, key / bare,
+                  withPause / bareWithPause);
+    return text;
 }
 
 // The same keys in the editor and in a bare control beside it: one made and
@@ -103,11 +144,15 @@ std::string CompareKeys() {
                  SWP_NOZORDER | SWP_NOACTIVATE);
     measure::Memory feed{&text, 0};
     EDITSTREAM es{reinterpret_cast<DWORD_PTR>(&feed), 0, measure::ReadMemory};
-    SendMessageA(bare, EM_STREAMIN, SF_TEXT, reinterpret_cast<LPARAM>(&es));
+    // The commands' form of the text: UTF-8 in a Unicode document.
+    const WPARAM format = TextIsUtf8() ? (CP_UTF8 << 16) | SF_USECODEPAGE | SF_TEXT : SF_TEXT;
+    SendMessageA(bare, EM_STREAMIN, format, reinterpret_cast<LPARAM>(&es));
+    if (SendMessageA(bare, WM_GETTEXTLENGTH, 0, 0) != SendMessageA(editor, WM_GETTEXTLENGTH, 0, 0))
+        std::printf("(the bare control holds another text than the editor's)\n");
     SendMessageA(bare, EM_SETSEL, caret, caret);
     SendMessageA(bare, EM_LINESCROLL, 0, top - SendMessageA(bare, EM_GETFIRSTVISIBLELINE, 0, 0));
     KeyCosts ours, theirs;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 5; ++round) {
         ShowWindow(bare, SW_HIDE);
         ShowWindow(editor, SW_SHOW);
         TypeKeys(editor, 9, ours);
@@ -119,12 +164,8 @@ std::string CompareKeys() {
     ShowWindow(editor, SW_SHOW);
     SetFocus(editor);
     measure::Drain();
-    char line[160];
-    std::snprintf(line, sizeof line, "%5.2f/%-5.2f %5.2f   %5.2f/%-5.2f %5.2f   %5.2f/%-5.2f %5.2f",
-                  Median(ours.letter) * 1000, Median(theirs.letter) * 1000, Median(ours.letter) / Median(theirs.letter),
-                  Median(ours.enter) * 1000, Median(theirs.enter) * 1000, Median(ours.enter) / Median(theirs.enter),
-                  Median(ours.back) * 1000, Median(theirs.back) * 1000, Median(ours.back) / Median(theirs.back));
-    return line;
+    return Compared(ours.letter, theirs.letter) + "   " + Compared(ours.enter, theirs.enter) + "   " +
+           Compared(ours.back, theirs.back);
 }
 
 std::vector<std::string> KeyLines;   // printed after the table
@@ -222,8 +263,9 @@ int main(int argc, char** argv) {
     }
     for (size_t mb : sizes)
         for (bool utf8 : {false, true}) Run(folder, mb, utf8);
-    std::printf("\na key typed at the caret, in the editor / in a bare control holding the same text, in ms, and the ratio:\n");
-    std::printf("%-13s %-17s   %-17s   %-17s\n", "log", "letter", "Enter", "Backspace");
+    std::printf("\na key typed at the caret, in the editor / in a bare control holding the same text, in ms, and the\n"
+                "ratio (in brackets: with the work that waits for the pause after the key, the position item's drawing):\n");
+    std::printf("%-13s %-23s   %-23s   %-23s\n", "log", "letter", "Enter", "Backspace");
     for (const std::string& line : KeyLines) std::printf("%s\n", line.c_str());
     RemoveDirectoryA(folder.c_str());
     return 0;
