@@ -134,7 +134,12 @@ std::string CompareKeys() {
     DWORD caret = 0;
     SendMessageA(editor, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&caret));
     const LRESULT top = SendMessageA(editor, EM_GETFIRSTVISIBLELINE, 0, 0);
-    const std::string text = WholeText();
+    // The text as the editor streams it: UTF-16 in a Unicode document.
+    std::string text = WholeText();
+    if (TextIsUtf8()) {
+        const std::wstring wide = WideFromText(text);
+        text.assign(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t));
+    }
     CreateEditorControl();
     HWND bare = EditorControl;
     EditorControl = editor;
@@ -144,9 +149,7 @@ std::string CompareKeys() {
                  SWP_NOZORDER | SWP_NOACTIVATE);
     measure::Memory feed{&text, 0};
     EDITSTREAM es{reinterpret_cast<DWORD_PTR>(&feed), 0, measure::ReadMemory};
-    // The commands' form of the text: UTF-8 in a Unicode document.
-    const WPARAM format = TextIsUtf8() ? (CP_UTF8 << 16) | SF_USECODEPAGE | SF_TEXT : SF_TEXT;
-    SendMessageA(bare, EM_STREAMIN, format, reinterpret_cast<LPARAM>(&es));
+    SendMessageA(bare, EM_STREAMIN, TextIsUtf8() ? SF_TEXT | SF_UNICODE : SF_TEXT, reinterpret_cast<LPARAM>(&es));
     if (SendMessageA(bare, WM_GETTEXTLENGTH, 0, 0) != SendMessageA(editor, WM_GETTEXTLENGTH, 0, 0))
         std::printf("(the bare control holds another text than the editor's)\n");
     SendMessageA(bare, EM_SETSEL, caret, caret);
