@@ -56,6 +56,7 @@ public:
                     HeapFree(GetProcessHeap(), 0, heapBlocks_.back());
                     heapBlocks_.pop_back();
                 }
+                ranOut_ = true;
                 break;
             }
         }
@@ -96,13 +97,15 @@ public:
             if (kept[i]) blocks_.push_back(pieces[i]);
         left_ = CurrentAddressSpace().headroom;
     }
-    // Whether the room left came down to what was asked (give or take 8 MB).
-    bool Reached() const { return left_ <= leave_ + 8 * MB; }
+    // Whether the room left came down to what was asked (give or take 8 MB),
+    // or below: the room counted beyond that could not be had.
+    bool Reached() const { return left_ <= leave_ + 8 * MB || ranOut_; }
     uint64_t LeftMb() const { return left_ / MB; }
 
 private:
     uint64_t leave_;
     uint64_t left_ = 0;
+    bool ranOut_ = false;
     std::vector<void*> blocks_;
     std::vector<void*> heapBlocks_;
 };
