@@ -438,6 +438,17 @@ TEST_F(Memory, ChangeThatDoesNotFitIsRefusedWhole) {
     session.Stop();
 }
 
+// Replace All of the marked line from the start, refused with the text as long as it was.
+static void ExpectReplaceAllRefused(long length) {
+    SetSelection(0, 0);
+    ClearDialogs();
+    AnswerNext(IDOK);
+    Request(FR_REPLACEALL | FR_DOWN, "marked", "changed");
+    ASSERT_EQ(DialogsSeen().size(), 1u);
+    ExpectRefusal(DialogsSeen()[0], "Not enough memory for this change.");
+    EXPECT_EQ(TextLength(), length);
+}
+
 // With the address space taken to its very end, Replace All is still refused
 // before it makes anything: no control of its own for the rules it learns, no
 // copy. (The rules of an ANSI document are learnt at the first Replace All.)
@@ -453,13 +464,7 @@ TEST_F(Memory, ReplaceAllAtTheVeryEndIsRefusedBeforeItMakesAnything) {
         {
             Squeeze squeeze(ReserveFor(0) / MB + 2);
             squeeze.ToTheEnd();
-            SetSelection(0, 0);
-            ClearDialogs();
-            AnswerNext(IDOK);
-            Request(FR_REPLACEALL | FR_DOWN, "marked", "changed");
-            ASSERT_EQ(DialogsSeen().size(), 1u);
-            ExpectRefusal(DialogsSeen()[0], "Not enough memory for this change.");
-            EXPECT_EQ(TextLength(), length);
+            ASSERT_NO_FATAL_FAILURE(ExpectReplaceAllRefused(length));
         }
         EXPECT_EQ(TextStart(20), "the one marked line\r");
         EXPECT_FALSE(EditorModified());
@@ -490,13 +495,7 @@ TEST_F(Memory, ReplaceAllThatDoesNotFitIsRefused) {
         {
             Squeeze squeeze(ReserveFor(0) / MB + 2);
             ASSERT_TRUE(squeeze.Reached()) << squeeze.LeftMb() << " MB left";
-            SetSelection(0, 0);
-            ClearDialogs();
-            AnswerNext(IDOK);
-            Request(FR_REPLACEALL | FR_DOWN, "marked", "changed");
-            ASSERT_EQ(DialogsSeen().size(), 1u);
-            ExpectRefusal(DialogsSeen()[0], "Not enough memory for this change.");
-            EXPECT_EQ(TextLength(), length);
+            ASSERT_NO_FATAL_FAILURE(ExpectReplaceAllRefused(length));
             EXPECT_TRUE(UiActive());
         }
         EXPECT_TRUE(EditorText() == shown);
