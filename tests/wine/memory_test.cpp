@@ -599,4 +599,3 @@ TEST_F(Memory, WrappingThatDoesNotFitIsRefused) {
     EXPECT_TRUE(EditorText() == WithSingleCr(text));
     session.Stop();
 }
-
