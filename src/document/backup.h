@@ -54,3 +54,7 @@ bool PutBackupPathAsDocument(std::string_view utf8);
 // there is none.
 uint64_t FileWriteTimeOf(std::string_view utf8);
 bool SameDocumentPath(std::string_view a, std::string_view b);
+// The size, write time, volume and number of the file a path names; false
+// when there is none (or it cannot be looked at).
+struct FileIdentity;
+bool FileIdentityOf(std::string_view utf8, FileIdentity& identity);

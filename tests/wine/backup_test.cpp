@@ -4,10 +4,12 @@
 #include "harness.h"
 #include "base/state.h"
 #include "control/control.h"
+#include "control/window.h"
 #include "document/backup.h"
 #include "document/backup_record.h"
 #include "res/resource.h"
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -382,5 +384,134 @@ TEST(Backup, CopiesLeftByAKillGoAtTheNextStart) {
     EXPECT_FALSE(FileExists(s.Path("backup\\tlv1.tmp")));
     EXPECT_TRUE(FileExists(s.Path("backup\\tlv2.tmp")));
     CloseHandle(writing);
+    s.Stop();
+}
+
+namespace {
+
+// A server log too large for the control (it opens as a window of the store):
+// numbered lines of about 100 bytes.
+std::string ServerLog(size_t bytes) {
+    std::string log;
+    log.reserve(bytes + 128);
+    char line[128];
+    for (unsigned n = 1; log.size() < bytes; ++n) {
+        std::snprintf(line, sizeof line, "%08u 2027-01-03T12:00:00Z api-%02u GET /orders/%u 200 %u ms\r\n", n, n % 32,
+                      n * 13 % 99991, n % 300);
+        log += line;
+    }
+    return log;
+}
+
+// The editor was killed: its own backup stays as it was on disk, its writer ended.
+std::string LeftByAKill(const EditorSession& s, const BackupWriter& ended) {
+    std::optional<WindowedBackup> own = DecodeWindowedBackup(ReadFileBytes(OwnBackupPath()));
+    EXPECT_TRUE(own.has_value());
+    if (!own) return "";
+    own->writer = ended;
+    const std::string path = s.Path("backup\\" + BackupFileName(ended));
+    WriteFileBytes(path, EncodeWindowedBackup(*own));
+    return path;
+}
+
+}  // namespace
+
+// A log read in place keeps its edits, not the file: typed in two far places,
+// the backup is a few hundred bytes. The editor killed and started again, Yes
+// opens the file with the edits laid over it, modified, the caret where it
+// was, and Save writes what the killed editor would have written.
+TEST(Backup, AWindowedLogKeepsItsEditsAndYesLaysThemOverTheFile) {
+    EditorSession s;
+    OtherProcess ended(false);
+    const std::string file = s.Path("server.log");
+    const std::string log = ServerLog(20 * 1024 * 1024);
+    WriteFileBytes(file, log);
+    ASSERT_TRUE(s.Start("\"" + file + "\""));
+    ASSERT_TRUE(WindowedDocument());
+    TypeText("FIRST ");
+    PressKey(VK_END, {VK_CONTROL});
+    TypeText("typed far\rnext");
+    const std::string expected = "FIRST " + log + "typed far\r\nnext";
+    ASSERT_TRUE(PumpUntil([] { return FileExists(OwnBackupPath()); }));
+    ASSERT_TRUE(FinishBackupWrite());
+    const std::string bytes = ReadFileBytes(OwnBackupPath());
+    EXPECT_LT(bytes.size(), 512u);
+    std::optional<WindowedBackup> kept = DecodeWindowedBackup(bytes);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->path, file);
+    EXPECT_EQ(kept->table.literals, "FIRST typed far\r\nnext");
+    EXPECT_EQ(kept->caret, expected.size());
+    EXPECT_EQ(kept->file.size, log.size());
+    EXPECT_EQ(kept->writer.pid, GetCurrentProcessId());
+    const std::string old = LeftByAKill(s, ended.writer);
+    s.Stop();
+    EXPECT_FALSE(FileExists(OwnBackupPath()));
+
+    const std::string question = StartAnswering(s, IDYES);
+    EXPECT_NE(question.find("server.log"), std::string::npos) << question;
+    EXPECT_EQ(question.find("changed on disk"), std::string::npos) << question;
+    ASSERT_TRUE(WindowedDocument());
+    EXPECT_TRUE(EditorModified());
+    EXPECT_EQ(std::string(CurrentFilePath), file);
+    EXPECT_NE(WindowText(MainWindow).find("server.log"), std::string::npos);
+    // The caret at the end, after the line typed there; the start holds the other edit.
+    const std::string shown = EditorText();
+    ASSERT_GE(shown.size(), 14u);
+    EXPECT_EQ(shown.substr(shown.size() - 14), "typed far\rnext");
+    EXPECT_EQ(GetSelection(), std::make_pair(static_cast<long>(shown.size()), static_cast<long>(shown.size())));
+    PressKey(VK_HOME, {VK_CONTROL});
+    EXPECT_EQ(EditorText().substr(0, 15), "FIRST 00000001 ");
+    // The old backup goes once this editor's own one holds the edits.
+    ASSERT_TRUE(FinishBackupWrite());
+    EXPECT_FALSE(FileExists(old));
+    ASSERT_TRUE(DecodeWindowedBackup(ReadFileBytes(OwnBackupPath())).has_value());
+    EXPECT_EQ(Command(IDM_SAVE), 0);
+    const std::string saved = ReadFileBytes(file);
+    EXPECT_EQ(saved.size(), expected.size());
+    EXPECT_TRUE(saved == expected);
+    EXPECT_FALSE(FileExists(OwnBackupPath()));
+    s.Stop();
+}
+
+// The edits of a file that changed since (or is gone) cannot be laid over it:
+// the question names the file and says so; Yes keeps them for a later start,
+// and the file and the document shown stay as they are; No deletes them.
+TEST(Backup, AWindowedLogsEditsAreNotLaidOverAChangedOrMissingFile) {
+    EditorSession s;
+    OtherProcess ended(false);
+    const std::string file = s.Path("server.log");
+    const std::string log = ServerLog(20 * 1024 * 1024);
+    WriteFileBytes(file, log);
+    WindowedBackup edits;
+    edits.writer = ended.writer;
+    edits.path = file;
+    ASSERT_TRUE(FileIdentityOf(file, edits.file));
+    edits.table.pieces = {{false, 0, 1000}, {true, 0, 5}, {false, 1000, log.size() - 1000}};
+    edits.table.literals = "typed";
+    const std::string kept = s.Path("backup\\" + BackupFileName(ended.writer));
+    CreateDirectoryA(s.Path("backup").c_str(), nullptr);
+    WriteFileBytes(kept, EncodeWindowedBackup(edits));
+    // Another program rewrites a line in place: the same size, a later write time.
+    ASSERT_TRUE(OverwriteInPlace(file, 1000, "CHANGED"));
+    ASSERT_TRUE(ShiftWriteTime(file, 10));
+    const std::string changed = ReadFileBytes(file);
+
+    std::string question = StartAnswering(s, IDYES);
+    EXPECT_NE(question.find(file), std::string::npos) << question;
+    EXPECT_NE(question.find("has changed on disk"), std::string::npos) << question;
+    EXPECT_NE(question.find("cannot be restored"), std::string::npos) << question;
+    EXPECT_FALSE(WindowedDocument());
+    EXPECT_EQ(EditorText(), "");
+    EXPECT_FALSE(EditorModified());
+    EXPECT_TRUE(ReadFileBytes(file) == changed);
+    s.Stop();
+    EXPECT_EQ(ReadFileBytes(kept), EncodeWindowedBackup(edits)) << "kept on Yes";
+
+    // Gone: said so; No deletes the edits.
+    ASSERT_TRUE(MoveFileA(file.c_str(), s.Path("moved.log").c_str()));
+    question = StartAnswering(s, IDNO);
+    EXPECT_NE(question.find("is gone"), std::string::npos) << question;
+    EXPECT_FALSE(FileExists(kept));
+    EXPECT_EQ(EditorText(), "");
     s.Stop();
 }
