@@ -22,11 +22,6 @@
 
 namespace {
 
-// A windowed document's backup holds at most this many literal bytes (typed
-// text, and a command's text that lives in a temporary file): beyond it, no
-// new backup is written, and the last one (of the edits before) stays.
-constexpr uint64_t MostLiteralBytes = 64ull * 1024 * 1024;
-
 struct WriteJob {
     std::string folder;
     std::string target;
@@ -312,7 +307,7 @@ bool TakeWindowedEdits(WriteJob& job) {
     bool tooLarge = false;
     uint64_t fileSize = 0;
     if (window.path.empty()) return false;
-    if (!WindowStoreEdits(MostLiteralBytes, window.table, window.caret, fileSize, tooLarge)) {
+    if (!WindowStoreEdits(BackupMostLiteralBytes, window.table, window.caret, fileSize, tooLarge)) {
         if (tooLarge) Pending = false;
         return false;
     }

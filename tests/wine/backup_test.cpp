@@ -515,3 +515,39 @@ TEST(Backup, AWindowedLogsEditsAreNotLaidOverAChangedOrMissingFile) {
     EXPECT_EQ(EditorText(), "");
     s.Stop();
 }
+
+// Beyond the bound on literal bytes no new backup is written: the last one,
+// whole, stays until the edits fit again, and Save takes it away.
+TEST(Backup, AWindowedLogsLiteralBytesAreBounded) {
+    struct Bound {
+        uint64_t saved = BackupMostLiteralBytes;
+        Bound() { BackupMostLiteralBytes = 6; }
+        ~Bound() { BackupMostLiteralBytes = saved; }
+    } bound;
+    EditorSession s;
+    const std::string file = s.Path("server.log");
+    const std::string log = ServerLog(20 * 1024 * 1024);
+    WriteFileBytes(file, log);
+    ASSERT_TRUE(s.Start("\"" + file + "\""));
+    ASSERT_TRUE(WindowedDocument());
+    auto literals = [] {
+        std::optional<WindowedBackup> own = DecodeWindowedBackup(ReadFileBytes(OwnBackupPath()));
+        return own ? own->table.literals : std::string("(none)");
+    };
+    TypeText("abc");
+    ASSERT_TRUE(WriteBackupNow());
+    ASSERT_TRUE(FinishBackupWrite());
+    EXPECT_EQ(literals(), "abc");
+    TypeText("defg");
+    EXPECT_FALSE(WriteBackupNow());
+    EXPECT_TRUE(FinishBackupWrite());
+    EXPECT_EQ(literals(), "abc");
+    PressKey(VK_BACK);
+    ASSERT_TRUE(WriteBackupNow());
+    ASSERT_TRUE(FinishBackupWrite());
+    EXPECT_EQ(literals(), "abcdef");
+    EXPECT_EQ(Command(IDM_SAVE), 0);
+    EXPECT_FALSE(FileExists(OwnBackupPath()));
+    EXPECT_TRUE(ReadFileBytes(file) == "abcdef" + log);
+    s.Stop();
+}
