@@ -233,11 +233,25 @@ std::string BackupQuestion(std::string_view path, bool changedOnDisk) {
     return text;
 }
 
-std::string BackupCannotBeLaidQuestion(std::string_view path, bool fileGone) {
+std::string BackupCannotBeLaidQuestion(std::string_view path, bool fileGone, bool typed) {
     std::string text = "Tolvane Edit ended before the changes to " + std::string(path) + " were saved, and the file " +
                        (fileGone ? std::string("is gone") : std::string("has changed on disk")) +
                        " since. The changes were kept as edits of the file as it was, so they cannot be "
-                       "restored over it.\n\nDo you wish to keep them for a later start (for instance once the "
-                       "file is back as it was)? No deletes them.";
+                       "restored over it.\n\n";
+    if (typed)
+        return text + "Do you wish to open the text typed into it as a new document? No deletes the changes; "
+                      "Cancel keeps them for a later start (for instance once the file is back as it was).";
+    return text + "Do you wish to keep them for a later start (for instance once the file is back as it was)? "
+                  "No deletes them.";
+}
+
+std::string TypedTextOf(const StoredPieces& table, LineBreakStyle breaks) {
+    const char* const lineBreak = breaks == LineBreakStyle::Lf ? "\n" : breaks == LineBreakStyle::Cr ? "\r" : "\r\n";
+    std::string text;
+    for (const StoredPiece& p : table.pieces) {
+        if (!p.literal) continue;
+        if (!text.empty()) text += lineBreak;
+        text.append(table.literals, static_cast<size_t>(p.start), static_cast<size_t>(p.length));
+    }
     return text;
 }

@@ -94,5 +94,11 @@ std::string BackupFileName(const BackupWriter& writer);
 // backup was made.
 std::string BackupQuestion(std::string_view path, bool changedOnDisk);
 // The question for the edits of a file read in place whose file changed or is
-// gone since: they cannot be laid over it. Yes keeps them for a later start.
-std::string BackupCannotBeLaidQuestion(std::string_view path, bool fileGone);
+// gone since: they cannot be laid over it. With `typed` (the edits hold text
+// of their own): Yes opens that text as a new document, No deletes the edits,
+// Cancel keeps them for a later start; without: Yes keeps them, No deletes them.
+std::string BackupCannotBeLaidQuestion(std::string_view path, bool fileGone, bool typed);
+// The text the edits hold of their own (typed, pasted, made by a command):
+// the literal pieces in their order, each from a line of its own (`breaks`
+// between them), for a file that cannot take the edits.
+std::string TypedTextOf(const StoredPieces& table, LineBreakStyle breaks);

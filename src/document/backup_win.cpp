@@ -219,8 +219,8 @@ std::wstring WideQuestion(const std::string& utf8) {
     return std::wstring(reinterpret_cast<const wchar_t*>(wide.data()), wide.size());
 }
 
-int Ask(const std::string& question) {
-    return MessageBoxW(MainWindow, WideQuestion(question).c_str(), L"Tolvane Edit", MB_YESNO | MB_ICONWARNING);
+int Ask(const std::string& question, UINT buttons = MB_YESNO) {
+    return MessageBoxW(MainWindow, WideQuestion(question).c_str(), L"Tolvane Edit", buttons | MB_ICONWARNING);
 }
 
 // No to the question: the backup goes.
@@ -236,18 +236,40 @@ void InheritFound(const Found& found) {
     WriteBackupNow();
 }
 
+// A file changed or gone since cannot take its edits: the question says so.
+// The text the edits hold of their own can open as a new (untitled) document
+// and the backup goes once this editor keeps that text; or the backup is kept
+// for a later start (the file may come back, a drive be there again); or it
+// is deleted.
+void OfferTypedText(const Found& found, bool fileGone) {
+    const WindowedBackup& window = *found.window;
+    const std::string typed = TypedTextOf(window.table, window.breaks.style);
+    const int answer =
+        Ask(BackupCannotBeLaidQuestion(window.path, fileGone, !typed.empty()), typed.empty() ? MB_YESNO : MB_YESNOCANCEL);
+    const bool keep = typed.empty() ? answer == IDYES : answer == IDCANCEL;
+    if (answer == IDNO) {
+        DeleteFound(found);
+        return;
+    }
+    PutBackupPathAsDocument("");
+    const TextEncoding bytes = window.encoding == TextEncoding::Ansi ? TextEncoding::Ansi : TextEncoding::Utf8;
+    if (keep || !OpenKeptText(typed, bytes, TextForm{window.encoding, bytes != TextEncoding::Ansi, window.breaks},
+                              static_cast<long>(std::min<size_t>(typed.size(), 0x7FFFFFFF)))) {
+        CloseHandle(found.file);   // kept for a later start
+        return;
+    }
+    InheritFound(found);
+}
+
 // The edits of a document read in place are laid over its file only when the
 // file is the one they were made on (its size, write time, volume and
-// number as kept). A file changed or gone since cannot take them: the
-// question says so, and Yes keeps the backup for a later start (the file may
-// come back, a drive be there again), No deletes it.
+// number as kept).
 void OfferWindowedBackup(const Found& found) {
     const WindowedBackup& window = *found.window;
     FileIdentity now;
     const bool there = FileIdentityOf(window.path, now);
     if (!there || !SameFileAsBefore(window.file, now)) {
-        if (Ask(BackupCannotBeLaidQuestion(window.path, !there)) == IDYES) CloseHandle(found.file);
-        else DeleteFound(found);
+        OfferTypedText(found, !there);
         return;
     }
     if (Ask(BackupQuestion(window.path, false)) != IDYES) {

@@ -26,6 +26,20 @@ void ExpectSame(const BackupRecord& want, const BackupRecord& got) {
     EXPECT_EQ(got.text, want.text);
 }
 
+// A file cut short anywhere, with any byte changed or one more at its end:
+// `decodes` must refuse each.
+template <class Decodes>
+void ExpectEveryCutAndChangeRefused(const std::string& whole, Decodes decodes) {
+    for (size_t cut = 0; cut < whole.size(); ++cut)
+        EXPECT_FALSE(decodes(std::string_view(whole).substr(0, cut))) << "cut at " << cut;
+    for (size_t at = 0; at < whole.size(); ++at) {
+        std::string changed = whole;
+        changed[at] = static_cast<char>(changed[at] ^ 0x20);
+        EXPECT_FALSE(decodes(changed)) << "byte " << at;
+    }
+    EXPECT_FALSE(decodes(whole + "x"));
+}
+
 }  // namespace
 
 // Every field comes back as it went, whatever the text's line breaks, encoding
@@ -85,15 +99,7 @@ TEST(BackupRecord, HeadTextAndCheckMakeTheWholeFile) {
 TEST(BackupRecord, TornOrChangedFileIsRefused) {
     BackupRecord r = Sample();
     r.text = "The sentence typed before the kill.\r\n";
-    const std::string whole = EncodeBackup(r);
-    for (size_t cut = 0; cut < whole.size(); ++cut)
-        EXPECT_FALSE(DecodeBackup(std::string_view(whole).substr(0, cut)).has_value()) << "cut at " << cut;
-    for (size_t at = 0; at < whole.size(); ++at) {
-        std::string changed = whole;
-        changed[at] = static_cast<char>(changed[at] ^ 0x20);
-        EXPECT_FALSE(DecodeBackup(changed).has_value()) << "byte " << at;
-    }
-    EXPECT_FALSE(DecodeBackup(whole + "x").has_value());
+    ExpectEveryCutAndChangeRefused(EncodeBackup(r), [](std::string_view b) { return DecodeBackup(b).has_value(); });
 }
 
 // Files that are not ours, or that claim impossible sizes, are refused
@@ -241,15 +247,8 @@ TEST(WindowedBackupRecord, EveryFieldRoundTripsAndTheRecordIsSmall) {
 
 // Cut short anywhere, or any byte changed: no backup.
 TEST(WindowedBackupRecord, TornOrChangedFileIsRefused) {
-    const std::string whole = EncodeWindowedBackup(WindowSample());
-    for (size_t cut = 0; cut < whole.size(); ++cut)
-        EXPECT_FALSE(DecodeWindowedBackup(std::string_view(whole).substr(0, cut)).has_value()) << "cut at " << cut;
-    for (size_t at = 0; at < whole.size(); ++at) {
-        std::string changed = whole;
-        changed[at] = static_cast<char>(changed[at] ^ 0x20);
-        EXPECT_FALSE(DecodeWindowedBackup(changed).has_value()) << "byte " << at;
-    }
-    EXPECT_FALSE(DecodeWindowedBackup(whole + "x").has_value());
+    ExpectEveryCutAndChangeRefused(EncodeWindowedBackup(WindowSample()),
+                                   [](std::string_view b) { return DecodeWindowedBackup(b).has_value(); });
 }
 
 // The two kinds are told apart by the version: the first kind's reader (an
@@ -313,12 +312,28 @@ TEST(WindowedBackupRecord, TheSameFileByItsSizeTimeAndNumber) {
 }
 
 TEST(WindowedBackupRecord, QuestionNamesTheFileAndWhyTheEditsCannotBeLaid) {
-    const std::string changed = BackupCannotBeLaidQuestion("D:\\logs\\server.log", false);
-    EXPECT_NE(changed.find("D:\\logs\\server.log"), std::string::npos) << changed;
-    EXPECT_NE(changed.find("has changed on disk"), std::string::npos) << changed;
-    EXPECT_NE(changed.find("cannot be restored over it"), std::string::npos) << changed;
-    EXPECT_NE(changed.find("No deletes them."), std::string::npos) << changed;
-    EXPECT_NE(BackupCannotBeLaidQuestion("D:\\logs\\server.log", true).find("is gone"), std::string::npos);
+    for (const bool typed : {true, false}) {
+        const std::string changed = BackupCannotBeLaidQuestion("D:\\logs\\server.log", false, typed);
+        EXPECT_NE(changed.find("D:\\logs\\server.log"), std::string::npos) << changed;
+        EXPECT_NE(changed.find("has changed on disk"), std::string::npos) << changed;
+        EXPECT_NE(changed.find("cannot be restored over it"), std::string::npos) << changed;
+        EXPECT_EQ(changed.find("as a new document") != std::string::npos, typed) << changed;
+        EXPECT_EQ(changed.find("Cancel keeps them") != std::string::npos, typed) << changed;
+        EXPECT_NE(BackupCannotBeLaidQuestion("D:\\logs\\server.log", true, typed).find("is gone"), std::string::npos);
+    }
+}
+
+// The text of their own the edits hold: each literal piece from a line of its
+// own, in the document's line breaks; runs of the file give nothing.
+TEST(WindowedBackupRecord, TypedTextIsTheLiteralPiecesEachOnALineOfItsOwn) {
+    StoredPieces table;
+    table.literals = "FIRST typed\r\nfar";
+    table.pieces = {{false, 0, 10}, {true, 0, 6}, {false, 10, 99}, {true, 6, 10}, {false, 200, 1}};
+    EXPECT_EQ(TypedTextOf(table, LineBreakStyle::CrLf), "FIRST \r\ntyped\r\nfar");
+    EXPECT_EQ(TypedTextOf(table, LineBreakStyle::Lf), "FIRST \ntyped\r\nfar");
+    EXPECT_EQ(TypedTextOf(table, LineBreakStyle::Cr), "FIRST \rtyped\r\nfar");
+    table.pieces = {{false, 0, 10}};
+    EXPECT_EQ(TypedTextOf(table, LineBreakStyle::CrLf), "");
 }
 
 // The layout of the edits, built by hand (the check is zlib's CRC-32).

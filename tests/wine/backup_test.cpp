@@ -403,6 +403,14 @@ std::string ServerLog(size_t bytes) {
     return log;
 }
 
+// A log of 20 MB written as server.log in the session's folder: its path.
+std::string PutServerLog(const EditorSession& s, std::string& log) {
+    const std::string file = s.Path("server.log");
+    log = ServerLog(20 * 1024 * 1024);
+    WriteFileBytes(file, log);
+    return file;
+}
+
 // The editor was killed: its own backup stays as it was on disk, its writer ended.
 std::string LeftByAKill(const EditorSession& s, const BackupWriter& ended) {
     std::optional<WindowedBackup> own = DecodeWindowedBackup(ReadFileBytes(OwnBackupPath()));
@@ -423,9 +431,8 @@ std::string LeftByAKill(const EditorSession& s, const BackupWriter& ended) {
 TEST(Backup, AWindowedLogKeepsItsEditsAndYesLaysThemOverTheFile) {
     EditorSession s;
     OtherProcess ended(false);
-    const std::string file = s.Path("server.log");
-    const std::string log = ServerLog(20 * 1024 * 1024);
-    WriteFileBytes(file, log);
+    std::string log;
+    const std::string file = PutServerLog(s, log);
     ASSERT_TRUE(s.Start("\"" + file + "\""));
     ASSERT_TRUE(WindowedDocument());
     TypeText("FIRST ");
@@ -474,20 +481,23 @@ TEST(Backup, AWindowedLogKeepsItsEditsAndYesLaysThemOverTheFile) {
 }
 
 // The edits of a file that changed since (or is gone) cannot be laid over it:
-// the question names the file and says so; Yes keeps them for a later start,
-// and the file and the document shown stay as they are; No deletes them.
+// the question names the file and says so. Cancel keeps them for a later
+// start, the file and the document shown as they were; Yes opens the text
+// typed into it as a new document, and the backup goes once this editor
+// keeps that text; No deletes them. Edits without text of their own (only
+// deletions) are kept on Yes.
 TEST(Backup, AWindowedLogsEditsAreNotLaidOverAChangedOrMissingFile) {
     EditorSession s;
     OtherProcess ended(false);
-    const std::string file = s.Path("server.log");
-    const std::string log = ServerLog(20 * 1024 * 1024);
-    WriteFileBytes(file, log);
+    std::string log;
+    const std::string file = PutServerLog(s, log);
     WindowedBackup edits;
     edits.writer = ended.writer;
     edits.path = file;
+    edits.breaks = {LineBreakStyle::Lf, false};
     ASSERT_TRUE(FileIdentityOf(file, edits.file));
-    edits.table.pieces = {{false, 0, 1000}, {true, 0, 5}, {false, 1000, log.size() - 1000}};
-    edits.table.literals = "typed";
+    edits.table.pieces = {{true, 0, 6}, {false, 0, 1000}, {true, 6, 9}, {false, 1000, log.size() - 1000}};
+    edits.table.literals = "FIRST typed far";
     const std::string kept = s.Path("backup\\" + BackupFileName(ended.writer));
     CreateDirectoryA(s.Path("backup").c_str(), nullptr);
     WriteFileBytes(kept, EncodeWindowedBackup(edits));
@@ -496,21 +506,40 @@ TEST(Backup, AWindowedLogsEditsAreNotLaidOverAChangedOrMissingFile) {
     ASSERT_TRUE(ShiftWriteTime(file, 10));
     const std::string changed = ReadFileBytes(file);
 
-    std::string question = StartAnswering(s, IDYES);
+    std::string question = StartAnswering(s, IDCANCEL);
     EXPECT_NE(question.find(file), std::string::npos) << question;
     EXPECT_NE(question.find("has changed on disk"), std::string::npos) << question;
     EXPECT_NE(question.find("cannot be restored"), std::string::npos) << question;
     EXPECT_FALSE(WindowedDocument());
     EXPECT_EQ(EditorText(), "");
     EXPECT_FALSE(EditorModified());
+    s.Stop();
+    EXPECT_EQ(ReadFileBytes(kept), EncodeWindowedBackup(edits)) << "kept on Cancel";
+
+    EXPECT_NE(StartAnswering(s, IDYES), "");
+    EXPECT_FALSE(WindowedDocument());
+    EXPECT_EQ(EditorText(), "FIRST \rtyped far");
+    EXPECT_TRUE(EditorModified());
+    EXPECT_EQ(CurrentFilePath[0], '\0');
+    EXPECT_EQ(DocumentLineBreaks().style, LineBreakStyle::Lf);
+    ASSERT_TRUE(FinishBackupWrite());
+    EXPECT_FALSE(FileExists(kept));
+    EXPECT_TRUE(OwnBackupHolds("FIRST \ntyped far"));
     EXPECT_TRUE(ReadFileBytes(file) == changed);
     s.Stop();
-    EXPECT_EQ(ReadFileBytes(kept), EncodeWindowedBackup(edits)) << "kept on Yes";
 
-    // Gone: said so; No deletes the edits.
+    // Gone, and only deletions: Yes keeps them, No deletes them.
+    edits.table.pieces = {{false, 0, 1000}, {false, 2000, log.size() - 2000}};
+    edits.table.literals.clear();
+    WriteFileBytes(kept, EncodeWindowedBackup(edits));
     ASSERT_TRUE(MoveFileA(file.c_str(), s.Path("moved.log").c_str()));
-    question = StartAnswering(s, IDNO);
+    question = StartAnswering(s, IDYES);
     EXPECT_NE(question.find("is gone"), std::string::npos) << question;
+    EXPECT_EQ(question.find("new document"), std::string::npos) << question;
+    EXPECT_EQ(EditorText(), "");
+    s.Stop();
+    EXPECT_EQ(ReadFileBytes(kept), EncodeWindowedBackup(edits)) << "kept on Yes";
+    EXPECT_NE(StartAnswering(s, IDNO), "");
     EXPECT_FALSE(FileExists(kept));
     EXPECT_EQ(EditorText(), "");
     s.Stop();
@@ -525,9 +554,8 @@ TEST(Backup, AWindowedLogsLiteralBytesAreBounded) {
         ~Bound() { BackupMostLiteralBytes = saved; }
     } bound;
     EditorSession s;
-    const std::string file = s.Path("server.log");
-    const std::string log = ServerLog(20 * 1024 * 1024);
-    WriteFileBytes(file, log);
+    std::string log;
+    const std::string file = PutServerLog(s, log);
     ASSERT_TRUE(s.Start("\"" + file + "\""));
     ASSERT_TRUE(WindowedDocument());
     auto literals = [] {
