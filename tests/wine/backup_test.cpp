@@ -531,7 +531,9 @@ TEST(Backup, AWindowedLogsEditsAreNotLaidOverAChangedOrMissingFile) {
     // Gone, and only deletions: Yes keeps them, No deletes them.
     edits.table.pieces = {{false, 0, 1000}, {false, 2000, log.size() - 2000}};
     edits.table.literals.clear();
+    CreateDirectoryA(s.Path("backup").c_str(), nullptr);   // gone with the last backup
     WriteFileBytes(kept, EncodeWindowedBackup(edits));
+    ASSERT_TRUE(FileExists(kept));
     ASSERT_TRUE(MoveFileA(file.c_str(), s.Path("moved.log").c_str()));
     question = StartAnswering(s, IDYES);
     EXPECT_NE(question.find("is gone"), std::string::npos) << question;
