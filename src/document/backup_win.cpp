@@ -45,6 +45,7 @@ std::string InheritedPath;
 bool Pending = false;            // keys or clicks since the text was last taken
 DWORD FirstPending = 0, LastInput = 0;
 bool Retrying = false;           // a failed write is tried once more after a pause
+uint64_t KeptFileTime = 0;       // the write time of a windowed document's file in its last backup
 // The room the last copy of the text took, kept for the next one while the
 // document has unsaved changes: the copy on the window's thread then costs
 // only the control's stream.
@@ -338,6 +339,7 @@ bool TakeWindowedEdits(WriteJob& job) {
     // A file gone since has no identity: the edits are kept all the same.
     FileIdentityOf(window.path, window.file);
     window.file.size = fileSize;
+    KeptFileTime = window.file.writeTime;
     job.window = std::move(window);
     return true;
 }
@@ -411,9 +413,16 @@ void BackupTick() {
         if (OnDisk && !Writer) DropBackup();
         return;
     }
+    const DWORD now = GetTickCount();
+    // A windowed document's file written by another program (and the edits
+    // kept): the store reads the new bytes in place, so the edits are kept
+    // again over the file as it is now, at once.
+    if (OnDisk && !Pending && !Writer && WindowedDocument() && FileWriteTimeOf(BackupPathOfDocument()) != KeptFileTime) {
+        Pending = true;
+        FirstPending = LastInput = now - BackupTiming.pauseMs;
+    }
     // A key or click waiting goes first.
     if (!Pending || Writer || Busy() || !UiActive() || (HIWORD(GetQueueStatus(QS_INPUT)) != 0)) return;
-    const DWORD now = GetTickCount();
     if (now - LastInput < BackupTiming.pauseMs && now - FirstPending < BackupTiming.longestMs) return;
     WriteBackupNow();
 }

@@ -480,6 +480,41 @@ TEST(Backup, AWindowedLogKeepsItsEditsAndYesLaysThemOverTheFile) {
     s.Stop();
 }
 
+// Another program rewrites a line of the file in place while the edits are
+// kept (the store reads the new bytes): the backup is made again over the file
+// as it is now, so the next start lays the edits over it and Save writes the
+// new line with them.
+TEST(Backup, AWindowedLogRewrittenByAnotherProgramIsKeptOverItAgain) {
+    EditorSession s;
+    OtherProcess ended(false);
+    std::string log;
+    const std::string file = PutServerLog(s, log);
+    ASSERT_TRUE(s.Start("\"" + file + "\""));
+    ASSERT_TRUE(WindowedDocument());
+    TypeText("FIRST ");
+    ASSERT_TRUE(WriteBackupNow());
+    ASSERT_TRUE(FinishBackupWrite());
+    const size_t farAt = log.size() / 2 - log.size() / 2 % 64;
+    ASSERT_TRUE(OverwriteInPlace(file, farAt, "REWRITTEN"));
+    ASSERT_TRUE(ShiftWriteTime(file, 10));
+    log.replace(farAt, 9, "REWRITTEN");
+    const uint64_t written = WriteTimeOf(file);
+    auto keptOverNow = [written] {
+        std::optional<WindowedBackup> own = DecodeWindowedBackup(ReadFileBytes(OwnBackupPath()));
+        return own && own->file.writeTime == written;
+    };
+    ASSERT_TRUE(PumpUntil(keptOverNow));
+    ASSERT_TRUE(FinishBackupWrite());
+    LeftByAKill(s, ended.writer);
+    s.Stop();
+    const std::string question = StartAnswering(s, IDYES);
+    EXPECT_EQ(question.find("changed on disk"), std::string::npos) << question;
+    ASSERT_TRUE(WindowedDocument());
+    EXPECT_EQ(Command(IDM_SAVE), 0);
+    EXPECT_TRUE(ReadFileBytes(file) == "FIRST " + log);
+    s.Stop();
+}
+
 // The edits of a file that changed since (or is gone) cannot be laid over it:
 // the question names the file and says so. Cancel keeps them for a later
 // start, the file and the document shown as they were; Yes opens the text
