@@ -390,23 +390,24 @@ TEST(Backup, CopiesLeftByAKillGoAtTheNextStart) {
 namespace {
 
 // A server log too large for the control (it opens as a window of the store):
-// numbered lines of about 100 bytes.
-std::string ServerLog(size_t bytes) {
-    std::string log;
+// numbered lines of about 100 bytes; `utf8Lf`: UTF-8 with its mark, an
+// accented word on every line, LF breaks.
+std::string ServerLog(size_t bytes, bool utf8Lf = false) {
+    std::string log = utf8Lf ? "\xEF\xBB\xBF" : "";
     log.reserve(bytes + 128);
     char line[128];
     for (unsigned n = 1; log.size() < bytes; ++n) {
-        std::snprintf(line, sizeof line, "%08u 2027-01-03T12:00:00Z api-%02u GET /orders/%u 200 %u ms\r\n", n, n % 32,
-                      n * 13 % 99991, n % 300);
+        std::snprintf(line, sizeof line, "%08u 2027-01-03T12:00:00Z api-%02u GET /orders/%u 200 %u %s", n, n % 32,
+                      n * 13 % 99991, n % 300, utf8Lf ? "caf\xC3\xA9 ms\n" : "ms\r\n");
         log += line;
     }
     return log;
 }
 
 // A log of 20 MB written as server.log in the session's folder: its path.
-std::string PutServerLog(const EditorSession& s, std::string& log) {
+std::string PutServerLog(const EditorSession& s, std::string& log, bool utf8Lf = false) {
     const std::string file = s.Path("server.log");
-    log = ServerLog(20 * 1024 * 1024);
+    log = ServerLog(20 * 1024 * 1024, utf8Lf);
     WriteFileBytes(file, log);
     return file;
 }
@@ -429,55 +430,64 @@ std::string LeftByAKill(const EditorSession& s, const BackupWriter& ended) {
 // opens the file with the edits laid over it, modified, the caret where it
 // was, and Save writes what the killed editor would have written.
 TEST(Backup, AWindowedLogKeepsItsEditsAndYesLaysThemOverTheFile) {
-    EditorSession s;
-    OtherProcess ended(false);
-    std::string log;
-    const std::string file = PutServerLog(s, log);
-    ASSERT_TRUE(s.Start("\"" + file + "\""));
-    ASSERT_TRUE(WindowedDocument());
-    TypeText("FIRST ");
-    PressKey(VK_END, {VK_CONTROL});
-    TypeText("typed far\rnext");
-    const std::string expected = "FIRST " + log + "typed far\r\nnext";
-    ASSERT_TRUE(PumpUntil([] { return FileExists(OwnBackupPath()); }));
-    ASSERT_TRUE(FinishBackupWrite());
-    const std::string bytes = ReadFileBytes(OwnBackupPath());
-    EXPECT_LT(bytes.size(), 512u);
-    std::optional<WindowedBackup> kept = DecodeWindowedBackup(bytes);
-    ASSERT_TRUE(kept.has_value());
-    EXPECT_EQ(kept->path, file);
-    EXPECT_EQ(kept->table.literals, "FIRST typed far\r\nnext");
-    EXPECT_EQ(kept->caret, expected.size());
-    EXPECT_EQ(kept->file.size, log.size());
-    EXPECT_EQ(kept->writer.pid, GetCurrentProcessId());
-    const std::string old = LeftByAKill(s, ended.writer);
-    s.Stop();
-    EXPECT_FALSE(FileExists(OwnBackupPath()));
+    for (const bool utf8Lf : {false, true}) {
+        SCOPED_TRACE(utf8Lf ? "UTF-8 with its mark, LF" : "ANSI, CR LF");
+        EditorSession s;
+        OtherProcess ended(false);
+        std::string log;
+        const std::string file = PutServerLog(s, log, utf8Lf);
+        ASSERT_TRUE(s.Start("\"" + file + "\""));
+        ASSERT_TRUE(WindowedDocument());
+        TypeText("FIRST ");
+        PressKey(VK_END, {VK_CONTROL});
+        TypeText("typed far\rnext");
+        const std::string lineBreak = utf8Lf ? "\n" : "\r\n", mark = utf8Lf ? "\xEF\xBB\xBF" : "";
+        const std::string expected = mark + "FIRST " + log.substr(mark.size()) + "typed far" + lineBreak + "next";
+        ASSERT_TRUE(PumpUntil([] { return FileExists(OwnBackupPath()); }));
+        ASSERT_TRUE(FinishBackupWrite());
+        const std::string bytes = ReadFileBytes(OwnBackupPath());
+        EXPECT_LT(bytes.size(), 512u);
+        std::optional<WindowedBackup> kept = DecodeWindowedBackup(bytes);
+        ASSERT_TRUE(kept.has_value());
+        EXPECT_EQ(kept->path, file);
+        EXPECT_EQ(kept->table.literals, "FIRST typed far" + lineBreak + "next");
+        EXPECT_EQ(kept->caret, expected.size());
+        EXPECT_EQ(kept->encoding, utf8Lf ? TextEncoding::Utf8Bom : TextEncoding::Ansi);
+        EXPECT_EQ(kept->breaks.style, utf8Lf ? LineBreakStyle::Lf : LineBreakStyle::CrLf);
+        EXPECT_EQ(kept->file.size, log.size());
+        EXPECT_EQ(kept->writer.pid, GetCurrentProcessId());
+        const std::string old = LeftByAKill(s, ended.writer);
+        s.Stop();
+        EXPECT_FALSE(FileExists(OwnBackupPath()));
 
-    const std::string question = StartAnswering(s, IDYES);
-    EXPECT_NE(question.find("server.log"), std::string::npos) << question;
-    EXPECT_EQ(question.find("changed on disk"), std::string::npos) << question;
-    ASSERT_TRUE(WindowedDocument());
-    EXPECT_TRUE(EditorModified());
-    EXPECT_EQ(std::string(CurrentFilePath), file);
-    EXPECT_NE(WindowText(MainWindow).find("server.log"), std::string::npos);
-    // The caret at the end, after the line typed there; the start holds the other edit.
-    const std::string shown = EditorText();
-    ASSERT_GE(shown.size(), 14u);
-    EXPECT_EQ(shown.substr(shown.size() - 14), "typed far\rnext");
-    EXPECT_EQ(GetSelection(), std::make_pair(static_cast<long>(shown.size()), static_cast<long>(shown.size())));
-    PressKey(VK_HOME, {VK_CONTROL});
-    EXPECT_EQ(EditorText().substr(0, 15), "FIRST 00000001 ");
-    // The old backup goes once this editor's own one holds the edits.
-    ASSERT_TRUE(FinishBackupWrite());
-    EXPECT_FALSE(FileExists(old));
-    ASSERT_TRUE(DecodeWindowedBackup(ReadFileBytes(OwnBackupPath())).has_value());
-    EXPECT_EQ(Command(IDM_SAVE), 0);
-    const std::string saved = ReadFileBytes(file);
-    EXPECT_EQ(saved.size(), expected.size());
-    EXPECT_TRUE(saved == expected);
-    EXPECT_FALSE(FileExists(OwnBackupPath()));
-    s.Stop();
+        const std::string question = StartAnswering(s, IDYES);
+        EXPECT_NE(question.find("server.log"), std::string::npos) << question;
+        EXPECT_EQ(question.find("changed on disk"), std::string::npos) << question;
+        ASSERT_TRUE(WindowedDocument());
+        EXPECT_TRUE(EditorModified());
+        EXPECT_EQ(std::string(CurrentFilePath), file);
+        EXPECT_NE(WindowText(MainWindow).find("server.log"), std::string::npos);
+        EXPECT_EQ(DocumentEncoding(), kept->encoding);
+        EXPECT_EQ(DocumentLineBreaks().style, kept->breaks.style);
+        // The caret at the end, after the line typed there; the start holds the other edit.
+        const std::string shown = EditorText();
+        ASSERT_GE(shown.size(), 14u);
+        EXPECT_EQ(shown.substr(shown.size() - 14), "typed far\rnext");
+        const long end = static_cast<long>(shown.size());
+        EXPECT_EQ(GetSelection(), std::make_pair(end, end));
+        PressKey(VK_HOME, {VK_CONTROL});
+        EXPECT_EQ(EditorText().substr(0, 15), "FIRST 00000001 ");
+        // The old backup goes once this editor's own one holds the edits.
+        ASSERT_TRUE(FinishBackupWrite());
+        EXPECT_FALSE(FileExists(old));
+        ASSERT_TRUE(DecodeWindowedBackup(ReadFileBytes(OwnBackupPath())).has_value());
+        EXPECT_EQ(Command(IDM_SAVE), 0);
+        const std::string saved = ReadFileBytes(file);
+        EXPECT_EQ(saved.size(), expected.size());
+        EXPECT_TRUE(saved == expected);
+        EXPECT_FALSE(FileExists(OwnBackupPath()));
+        s.Stop();
+    }
 }
 
 // Another program rewrites a line of the file in place while the edits are
