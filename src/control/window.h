@@ -89,6 +89,8 @@ uint64_t WindowCaretPlace();
 // The caret to `place` (as WindowCaretPlace gives it; past the end, the end),
 // the window moved there.
 void WindowPlaceCaret(uint64_t place);
+// The same for a byte of the store's text.
+void WindowPlaceCaretAtByte(uint64_t byte);
 
 // Saving: the window's edits go back to the store, and the store's bytes are
 // written whole to `file` (the mark included), a view at a time; false when a
@@ -130,3 +132,17 @@ inline uint64_t WholeCopyUnitsAtMost = 32ull * 1024 * 1024;
 // read from the store; beyond WholeCopyUnitsAtMost a message, and the
 // clipboard stays as it was. The selection stays (the window cannot hold all).
 void CopyWholeWindowedDocument();
+
+// The backup of a windowed document's unsaved edits (window_backup_win.cpp).
+struct StoredPieces;
+// The window's edits go back to the store, and the store's table is listed
+// (store/piece_list.h), with the caret (the selection's start, a byte of the
+// store's text) and the size of the file the runs are taken from. False when
+// there is no window, the store could not take the edits or be read, or the
+// literal bytes would be more than `mostLiteral` (`tooLarge` set).
+bool WindowStoreEdits(uint64_t mostLiteral, StoredPieces& list, uint64_t& caret, uint64_t& fileSize, bool& tooLarge);
+// A windowed document just opened on the file the list was made over (of
+// `fileSize` bytes) takes the listed text, the caret at `caret` (a byte of it).
+// False, with the file's own text shown, when the store's file is not of that
+// size or a piece lies outside it.
+bool WindowLayEdits(uint64_t fileSize, const StoredPieces& list, uint64_t caret);

@@ -491,9 +491,6 @@ void WindowPlaceCaret(uint64_t place) {
         MessageBeep(MB_ICONERROR);
         return;
     }
-    Spots spots = CurrentSpots();
-    spots.anchor = spots.caret = offset;
-    LineStartAt(*S->table, S->floor, offset, spots.top);
-    RefillAround(offset, spots);
+    WindowPlaceCaretAtByte(offset);
 }
 
