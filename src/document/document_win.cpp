@@ -229,16 +229,15 @@ static FileLook QuickLook(HANDLE file) {
     return look;
 }
 
-// A file the control cannot hold opens as a window of the store, read in
-// place; UTF-16 files are refused as before.
+// A file the control cannot hold opens as a window of the store (a UTF-16
+// file's through a UTF-8 copy of its text, whose breaks are counted whole).
 static LoadVerdict OpenAsWindow(const FileLook& look) {
-    if (look.encoding == TextEncoding::Utf16Le || look.encoding == TextEncoding::Utf16Be) return LoadVerdict::TooLarge;
     const TextForm before = CurrentTextForm();
-    const LineBreaks breaks = JudgeLineBreaks(look.breaks);
+    LineBreaks breaks = JudgeLineBreaks(look.breaks);
     StartTextForm(FormFor(look.encoding, breaks));
-    if (OpenWindowedDocument(WidePath(CurrentFilePath), look.encoding, breaks)) return LoadVerdict::GoOn;
-    StartTextForm(before);
-    return LoadVerdict::TooLarge;
+    const LoadVerdict verdict = OpenWindowedDocument(WidePath(CurrentFilePath), look.encoding, breaks);
+    StartTextForm(verdict == LoadVerdict::GoOn ? FormFor(look.encoding, breaks) : before);
+    return verdict;
 }
 
 LoadVerdict StreamFileIn(HANDLE file) {
@@ -282,9 +281,12 @@ LoadVerdict StreamFileIn(HANDLE file) {
 
 void ShowLoadRefused(LoadVerdict verdict) {
     if (verdict == LoadVerdict::Cancelled) return;   // Escape: the document shown stays, nothing to say
-    ShowMessage(verdict == LoadVerdict::NotBeside ? "File is too large to open beside this text. Choose New first."
-                                                  : "File is too large to open.",
-                MB_ICONERROR);
+    const char* text = "File is too large to open.";
+    if (verdict == LoadVerdict::NotBeside) text = "File is too large to open beside this text. Choose New first.";
+    if (verdict == LoadVerdict::HalfUnit) text = "File is too large to open: its UTF-16 text ends in half a character.";
+    if (verdict == LoadVerdict::NoRoomForCopy)
+        text = "File is too large to open: the temporary folder has no room for a copy of its text.";
+    ShowMessage(text, MB_ICONERROR);
 }
 
 // Streams the control's text out into the file in the document's encoding;
