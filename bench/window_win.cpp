@@ -2,7 +2,8 @@
 // to the first screen, the memory, Ctrl+End, Ctrl+Home, Page Down, a click in
 // the scroll bar, Find of a word on the last line, a key typed (beside the bare control holding the same
 // window's text), how long the window waits while the index is built, and a
-// save, for logs of 20 and 200 MB (ANSI and UTF-8) that the benchmark writes.
+// save, for logs of 20 and 200 MB (ANSI, UTF-8 and UTF-16 LE, whose open makes
+// a UTF-8 copy of its text and whose save writes it back) that the benchmark writes.
 //   window_win.exe [MB...]   (default 20 200)
 #include "base/state.h"
 #include "control/control.h"
@@ -21,27 +22,41 @@ namespace {
 
 using measure::Now;
 
+enum class Kind { Ansi, Utf8, Utf16Le };
+const char* NameOf(Kind kind) { return kind == Kind::Ansi ? "ANSI" : kind == Kind::Utf8 ? "UTF-8" : "UTF-16 LE"; }
+
 // Writes a server log of `mb` MB a block at a time (the benchmark never holds
-// it whole); with `utf8`, every line carries an accented word.
-void WriteLog(const std::string& path, size_t mb, bool utf8) {
+// it whole); in UTF-8 and UTF-16 every line carries an accented word.
+void WriteLog(const std::string& path, size_t mb, Kind kind) {
     HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     sample_text::Random r{7};
     std::string block;
     uint64_t written = 0;
+    auto put = [&] {
+        std::string bytes;
+        if (kind == Kind::Utf16Le) {
+            // The mark first, then the lines' UTF-16.
+            if (written == 0) bytes = "\xFF\xFE";
+            std::wstring wide(block.size(), L'\0');
+            wide.resize(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, block.data(), static_cast<int>(block.size()),
+                                                                wide.data(), static_cast<int>(wide.size()))));
+            bytes.append(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
+        } else {
+            bytes.swap(block);
+        }
+        block.clear();
+        DWORD n = 0;
+        WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
+        written += bytes.size();
+    };
     for (uint64_t i = 0; written < mb * 1024 * 1024; ++i) {
         block += sample_text::LogLine(r, i);
-        if (utf8) block += " caf\xC3\xA9";
+        if (kind != Kind::Ansi) block += " caf\xC3\xA9";
         block += "\r\n";
-        if (block.size() >= 1024 * 1024) {
-            DWORD n = 0;
-            WriteFile(f, block.data(), static_cast<DWORD>(block.size()), &n, nullptr);
-            written += block.size();
-            block.clear();
-        }
+        if (block.size() >= 512 * 1024) put();
     }
     block += "the last line holds a needle\r\n";   // what Find looks for
-    DWORD n = 0;
-    WriteFile(f, block.data(), static_cast<DWORD>(block.size()), &n, nullptr);
+    put();
     CloseHandle(f);
 }
 
@@ -80,14 +95,23 @@ double BareControlKey(const std::string& text) {
     return measure::Median(keys);
 }
 
-void Run(const std::string& folder, size_t mb, bool utf8) {
-    const std::string path = folder + (utf8 ? "utf8-" : "ansi-") + std::to_string(mb) + ".log";
-    WriteLog(path, mb, utf8);
+void Run(const std::string& folder, size_t mb, Kind kind) {
+    const std::string path = folder + NameOf(kind) + "-" + std::to_string(mb) + ".log";
+    WriteLog(path, mb, kind);
     const double privateBefore = PrivateMb();
-    std::printf("%4zu MB %-5s", mb, utf8 ? "UTF-8" : "ANSI");
+    std::printf("%4zu MB %-9s", mb, NameOf(kind));
 
     std::snprintf(CurrentFilePath, PATH_BYTES, "%s", path.c_str());
     const double open = Timed([] { LoadDocument(); });
+    if (!WindowedDocument()) {
+        // (A 20 MB UTF-16 log is 10 MB of text, which the control holds whole.)
+        std::printf(" %7.0f   (today's path: the control holds the whole text)\n", open * 1000);
+        SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
+        SendMessageA(MainWindow, WM_COMMAND, IDM_NEW, 0);
+        measure::Drain();
+        DeleteFileA(path.c_str());
+        return;
+    }
     // While the index is built: the longest the window waits for a message.
     const double indexStart = Now();
     double longestWait = 0;
@@ -154,7 +178,7 @@ int main(int argc, char** argv) {
     ShowWindow(MainWindow, SW_SHOWMAXIMIZED);
     measure::Drain();
     std::printf("a log opened as a window of the store, in ms (save in MB/s, memory in MB):\n");
-    std::printf("%-13s %7s %8s %7s %6s %6s %6s %11s %6s %12s %6s %7s %8s %7s\n", "log", "open", "indexed", "wait",
+    std::printf("%-17s %7s %8s %7s %6s %6s %6s %11s %6s %12s %6s %7s %8s %7s\n", "log", "open", "indexed", "wait",
                 "C+End", "C+Home", "find", "PgDn med/max", "thumb", "key/bare", "ratio", "save", "private", "peak WS");
     {
         // Today's path: a log of the window's size that the control holds whole.
@@ -165,13 +189,13 @@ int main(int argc, char** argv) {
         std::vector<double> keys;
         for (int i = 0; i < 15; ++i) keys.push_back(measure::TypeOne(EditorControl, 'x'));
         const double bare = BareControlKey(WholeText());
-        std::printf("%-13s %7.0f %65s %6.1f/%-5.1f %6.2f   (today's path, the whole text in the control)\n", "32 KB ANSI",
+        std::printf("%-17s %7.0f %65s %6.1f/%-5.1f %6.2f   (today's path, the whole text in the control)\n", "32 KB ANSI",
                     open * 1000, "", measure::Median(keys) * 1000, bare * 1000, measure::Median(keys) / bare);
         SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
         DeleteFileA(path.c_str());
     }
     for (size_t mb : sizes)
-        for (bool utf8 : {false, true}) Run(folder, mb, utf8);
+        for (Kind kind : {Kind::Ansi, Kind::Utf8, Kind::Utf16Le}) Run(folder, mb, kind);
     RemoveDirectoryA(folder.c_str());
     return 0;
 }

@@ -332,30 +332,43 @@ size_t ConvertWhole(std::string_view s, char16_t*& out) {
     }
     return i;
 }
+
+// A stream of pieces keeps what the end of the last piece cut (up to 4 bytes
+// of a sequence or a pair) in `carry`. Joins it with the first bytes of
+// `bytes` and converts that (`convert` returns the bytes it used); false when
+// it is still open, the piece too short, and all of it carried on. Otherwise
+// `bytes` is what is left of the piece.
+template <class Convert>
+bool CompleteCarried(char (&carry)[4], size_t& carried, std::string_view& bytes, Convert convert) {
+    if (carried == 0) return true;
+    char joined[8];
+    size_t n = carried;
+    std::memcpy(joined, carry, n);
+    size_t take = 0;
+    while (n < 4 && take < bytes.size()) joined[n++] = bytes[take++];
+    const size_t used = convert(std::string_view(joined, n));
+    if (used < carried) {
+        std::memcpy(carry, joined, n);
+        carried = n;
+        return false;
+    }
+    bytes.remove_prefix(used - carried);
+    carried = 0;
+    return true;
+}
+
+// What the conversion of a piece left unused goes on to the next piece.
+void CarryRest(char (&carry)[4], size_t& carried, std::string_view bytes, size_t used) {
+    carried = bytes.size() - used;
+    std::memcpy(carry, bytes.data() + used, carried);
+}
 }  // namespace
 
 size_t Utf8PieceToUtf16(Utf8Stream& stream, std::string_view bytes, char16_t* out) {
     char16_t* start = out;
-    if (stream.carried > 0) {
-        // Complete the cut sequence with the first bytes of this piece.
-        char joined[8];
-        size_t n = stream.carried;
-        std::memcpy(joined, stream.carry, n);
-        size_t take = 0;
-        while (n < 4 && take < bytes.size()) joined[n++] = bytes[take++];
-        size_t used = ConvertWhole(std::string_view(joined, n), out);
-        if (used < stream.carried) {
-            // Still open: the piece was shorter than the sequence.
-            std::memcpy(stream.carry, joined, n);
-            stream.carried = n;
-            return static_cast<size_t>(out - start);
-        }
-        bytes.remove_prefix(used - stream.carried);
-        stream.carried = 0;
-    }
-    size_t used = ConvertWhole(bytes, out);
-    stream.carried = bytes.size() - used;
-    std::memcpy(stream.carry, bytes.data() + used, stream.carried);
+    auto convert = [&out](std::string_view s) { return ConvertWhole(s, out); };
+    if (CompleteCarried(stream.carry, stream.carried, bytes, convert))
+        CarryRest(stream.carry, stream.carried, bytes, convert(bytes));
     return static_cast<size_t>(out - start);
 }
 
@@ -408,26 +421,8 @@ void EncodeUtf16End(Utf16Encoder& e, std::string& out) {
 }
 
 void DecodeUtf16Piece(Utf16Decoder& d, std::string_view bytes, std::string& out) {
-    if (d.carried > 0) {
-        // Complete the unit or the pair cut at the end of the last piece.
-        char joined[8];
-        size_t n = d.carried;
-        std::memcpy(joined, d.carry, n);
-        size_t take = 0;
-        while (n < 4 && take < bytes.size()) joined[n++] = bytes[take++];
-        const size_t used = DecodeUtf16Whole(d, std::string_view(joined, n), out);
-        if (used < d.carried) {
-            // Still open: the piece was shorter than what it waits for.
-            std::memcpy(d.carry, joined, n);
-            d.carried = n;
-            return;
-        }
-        bytes.remove_prefix(used - d.carried);
-        d.carried = 0;
-    }
-    const size_t used = DecodeUtf16Whole(d, bytes, out);
-    d.carried = bytes.size() - used;
-    std::memcpy(d.carry, bytes.data() + used, d.carried);
+    auto convert = [&d, &out](std::string_view s) { return DecodeUtf16Whole(d, s, out); };
+    if (CompleteCarried(d.carry, d.carried, bytes, convert)) CarryRest(d.carry, d.carried, bytes, convert(bytes));
 }
 
 bool DecodeUtf16End(Utf16Decoder& d, std::string& out) {

@@ -77,7 +77,7 @@ struct Utf16Decoder {
     bool big = false;
     bool replaceUnpaired = false;
     uint64_t unpaired = 0;
-    unsigned char carry[4] = {};
+    char carry[4] = {};
     size_t carried = 0;
 };
 void DecodeUtf16Piece(Utf16Decoder& decoder, std::string_view bytes, std::string& out);

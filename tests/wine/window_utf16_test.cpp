@@ -60,14 +60,8 @@ std::string FileOf(const std::u16string& text, bool big) { return big ? "\xFE\xF
 
 // The control's own text, in UTF-16, line breaks as single CR.
 std::u16string ControlUnits() {
-    std::wstring wide(static_cast<size_t>(SendMessageA(EditorControl, WM_GETTEXTLENGTH, 0, 0)) + 2, L'\0');
-    GETTEXTEX get{};
-    get.cb = static_cast<DWORD>(wide.size() * sizeof(wchar_t));
-    get.flags = GT_DEFAULT;
-    get.codepage = 1200;
-    const LRESULT n =
-        SendMessageA(EditorControl, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get), reinterpret_cast<LPARAM>(wide.data()));
-    return std::u16string(wide.begin(), wide.begin() + std::max<LRESULT>(n, 0));
+    const std::wstring wide = ControlText();
+    return std::u16string(wide.begin(), wide.end());
 }
 
 std::u16string SingleCr(std::u16string text) {
