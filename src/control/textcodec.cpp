@@ -333,27 +333,32 @@ size_t ConvertWhole(std::string_view s, char16_t*& out) {
     return i;
 }
 
-// A stream of pieces keeps what the end of the last piece cut (up to 4 bytes
-// of a sequence or a pair) in `carry`. Joins it with the first bytes of
-// `bytes` and converts that (`convert` returns the bytes it used); false when
-// it is still open, the piece too short, and all of it carried on. Otherwise
-// `bytes` is what is left of the piece.
+// A stream of pieces keeps what the end of the last piece cut (a sequence or
+// a pair, up to 3 bytes) in `carry`. Joins it with the first bytes of `bytes`
+// and converts that (`convert` returns the bytes it used) until the carry is
+// gone; `bytes` is then what is left of the piece. False when the piece ended
+// first: all of it is carried on. (Part of a carry may go out alone: a high
+// surrogate whose next unit is no partner, half a unit still waiting after it.)
 template <class Convert>
 bool CompleteCarried(char (&carry)[4], size_t& carried, std::string_view& bytes, Convert convert) {
-    if (carried == 0) return true;
-    char joined[8];
-    size_t n = carried;
-    std::memcpy(joined, carry, n);
-    size_t take = 0;
-    while (n < 4 && take < bytes.size()) joined[n++] = bytes[take++];
-    const size_t used = convert(std::string_view(joined, n));
-    if (used < carried) {
-        std::memcpy(carry, joined, n);
-        carried = n;
-        return false;
+    while (carried > 0) {
+        char joined[8];
+        size_t n = carried;
+        std::memcpy(joined, carry, n);
+        size_t take = 0;
+        while (n < 4 && take < bytes.size()) joined[n++] = bytes[take++];
+        const size_t used = convert(std::string_view(joined, n));
+        if (used >= carried) {
+            bytes.remove_prefix(used - carried);
+            carried = 0;
+            return true;
+        }
+        // (Four bytes always give something, so this ends.)
+        std::memcpy(carry, joined + used, n - used);
+        carried = n - used;
+        bytes.remove_prefix(take);
+        if (bytes.empty()) return false;
     }
-    bytes.remove_prefix(used - carried);
-    carried = 0;
     return true;
 }
 

@@ -123,7 +123,8 @@ TEST(TextCodec, BrokenInputBecomesReplacementCharactersAndHalfPairsSurvive) {
 // as it does whole, and back to the very same bytes. Half a pair keeps its
 // unit; an odd last byte is told, not taken.
 TEST(TextCodec, Utf16FileBytesGoToUtf8AndBackAcrossEveryCut) {
-    const std::u16string units = u"\u65E5\u672C\r\n\U0001F600x\r\n\xD83D" "a\xDE00\u00E9\r\n\U0001F600\xD83D";
+    const std::u16string units =
+        u"\u65E5\u672C\r\n\U0001F600x\r\n\xD83D" "a\xDE00\u00E9\r\n\U0001F600\xDBFF\xDBFF\U0001F600\xD83D";
     const std::string utf8 = Utf16ToUtf8(units);   // half pairs in their three-byte form
     ASSERT_EQ(Utf8ToUtf16(utf8), units);
     for (bool big : {false, true}) {
@@ -139,7 +140,7 @@ TEST(TextCodec, Utf16FileBytesGoToUtf8AndBackAcrossEveryCut) {
                 DecodeUtf16Piece(decoder, std::string_view(bytes).substr(j), got);
                 ASSERT_TRUE(DecodeUtf16End(decoder, got)) << i << " " << j;
                 ASSERT_EQ(got, utf8) << i << " " << j;
-                EXPECT_EQ(decoder.unpaired, 3u);
+                EXPECT_EQ(decoder.unpaired, 5u);
             }
         }
         for (size_t i = 0; i <= utf8.size(); ++i) {
@@ -172,7 +173,7 @@ TEST(TextCodec, Utf16FileBytesGoToUtf8AndBackAcrossEveryCut) {
         std::string replaced;
         DecodeUtf16Piece(replacing, bytes, replaced);
         EXPECT_TRUE(DecodeUtf16End(replacing, replaced));
-        EXPECT_EQ(replaced, Utf16ToUtf8(u"\u65E5\u672C\r\n\U0001F600x\r\n\uFFFD" "a\uFFFD\u00E9\r\n\U0001F600\uFFFD"));
+        EXPECT_EQ(replaced, Utf16ToUtf8(u"\u65E5\u672C\r\n\U0001F600x\r\n\uFFFD" "a\uFFFD\u00E9\r\n\U0001F600\uFFFD\uFFFD\U0001F600\uFFFD"));
         std::string text;
         EXPECT_FALSE(DecodeText((big ? "\xFE\xFF" : "\xFF\xFE") + bytes, big ? TextEncoding::Utf16Be : TextEncoding::Utf16Le, text));
         EXPECT_FALSE(DecodeText((big ? "\xFE\xFF" : "\xFF\xFE") + odd.substr(0, 5), big ? TextEncoding::Utf16Be : TextEncoding::Utf16Le, text));
