@@ -242,7 +242,8 @@ static LoadVerdict OpenAsWindow(const FileLook& look) {
 
 LoadVerdict StreamFileIn(HANDLE file) {
     LARGE_INTEGER size{};
-    if (GetFileSizeEx(file, &size) && ControlCannotHold(static_cast<uint64_t>(size.QuadPart))) {
+    if (GetFileSizeEx(file, &size) && (static_cast<uint64_t>(size.QuadPart) > WindowFromBytes ||
+                                       ControlCannotHold(static_cast<uint64_t>(size.QuadPart)))) {
         LoadVerdict verdict = OpenAsWindow(QuickLook(file));
         if (verdict == LoadVerdict::GoOn) ForgetEditHistory();
         return verdict;
