@@ -32,11 +32,12 @@ bool WindowedDocument();
 // `breaks`, in place of the current document: the control holds its first
 // window. ANSI and UTF-8 (with or without the mark) are read in place; UTF-16
 // is transcoded once into a UTF-8 temporary file that the store reads in place
-// (control/window_utf16_win.cpp), and `breaks` become those counted in the
-// whole file. Anything but GoOn leaves the document shown as it was: TooLarge
-// when the file cannot be read, Cancelled (Escape during the transcoding),
-// HalfUnit, NoRoomForCopy.
-LoadVerdict OpenWindowedDocument(const std::wstring& path, TextEncoding encoding, LineBreaks& breaks);
+// (control/window_utf16_win.cpp), its breaks counted in the whole file (they
+// take the place of `breaks`, and go to `counted`). Anything but GoOn leaves
+// the document shown as it was: TooLarge when the file cannot be read,
+// Cancelled (Escape during the transcoding), HalfUnit, NoRoomForCopy.
+LoadVerdict OpenWindowedDocument(const std::wstring& path, TextEncoding encoding, LineBreaks breaks,
+                                 LineBreaks* counted = nullptr);
 // A document of the control's own takes the place of the windowed one (New, a
 // load of a file the control holds, a kept text, the end of the program): the
 // store goes, and with it the editor's scroll bar. `emptyControl`: the

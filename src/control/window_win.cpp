@@ -283,11 +283,12 @@ uint64_t WindowedDocumentLines() {
 }
 uint64_t WindowedDocumentBytes() { return S ? S->table->Size() : 0; }
 
-LoadVerdict OpenWindowedDocument(const std::wstring& path, TextEncoding encoding, LineBreaks& breaks) {
+LoadVerdict OpenWindowedDocument(const std::wstring& path, TextEncoding encoding, LineBreaks breaks, LineBreaks* counted) {
     auto store = std::make_unique<Store>();
     if (encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be) {
         const LoadVerdict copied = CopyUtf16AsUtf8(path, encoding, *store, breaks);
         if (copied != LoadVerdict::GoOn) return copied;
+        if (counted) *counted = breaks;
     } else if (!store->file.Open(path.c_str())) {
         return LoadVerdict::TooLarge;
     }

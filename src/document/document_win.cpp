@@ -235,7 +235,7 @@ static LoadVerdict OpenAsWindow(const FileLook& look) {
     const TextForm before = CurrentTextForm();
     LineBreaks breaks = JudgeLineBreaks(look.breaks);
     StartTextForm(FormFor(look.encoding, breaks));
-    const LoadVerdict verdict = OpenWindowedDocument(WidePath(CurrentFilePath), look.encoding, breaks);
+    const LoadVerdict verdict = OpenWindowedDocument(WidePath(CurrentFilePath), look.encoding, breaks, &breaks);
     StartTextForm(verdict == LoadVerdict::GoOn ? FormFor(look.encoding, breaks) : before);
     return verdict;
 }

@@ -112,7 +112,8 @@ constexpr size_t LogUnits = 20 * MB;
 
 class WindowUtf16 : public SessionTest {};
 
-// LE and BE: the first window shows the file's characters (an emoji at its
+// LE and BE, after today's look at the whole file or a quick look at its
+// start: the first window shows the file's characters (an emoji at its
 // edge); an untouched save gives the file's bytes back even when the file was
 // emptied meanwhile (the store reads its own copy); Ctrl+End shows the end;
 // Find of a CJK word near the end selects it; what is typed at three places is
@@ -120,12 +121,19 @@ class WindowUtf16 : public SessionTest {};
 TEST_F(WindowUtf16, ALogOpensAsAWindowFindsAndSavesByteForByte) {
     const std::u16string text = Log(LogUnits);
     const unsigned needleLine = static_cast<unsigned>(std::count(text.begin(), text.end(), u'\n')) - 2;
-    for (bool big : {false, true}) {
-        SCOPED_TRACE(big ? "UTF-16 BE" : "UTF-16 LE");
-        // (A name of its own: the recent list would put the caret back where the last run saved.)
-        const std::string path = session.Path(big ? "be.log" : "le.log"), bytes = FileOf(text, big);
+    struct Case {
+        const char* name;   // of the file too: the recent list would put the caret back where the last run saved
+        bool big;
+        const char* windowFrom;   // a size from which files open as windows at once, after a look at their start
+    };
+    for (const Case& c : {Case{"le.log", false, nullptr}, Case{"be.log", true, nullptr}, Case{"quick.log", false, "1048576"}}) {
+        SCOPED_TRACE(c.name);
+        const bool big = c.big;
+        const std::string path = session.Path(c.name), bytes = FileOf(text, big);
         WriteFileBytes(path, bytes);
+        SetEnvironmentVariableA("TOLVA_WINDOW_FROM", c.windowFrom);
         ASSERT_TRUE(session.Start(path));
+        SetEnvironmentVariableA("TOLVA_WINDOW_FROM", nullptr);
         for (const DialogSeen& seen : DialogsSeen()) ADD_FAILURE() << seen.caption << ": " << seen.text;
         ASSERT_TRUE(WindowedDocument());
         EXPECT_EQ(DocumentEncoding(), big ? TextEncoding::Utf16Be : TextEncoding::Utf16Le);
