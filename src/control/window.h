@@ -100,6 +100,9 @@ void WindowPlaceCaret(uint64_t place);
 // written whole to `file` (the mark included), a view at a time; false when a
 // write or a read failed.
 bool WriteWindowedDocument(HANDLE file);
+// Whether a windowed document can be written in `encoding` other than its own:
+// a UTF-16 one (read through its UTF-8 copy) in the other byte order.
+bool WindowWritesIn(TextEncoding encoding);
 // Whether `path` is the very file the store reads in place.
 bool StoreReadsFile(const std::wstring& path);
 // Before the file the store reads is replaced (a save over it): its views and

@@ -25,6 +25,10 @@ bool WriteWindowedDocument(HANDLE file) {
     return !S->file.ReadFailed();
 }
 
+bool WindowWritesIn(TextEncoding encoding) {
+    return S && S->Transcoded() && (encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be);
+}
+
 bool StoreReadsFile(const std::wstring& path) { return S && S->file.SameFileAs(path.c_str()); }
 
 void ReleaseStoreFile() {

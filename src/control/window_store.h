@@ -28,7 +28,8 @@ struct Store {
     bool indexed = false;
     // A UTF-16 file: the store reads its text transcoded into a UTF-8
     // temporary file (`file`, gone when it closes), and a save writes it
-    // back in this encoding, the mark first.
+    // back in the document's UTF-16 (this one, or the other byte order
+    // after a Save As), the mark first.
     TextEncoding utf16 = TextEncoding::Ansi;
     bool Transcoded() const { return utf16 != TextEncoding::Ansi; }
 };
@@ -39,7 +40,7 @@ extern std::unique_ptr<Store> S;
 // with the long-work progress; Escape cancels it. `breaks` are counted in the
 // whole text. Anything but GoOn leaves no copy behind.
 LoadVerdict CopyUtf16AsUtf8(const std::wstring& path, TextEncoding encoding, Store& store, LineBreaks& breaks);
-// The store's text written to `file` in the UTF-16 of the file it came from, the mark first.
+// The store's text written to `file` in the document's UTF-16, the mark first.
 bool WriteStoreAsUtf16(HANDLE file);
 
 // Said when a selection would reach beyond what the window holds (Select All too).

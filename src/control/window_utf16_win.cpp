@@ -5,6 +5,7 @@
 // its three-byte form and comes back as the same unit; an odd last byte cannot
 // go through, and such a file is refused (HalfUnit).
 #include "control/window_store.h"
+#include "control/control.h"
 #include "base/busy.h"
 #include "base/path.h"
 #include "base/tempfile.h"
@@ -90,8 +91,9 @@ LoadVerdict CopyUtf16AsUtf8(const std::wstring& path, TextEncoding encoding, Sto
 
 bool WriteStoreAsUtf16(HANDLE file) {
     constexpr uint64_t Block = 1024 * 1024;
-    const bool big = S->utf16 == TextEncoding::Utf16Be;
-    if (!WriteWhole(file, MarkOf(S->utf16))) return false;
+    const TextEncoding encoding = WindowWritesIn(DocumentEncoding()) ? DocumentEncoding() : S->utf16;
+    const bool big = encoding == TextEncoding::Utf16Be;
+    if (!WriteWhole(file, MarkOf(encoding))) return false;
     const uint64_t size = S->table->Size();
     Utf8Stream stream;
     std::string block, wide;

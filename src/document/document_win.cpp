@@ -653,8 +653,10 @@ LRESULT CmdSaveAs() {
             std::memcpy(CurrentFilePath, before, sizeof before);
             return 1;
         }
-        // A large document read in place is written as its bytes are.
-        if (WindowedDocument() && (SaveAsEncoding != DocumentEncoding() || SaveAsLineBreaks != DocumentLineBreaks().style)) {
+        // A large document read in place is written as its bytes are (a
+        // UTF-16 one in either byte order).
+        if (WindowedDocument() && ((SaveAsEncoding != DocumentEncoding() && !WindowWritesIn(SaveAsEncoding)) ||
+                                   SaveAsLineBreaks != DocumentLineBreaks().style)) {
             std::memcpy(CurrentFilePath, before, sizeof before);
             ShowMessage("A file this large is saved in its own encoding and line breaks.", MB_ICONINFORMATION);
             return 1;

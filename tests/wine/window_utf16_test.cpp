@@ -289,3 +289,50 @@ TEST_F(WindowUtf16, AnOutsideChangeIsAskedAboutOnce) {
         ClearDialogs();
     }
 }
+
+// Save As may turn a UTF-16 window to the other byte order (the same
+// transcoding, the other mark); any other encoding is refused as for every
+// large file, and nothing is written.
+TEST_F(WindowUtf16, SaveAsTakesTheOtherByteOrderOnly) {
+    const std::u16string text = Log(LogUnits);
+    const std::string path = session.Path("order.log");
+    WriteFileBytes(path, FileOf(text, false));
+    ASSERT_TRUE(session.Start(path));
+    ASSERT_TRUE(WindowedDocument());
+    TypeText("a");
+    struct Case {
+        int choice;   // item of the Save As dialog's Encoding box
+        const char* name;
+        std::string expected;   // "": refused
+    };
+    for (const Case& c : {Case{4, "be.log", FileOf(u"a" + text, true)}, Case{1, "utf8.log", ""}}) {
+        SCOPED_TRACE(c.name);
+        const std::string target = session.Path(c.name);
+        Respond([&c, &target](HWND dialog) {
+            HWND encoding = nullptr;
+            for (HWND child = FindWindowExA(dialog, nullptr, nullptr, nullptr); child && !encoding;
+                 child = GetWindow(child, GW_HWNDNEXT))
+                encoding = GetDlgItem(child, IDC_ENCODING);
+            if (!encoding) return false;
+            SendMessageA(encoding, CB_SETCURSEL, static_cast<WPARAM>(c.choice), 0);
+            return ChooseFile(target)(dialog);
+        });
+        ClearDialogs();
+        if (c.expected.empty()) AnswerNext(IDOK);
+        EXPECT_EQ(Command(IDM_SAVEAS), c.expected.empty() ? 1 : 0);
+        EXPECT_TRUE(ReadFileBytes(target) == c.expected);
+        const std::vector<DialogSeen> said = MessagesSeen();
+        ASSERT_EQ(said.size(), c.expected.empty() ? 1u : 0u);
+        if (!said.empty()) {
+            EXPECT_EQ(said[0].text, "A file this large is saved in its own encoding and line breaks.");
+        }
+    }
+    EXPECT_EQ(DocumentEncoding(), TextEncoding::Utf16Be);
+    EXPECT_EQ(std::string(CurrentFilePath), session.Path("be.log"));
+    EXPECT_TRUE(ReadFileBytes(path) == FileOf(text, false));
+    PressKey(VK_END, {VK_CONTROL});
+    TypeText("z");
+    ASSERT_EQ(Command(IDM_SAVE), 0);
+    EXPECT_TRUE(ReadFileBytes(session.Path("be.log")) == FileOf(u"a" + text + u"z", true));
+    session.Stop();
+}
