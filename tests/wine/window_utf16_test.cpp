@@ -144,6 +144,19 @@ TEST_F(WindowUtf16, ALogOpensAsAWindowFindsAndSavesByteForByte) {
         ASSERT_GE(shown.size(), 3u);
         EXPECT_EQ(shown.substr(shown.size() - 3), Emoji + u"\r");
         EXPECT_EQ(PositionItem(), "1,1");
+        // The statistics count the whole text, and name the file's encoding.
+        ClearDialogs();
+        AnswerNext(IDOK);
+        Command(IDM_POSITION);
+        ASSERT_EQ(MessagesSeen().size(), 1u);
+        const std::string report = MessagesSeen()[0].text;
+        EXPECT_EQ(report.substr(0, report.find('\n')), "Lines: " + std::to_string(needleLine + 3));
+        EXPECT_NE(report.find(big ? "Encoding: UTF-16 BE" : "Encoding: UTF-16 LE"), std::string::npos) << report;
+        // Every character one (a pair too), every CR LF two.
+        const size_t pairs = static_cast<size_t>(std::count(text.begin(), text.end(), Emoji[0]));
+        EXPECT_NE(report.find("\nCharacters and spaces: " + std::to_string(text.size() - pairs) + "\n"), std::string::npos)
+            << report;
+        ClearDialogs();
 
         WriteFileBytes(path, "");
         ASSERT_EQ(Command(IDM_SAVE), 0);
