@@ -2,9 +2,10 @@
 // to the first screen, the memory, Ctrl+End, Ctrl+Home, Page Down, a click in
 // the scroll bar, Find of a word on the last line, the keys typed most (beside a bare control holding the
 // same window's text), how long the window waits while the index is built, and a
-// save, for logs of 20 and 200 MB (ANSI and UTF-8) that the benchmark writes;
-// and what reads the whole store: the statistics' count of it, and a Copy
-// with nothing selected (refused beyond its bound).
+// save, for logs of 20 and 200 MB (ANSI, UTF-8 and UTF-16 LE, whose open makes
+// a UTF-8 copy of its text and whose save writes it back) that the benchmark
+// writes; and what reads the whole store: the statistics' count of it, and a
+// Copy with nothing selected (refused beyond its bound).
 //   window_win.exe [MB...]   (default 20 200)
 #include "base/state.h"
 #include "control/control.h"
@@ -25,27 +26,41 @@ namespace {
 
 using measure::Now;
 
+enum class Kind { Ansi, Utf8, Utf16Le };
+const char* NameOf(Kind kind) { return kind == Kind::Ansi ? "ANSI" : kind == Kind::Utf8 ? "UTF-8" : "UTF-16 LE"; }
+
 // Writes a server log of `mb` MB a block at a time (the benchmark never holds
-// it whole); with `utf8`, every line carries an accented word.
-void WriteLog(const std::string& path, size_t mb, bool utf8) {
+// it whole); in UTF-8 and UTF-16 every line carries an accented word.
+void WriteLog(const std::string& path, size_t mb, Kind kind) {
     HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     sample_text::Random r{7};
     std::string block;
     uint64_t written = 0;
+    auto put = [&] {
+        std::string bytes;
+        if (kind == Kind::Utf16Le) {
+            // The mark first, then the lines' UTF-16.
+            if (written == 0) bytes = "\xFF\xFE";
+            std::wstring wide(block.size(), L'\0');
+            wide.resize(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, block.data(), static_cast<int>(block.size()),
+                                                                wide.data(), static_cast<int>(wide.size()))));
+            bytes.append(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
+        } else {
+            bytes.swap(block);
+        }
+        block.clear();
+        DWORD n = 0;
+        WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
+        written += bytes.size();
+    };
     for (uint64_t i = 0; written < mb * 1024 * 1024; ++i) {
         block += sample_text::LogLine(r, i);
-        if (utf8) block += " caf\xC3\xA9";
+        if (kind != Kind::Ansi) block += " caf\xC3\xA9";
         block += "\r\n";
-        if (block.size() >= 1024 * 1024) {
-            DWORD n = 0;
-            WriteFile(f, block.data(), static_cast<DWORD>(block.size()), &n, nullptr);
-            written += block.size();
-            block.clear();
-        }
+        if (block.size() >= 512 * 1024) put();
     }
     block += "the last line holds a needle\r\n";   // what Find looks for
-    DWORD n = 0;
-    WriteFile(f, block.data(), static_cast<DWORD>(block.size()), &n, nullptr);
+    put();
     CloseHandle(f);
 }
 
@@ -176,14 +191,23 @@ std::string CompareKeys() {
 
 std::vector<std::string> KeyLines;   // printed after the table
 
-void Run(const std::string& folder, size_t mb, bool utf8) {
-    const std::string path = folder + (utf8 ? "utf8-" : "ansi-") + std::to_string(mb) + ".log";
-    WriteLog(path, mb, utf8);
+void Run(const std::string& folder, size_t mb, Kind kind) {
+    const std::string path = folder + NameOf(kind) + "-" + std::to_string(mb) + ".log";
+    WriteLog(path, mb, kind);
     const double privateBefore = PrivateMb();
-    std::printf("%4zu MB %-5s", mb, utf8 ? "UTF-8" : "ANSI");
+    std::printf("%4zu MB %-9s", mb, NameOf(kind));
 
     std::snprintf(CurrentFilePath, PATH_BYTES, "%s", path.c_str());
     const double open = Timed([] { LoadDocument(); });
+    if (!WindowedDocument()) {
+        // (A 20 MB UTF-16 log is 10 MB of text, which the control holds whole.)
+        std::printf(" %7.0f   (today's path: the control holds the whole text)\n", open * 1000);
+        SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
+        SendMessageA(MainWindow, WM_COMMAND, IDM_NEW, 0);
+        measure::Drain();
+        DeleteFileA(path.c_str());
+        return;
+    }
     // While the index is built: the longest the window waits for a message.
     const double indexStart = Now();
     double longestWait = 0;
@@ -221,8 +245,8 @@ void Run(const std::string& folder, size_t mb, bool utf8) {
         SendMessageA(MainWindow, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, bar.nPos), 0);
     });
     char name[32];
-    std::snprintf(name, sizeof name, "%zu MB %s", mb, utf8 ? "UTF-8" : "ANSI");
-    KeyLines.push_back(std::string(name) + std::string(14 - std::min<size_t>(13, std::strlen(name)), ' ') + CompareKeys());
+    std::snprintf(name, sizeof name, "%zu MB %s", mb, NameOf(kind));
+    KeyLines.push_back(std::string(name) + std::string(18 - std::min<size_t>(17, std::strlen(name)), ' ') + CompareKeys());
     // The statistics' count: the whole store read a block at a time and counted.
     const double count = Timed([] {
         TextCounter counter;
@@ -266,7 +290,7 @@ int main(int argc, char** argv) {
     ShowWindow(MainWindow, SW_SHOWMAXIMIZED);
     measure::Drain();
     std::printf("a log opened as a window of the store, in ms (save and count in MB/s, memory in MB; copy -1: refused):\n");
-    std::printf("%-13s %7s %8s %7s %6s %6s %6s %11s %6s %7s %6s %6s %8s %7s\n", "log", "open", "indexed", "wait",
+    std::printf("%-17s %7s %8s %7s %6s %6s %6s %11s %6s %7s %6s %6s %8s %7s\n", "log", "open", "indexed", "wait",
                 "C+End", "C+Home", "find", "PgDn med/max", "thumb", "save", "count", "copy", "private", "peak WS");
     {
         // Today's path: a log of the window's size that the control holds whole.
@@ -279,16 +303,16 @@ int main(int argc, char** argv) {
         SendMessageA(EditorControl, EM_SETSEL, middle, middle);
         SendMessageA(EditorControl, EM_SCROLLCARET, 0, 0);
         measure::Drain();
-        KeyLines.push_back("32 KB ANSI    " + CompareKeys() + "   (today's path, the whole text in the control)");
-        std::printf("%-13s %7.0f   (today's path, the whole text in the control)\n", "32 KB ANSI", open * 1000);
+        KeyLines.push_back("32 KB ANSI        " + CompareKeys() + "   (today's path, the whole text in the control)");
+        std::printf("%-17s %7.0f   (today's path, the whole text in the control)\n", "32 KB ANSI", open * 1000);
         SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
         DeleteFileA(path.c_str());
     }
     for (size_t mb : sizes)
-        for (bool utf8 : {false, true}) Run(folder, mb, utf8);
+        for (Kind kind : {Kind::Ansi, Kind::Utf8, Kind::Utf16Le}) Run(folder, mb, kind);
     std::printf("\na key typed at the caret, in the editor / in a bare control holding the same text, in ms, and the\n"
                 "ratio (in brackets: with the work that waits for the pause after the key, the position item's drawing):\n");
-    std::printf("%-13s %-23s   %-23s   %-23s\n", "log", "letter", "Enter", "Backspace");
+    std::printf("%-17s %-23s   %-23s   %-23s\n", "log", "letter", "Enter", "Backspace");
     for (const std::string& line : KeyLines) std::printf("%s\n", line.c_str());
     RemoveDirectoryA(folder.c_str());
     return 0;

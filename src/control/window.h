@@ -13,6 +13,7 @@
 #include <string_view>
 #include "control/textcodec.h"
 #include "control/line_breaks.h"
+#include "control/control_memory.h"
 
 // How much of the store the control holds.
 inline constexpr uint64_t kWindowBytes = 32 * 1024;
@@ -27,11 +28,16 @@ inline constexpr char kAnsiWindowRefusal[] =
 
 // Whether the document shown is a window of the store.
 bool WindowedDocument();
-// Opens the file at `path` as a window of the store in `encoding` (ANSI or
-// UTF-8, with or without its mark) with `breaks`, in place of the current
-// document: the control holds its first window. False when the file cannot be
-// read in place (the document shown stays).
-bool OpenWindowedDocument(const std::wstring& path, TextEncoding encoding, LineBreaks breaks);
+// Opens the file at `path` as a window of the store in `encoding` with
+// `breaks`, in place of the current document: the control holds its first
+// window. ANSI and UTF-8 (with or without the mark) are read in place; UTF-16
+// is transcoded once into a UTF-8 temporary file that the store reads in place
+// (control/window_utf16_win.cpp), its breaks counted in the whole file (they
+// take the place of `breaks`, and go to `counted`). Anything but GoOn leaves
+// the document shown as it was: TooLarge when the file cannot be read,
+// Cancelled (Escape during the transcoding), HalfUnit, NoRoomForCopy.
+LoadVerdict OpenWindowedDocument(const std::wstring& path, TextEncoding encoding, LineBreaks breaks,
+                                 LineBreaks* counted = nullptr);
 // A document of the control's own takes the place of the windowed one (New, a
 // load of a file the control holds, a kept text, the end of the program): the
 // store goes, and with it the editor's scroll bar. `emptyControl`: the
@@ -96,6 +102,9 @@ void WindowPlaceCaretAtByte(uint64_t byte);
 // written whole to `file` (the mark included), a view at a time; false when a
 // write or a read failed.
 bool WriteWindowedDocument(HANDLE file);
+// Whether a windowed document can be written in `encoding` other than its own:
+// a UTF-16 one (read through its UTF-8 copy) in the other byte order.
+bool WindowWritesIn(TextEncoding encoding);
 // Whether `path` is the very file the store reads in place.
 bool StoreReadsFile(const std::wstring& path);
 // Before the file the store reads is replaced (a save over it): its views and

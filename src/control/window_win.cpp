@@ -321,10 +321,15 @@ uint64_t WindowedDocumentLines() {
 }
 uint64_t WindowedDocumentBytes() { return S ? S->table->Size() : 0; }
 
-bool OpenWindowedDocument(const std::wstring& path, TextEncoding encoding, LineBreaks breaks) {
+LoadVerdict OpenWindowedDocument(const std::wstring& path, TextEncoding encoding, LineBreaks breaks, LineBreaks* counted) {
     auto store = std::make_unique<Store>();
-    if (IsUnicodeEncoding(encoding) && encoding != TextEncoding::Utf8 && encoding != TextEncoding::Utf8Bom) return false;
-    if (!store->file.Open(path.c_str())) return false;
+    if (encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be) {
+        const LoadVerdict copied = CopyUtf16AsUtf8(path, encoding, *store, breaks);
+        if (copied != LoadVerdict::GoOn) return copied;
+        if (counted) *counted = breaks;
+    } else if (!store->file.Open(path.c_str())) {
+        return LoadVerdict::TooLarge;
+    }
     store->path = path;
     store->kind = encoding == TextEncoding::Ansi ? Units::Bytes : Units::Utf8;
     store->floor = encoding == TextEncoding::Utf8Bom ? 3 : 0;
@@ -350,7 +355,7 @@ bool OpenWindowedDocument(const std::wstring& path, TextEncoding encoding, LineB
     if (PlanWindow(*S->table, S->floor, S->floor, kWindowBytes, 0, range)) Fill(range, S->floor, S->floor, S->floor);
     Dropped = false;   // the steps of the document before are no loss
     StartIndex();
-    return true;
+    return LoadVerdict::GoOn;
 }
 
 void CloseWindowedDocument(bool emptyControl) {

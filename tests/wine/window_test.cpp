@@ -393,7 +393,7 @@ std::string StatisticsReport() {
 // its own encoding and line breaks, as a larger file of that text would open.
 void ReopenAsWindow() {
     ASSERT_FALSE(WindowedDocument());
-    ASSERT_TRUE(OpenWindowedDocument(WidePath(CurrentFilePath), DocumentEncoding(), DocumentLineBreaks()));
+    ASSERT_EQ(OpenWindowedDocument(WidePath(CurrentFilePath), DocumentEncoding(), DocumentLineBreaks()), LoadVerdict::GoOn);
     ASSERT_TRUE(WindowedDocument());
 }
 
