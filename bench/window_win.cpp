@@ -55,6 +55,9 @@ uint64_t WriteLog(const std::string& path, size_t mb, bool utf8) {
     block += "the last line holds a needle\r\n";   // what Find looks for
     DWORD n = 0;
     WriteFile(f, block.data(), static_cast<DWORD>(block.size()), &n, nullptr);
+    // On disk before it is opened, as a log written earlier is: the open
+    // does not wait behind the writing of its own file.
+    FlushFileBuffers(f);
     CloseHandle(f);
     return written + block.size() - accents;
 }
@@ -194,6 +197,15 @@ void End(Started& s) {
     CloseHandle(s.pi.hThread);
 }
 
+// Wine's debugger shows this when a program crashed, and holds the program
+// until it is closed (the benchmark is the only program in its prefix).
+bool CrashShownAndClosed() {
+    HWND box = FindWindowA("#32770", "Program Error");
+    if (!box || !IsWindowVisible(box)) return false;
+    PostMessageA(box, WM_CLOSE, 0, 0);
+    return true;
+}
+
 // The process's visible top-level window of class `cls`.
 HWND WindowOf(const Started& s, const char* cls) {
     HWND top = nullptr;
@@ -296,7 +308,8 @@ FirstScreen NotepadFirstScreen(const std::string& file, long length, double pati
     FirstScreen f;
     Started s = Start("notepad.exe " + file);
     if (!s.ok) return f;
-    while (Now() - s.start < patience && WaitForSingleObject(s.pi.hProcess, 0) == WAIT_TIMEOUT) {
+    // The box's length is asked with a timeout: notepad answers nothing while it reads.
+    while (Now() - s.start < patience && WaitForSingleObject(s.pi.hProcess, 50) == WAIT_TIMEOUT) {
         HWND top = WindowOf(s, "Notepad");
         HWND edit = top ? FindWindowExA(top, nullptr, "Edit", nullptr) : nullptr;
         if (edit && (f.held = TextLengthOf(edit)) >= length) {
@@ -305,10 +318,13 @@ FirstScreen NotepadFirstScreen(const std::string& file, long length, double pati
         }
         f.said = DialogSaid(s);
         if (!f.said.empty()) break;
-        Sleep(50);
+        if (CrashShownAndClosed()) {
+            f.said = "(it crashed)";
+            break;
+        }
     }
-    if (f.seconds < 0 && f.said.empty() && WaitForSingleObject(s.pi.hProcess, 0) != WAIT_TIMEOUT) f.said = "(it ended)";
     f.peakMb = measure::PeakWorkingSetMb(s.pi.hProcess);
+    if (f.seconds < 0 && f.said.empty() && WaitForSingleObject(s.pi.hProcess, 0) != WAIT_TIMEOUT) f.said = "(it ended)";
     End(s);
     return f;
 }
@@ -316,6 +332,7 @@ FirstScreen NotepadFirstScreen(const std::string& file, long length, double pati
 void PrintFirstScreen(const char* who, const FirstScreen& f, double patience = 0) {
     std::printf("  %-32s", who);
     if (f.seconds >= 0) std::printf("shown after %7.2f s", f.seconds);
+    else if (f.said[0] == '(') std::printf("%s", f.said.c_str());
     else if (!f.said.empty()) std::printf("said \"%s\"", f.said.c_str());
     else std::printf("not open after %.0f s", patience);
     std::printf(", peak working set %6.0f MB (the control holding %ld characters)\n", f.peakMb, f.held);
