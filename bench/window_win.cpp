@@ -197,14 +197,32 @@ void End(Started& s) {
     CloseHandle(s.pi.hThread);
 }
 
-// Wine's debugger shows this when a program crashed, and holds the program
-// until it is closed (the benchmark is the only program in its prefix).
-bool CrashShownAndClosed() {
-    HWND box = FindWindowA("#32770", "Program Error");
-    if (!box || !IsWindowVisible(box)) return false;
-    PostMessageA(box, WM_CLOSE, 0, 0);
-    return true;
-}
+// Wine's debugger shows "Program Error" when a program crashed and holds the
+// program until it is closed, and a message sent to it meanwhile may never
+// come back: a thread of its own closes it (the benchmark is the only program
+// in its prefix) and tells that it came.
+struct CrashWatch {
+    volatile LONG stop = 0, seen = 0;
+    HANDLE thread = nullptr;
+    CrashWatch() { thread = CreateThread(nullptr, 0, Watch, this, 0, nullptr); }
+    ~CrashWatch() {
+        InterlockedExchange(&stop, 1);
+        WaitForSingleObject(thread, 5000);
+        CloseHandle(thread);
+    }
+    static DWORD WINAPI Watch(void* self) {
+        auto* w = static_cast<CrashWatch*>(self);
+        while (!w->stop) {
+            HWND box = FindWindowA("#32770", "Program Error");
+            if (box && IsWindowVisible(box)) {
+                InterlockedExchange(&w->seen, 1);
+                PostMessageA(box, WM_CLOSE, 0, 0);
+            }
+            Sleep(100);
+        }
+        return 0;
+    }
+};
 
 // The process's visible top-level window of class `cls`.
 HWND WindowOf(const Started& s, const char* cls) {
@@ -306,25 +324,25 @@ FirstScreen EditorFirstScreen(const std::string& tolva, const std::string& file,
 // characters, `patience` seconds at most.
 FirstScreen NotepadFirstScreen(const std::string& file, long length, double patience) {
     FirstScreen f;
+    CrashWatch crash;
     Started s = Start("notepad.exe " + file);
     if (!s.ok) return f;
     // The box's length is asked with a timeout: notepad answers nothing while it reads.
     while (Now() - s.start < patience && WaitForSingleObject(s.pi.hProcess, 50) == WAIT_TIMEOUT) {
         HWND top = WindowOf(s, "Notepad");
         HWND edit = top ? FindWindowExA(top, nullptr, "Edit", nullptr) : nullptr;
+        // (A crashed process's figures go with it: the last ones seen count.)
+        f.peakMb = std::max(f.peakMb, measure::PeakWorkingSetMb(s.pi.hProcess));
         if (edit && (f.held = TextLengthOf(edit)) >= length) {
             f.seconds = Now() - s.start;
             break;
         }
         f.said = DialogSaid(s);
-        if (!f.said.empty()) break;
-        if (CrashShownAndClosed()) {
-            f.said = "(it crashed)";
-            break;
-        }
+        if (!f.said.empty() || crash.seen) break;
     }
-    f.peakMb = measure::PeakWorkingSetMb(s.pi.hProcess);
-    if (f.seconds < 0 && f.said.empty() && WaitForSingleObject(s.pi.hProcess, 0) != WAIT_TIMEOUT) f.said = "(it ended)";
+    f.peakMb = std::max(f.peakMb, measure::PeakWorkingSetMb(s.pi.hProcess));
+    if (f.seconds < 0 && crash.seen) f.said = "(it crashed)";
+    else if (f.seconds < 0 && f.said.empty() && WaitForSingleObject(s.pi.hProcess, 0) != WAIT_TIMEOUT) f.said = "(it ended)";
     End(s);
     return f;
 }
