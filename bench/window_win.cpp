@@ -119,6 +119,16 @@ void Inside(FILE* out, const std::string& path, size_t mb) {
     std::snprintf(CurrentFilePath, PATH_BYTES, "%s", path.c_str());
     const double open = Timed([] { LoadDocument(); });
     const bool windowed = WindowedDocument();
+    if (mb == 0) {
+        // A log of the window's size on today's path: the reference for a key typed.
+        std::vector<double> keys;
+        for (int i = 0; i < 15; ++i) keys.push_back(measure::TypeOne(EditorControl, 'x'));
+        const double bare = BareControlKey(WholeText());
+        std::fprintf(out, "%-7s %7.0f %65s %6.1f/%-5.1f %6.2f\n", "today", open * 1000, "", measure::Median(keys) * 1000,
+                     bare * 1000, measure::Median(keys) / bare);
+        SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
+        return;
+    }
     // While the index is built: the longest the window waits for a message.
     const double indexStart = Now();
     double longestWait = 0;
@@ -407,6 +417,14 @@ int main(int argc, char** argv) {
     std::printf("times in ms unless said (save in MB/s, memory in MB); \"window\": a window of the store, "
                 "\"today\": the whole text in the control\n");
     PrintFirstScreen("the program started empty", EditorFirstScreen(tolva, ""));
+    {
+        const std::string path = folder + "small.log";
+        measure::WriteWholeFile(path, sample_text::ServerLog(kWindowBytes));
+        std::printf("32 KB ANSI log (a key typed)\n");
+        Header();
+        std::printf("  %s", InsideFigures(path, 0).c_str());
+        DeleteFileA(path.c_str());
+    }
     for (size_t mb : sizes)
         for (bool utf8 : {false, true}) {
             const std::string path = folder + (utf8 ? "utf8-" : "ansi-") + std::to_string(mb) + ".log";
