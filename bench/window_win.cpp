@@ -1,12 +1,25 @@
-// A log too large for the control, opened as a window of the store: the time
-// to the first screen, the memory, Ctrl+End, Ctrl+Home, Page Down, a click in
-// the scroll bar, Find of a word on the last line, the keys typed most (beside a bare control holding the
-// same window's text), how long the window waits while the index is built, and a
-// save, for logs of 20 and 200 MB (ANSI, UTF-8 and UTF-16 LE, whose open makes
-// a UTF-8 copy of its text and whose save writes it back) that the benchmark
-// writes; and what reads the whole store: the statistics' count of it, and a
-// Copy with nothing selected (refused beyond its bound).
-//   window_win.exe [MB...]   (default 20 200)
+// A log opened as a window of the store, beside Wine's notepad and today's
+// path in the same run, for logs that the benchmark writes and flushes (ANSI,
+// UTF-8 and UTF-16 LE, whose open makes a UTF-8 copy of its text and whose save
+// writes it back):
+//   - from the program's start with the log on its command line (as the
+//     black-box driver starts it): the first screen (the caption naming the
+//     file, the control holding text and nothing left to paint) and the peak
+//     working set once the program is idle again (the index built);
+//   - Wine's notepad on the same log: its time until its edit box holds the
+//     whole text and its peak, or its refusal, or its crash, or "not open"
+//     after a bounded wait;
+//   - in a process of its own for each log (so that each peak is its own): the
+//     open, the index, the longest wait while it is built, Ctrl+End, Ctrl+Home,
+//     Find of a word on the last line, Page Down, a click in the scroll bar, a
+//     save, what reads the whole store (the statistics' count of it, and a Copy
+//     with nothing selected, refused beyond its bound), the memory; and the keys
+//     typed most (letter, Enter, Backspace) beside a bare control made like the
+//     editor's holding the same text, printed as a table of their own;
+//   - today's path (the whole text in the control) on a 32 KB log and on the
+//     largest log that still opens that way, measured the same way.
+//   window_win.exe [MB...]      (default 20 200 1024)
+//   window_win.exe inside OUT PATH MB   one log's figures in this process, into OUT
 #include "base/state.h"
 #include "control/control.h"
 #include "control/window.h"
@@ -27,41 +40,62 @@ namespace {
 using measure::Now;
 
 enum class Kind { Ansi, Utf8, Utf16Le };
+const Kind Kinds[] = {Kind::Ansi, Kind::Utf8, Kind::Utf16Le};
 const char* NameOf(Kind kind) { return kind == Kind::Ansi ? "ANSI" : kind == Kind::Utf8 ? "UTF-8" : "UTF-16 LE"; }
+const char* TagOf(Kind kind) { return kind == Kind::Ansi ? "ansi" : kind == Kind::Utf8 ? "utf8" : "utf16le"; }
 
-// Writes a server log of `mb` MB a block at a time (the benchmark never holds
-// it whole); in UTF-8 and UTF-16 every line carries an accented word.
-void WriteLog(const std::string& path, size_t mb, Kind kind) {
+// Writes a server log of at most `bytes` bytes a block at a time (the
+// benchmark never holds it whole); in UTF-8 and UTF-16 every line carries an
+// accented word. Returns the number of characters a program that decodes it
+// holds, line breaks as two.
+uint64_t WriteLog(const std::string& path, uint64_t bytes, Kind kind) {
     HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    const std::string lastLine = "the last line holds a needle\r\n";   // what Find looks for
+    // The size a line of ASCII and `accents` two-byte characters takes in the file.
+    auto sizeOf = [&](size_t length, size_t accents) -> uint64_t {
+        return kind == Kind::Utf16Le ? 2 * (length - accents) : length;
+    };
     sample_text::Random r{7};
     std::string block;
-    uint64_t written = 0;
+    uint64_t written = kind == Kind::Utf16Le ? 2 : 0, pending = 0, characters = 0;
     auto put = [&] {
-        std::string bytes;
+        std::string out;
         if (kind == Kind::Utf16Le) {
             // The mark first, then the lines' UTF-16.
-            if (written == 0) bytes = "\xFF\xFE";
+            if (characters == 0) out = "\xFF\xFE";
             std::wstring wide(block.size(), L'\0');
             wide.resize(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, block.data(), static_cast<int>(block.size()),
                                                                 wide.data(), static_cast<int>(wide.size()))));
-            bytes.append(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
+            out.append(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
+            characters += wide.size();
         } else {
-            bytes.swap(block);
+            characters += block.size() - (kind == Kind::Utf8 ? std::count(block.begin(), block.end(), '\xC3') : 0);
+            out.swap(block);
         }
         block.clear();
         DWORD n = 0;
-        WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
-        written += bytes.size();
+        WriteFile(f, out.data(), static_cast<DWORD>(out.size()), &n, nullptr);
+        written += pending;
+        pending = 0;
     };
-    for (uint64_t i = 0; written < mb * 1024 * 1024; ++i) {
-        block += sample_text::LogLine(r, i);
-        if (kind != Kind::Ansi) block += " caf\xC3\xA9";
-        block += "\r\n";
-        if (block.size() >= 512 * 1024) put();
+    for (uint64_t i = 0;; ++i) {
+        std::string line = sample_text::LogLine(r, i);
+        if (kind != Kind::Ansi) line += " caf\xC3\xA9";
+        line += "\r\n";
+        const uint64_t size = sizeOf(line.size(), kind == Kind::Ansi ? 0 : 1);
+        if (written + pending + size + sizeOf(lastLine.size(), 0) > bytes) break;
+        block += line;
+        pending += size;
+        if (block.size() >= 1024 * 1024) put();
     }
-    block += "the last line holds a needle\r\n";   // what Find looks for
+    block += lastLine;
+    pending += sizeOf(lastLine.size(), 0);
     put();
+    // On disk before it is opened, as a log written earlier is: the open
+    // does not wait behind the writing of its own file.
+    FlushFileBuffers(f);
     CloseHandle(f);
+    return characters;
 }
 
 double PrivateMb() {
@@ -79,17 +113,17 @@ double Timed(void (*action)()) {
     return Now() - start;
 }
 
-// The keys typed most: a letter, Backspace and Enter, each typed until all
-// that it made wait is done and its text drawn; and what comes in the pause
-// after it (the position item is drawn then), in seconds.
+// ---- the keys typed most, beside a bare control -----------------------------------------
+
+// A letter, Backspace and Enter, each typed until all that it made wait is
+// done and its text drawn; and what comes in the pause after it (the position
+// item is drawn then), in seconds.
 struct KeyCost {
     std::vector<double> key, pause;
 };
 struct KeyCosts {
     KeyCost letter, back, enter;
 };
-
-double Median(const std::vector<double>& v) { return measure::Median(v); }
 
 // The time the messages of a pause of `wait` seconds take (not the wait).
 double PauseWork(double wait) {
@@ -130,17 +164,22 @@ void TypeKeys(HWND target, int n, KeyCosts& costs) {
 
 // "editor/bare ratio (ratio with the pause's work)" for one kind of key, in ms.
 std::string Compared(const KeyCost& ours, const KeyCost& theirs) {
-    const double key = Median(ours.key), bare = Median(theirs.key);
-    const double withPause = Median(ours.key) + Median(ours.pause), bareWithPause = bare + Median(theirs.pause);
+    const double key = measure::Median(ours.key), bare = measure::Median(theirs.key);
+    const double withPause = key + measure::Median(ours.pause), bareWithPause = bare + measure::Median(theirs.pause);
     char text[64];
     std::snprintf(text, sizeof text, "%5.2f/%-5.2f %4.2f (%4.2f)", key * 1000, bare * 1000, key / bare,
                   withPause / bareWithPause);
     return text;
 }
 
+// A bare control beside the editor's holding more than this would not fit
+// in the address space beside a document on today's path (275 MB a MB of a log).
+constexpr size_t BareHoldsAtMost = 4 * 1024 * 1024;
+
 // The same keys in the editor and in a bare control beside it: one made and
 // configured as the editor's own (style, font, tab stops, wrapping, no undo
-// of its own) where the editor's control is, holding the same text, its caret
+// of its own) where the editor's control is, holding the same text (a
+// window's worth of a log when today's text is too large for two), its caret
 // and view where the editor's are, but telling the editor nothing. Only one
 // of the two shows at a time, and they take turns, so that both meet the
 // same load of the machine.
@@ -152,9 +191,11 @@ std::string CompareKeys() {
     DWORD caret = 0;
     SendMessageA(editor, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&caret));
     const LRESULT top = SendMessageA(editor, EM_GETFIRSTVISIBLELINE, 0, 0);
+    const bool same = static_cast<size_t>(SendMessageA(editor, WM_GETTEXTLENGTH, 0, 0)) <= BareHoldsAtMost;
     // The text as the editor streams it: UTF-16 in a Unicode document.
-    std::string text = WholeText();
-    if (TextIsUtf8()) {
+    std::string text = same ? WholeText() : measure::LogText(kWindowBytes, false);
+    const bool unicode = same && TextIsUtf8();
+    if (unicode) {
         const std::wstring wide = WideFromText(text);
         text.assign(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t));
     }
@@ -167,9 +208,10 @@ std::string CompareKeys() {
                  SWP_NOZORDER | SWP_NOACTIVATE);
     measure::Memory feed{&text, 0};
     EDITSTREAM es{reinterpret_cast<DWORD_PTR>(&feed), 0, measure::ReadMemory};
-    SendMessageA(bare, EM_STREAMIN, TextIsUtf8() ? SF_TEXT | SF_UNICODE : SF_TEXT, reinterpret_cast<LPARAM>(&es));
-    if (SendMessageA(bare, WM_GETTEXTLENGTH, 0, 0) != SendMessageA(editor, WM_GETTEXTLENGTH, 0, 0))
-        std::printf("(the bare control holds another text than the editor's)\n");
+    SendMessageA(bare, EM_STREAMIN, unicode ? SF_TEXT | SF_UNICODE : SF_TEXT, reinterpret_cast<LPARAM>(&es));
+    std::string note = same ? "" : "   (the bare control holding 32 KB)";
+    if (same && SendMessageA(bare, WM_GETTEXTLENGTH, 0, 0) != SendMessageA(editor, WM_GETTEXTLENGTH, 0, 0))
+        note = "   (the bare control holds another text than the editor's)";
     SendMessageA(bare, EM_SETSEL, caret, caret);
     SendMessageA(bare, EM_LINESCROLL, 0, top - SendMessageA(bare, EM_GETFIRSTVISIBLELINE, 0, 0));
     KeyCosts ours, theirs;
@@ -186,32 +228,126 @@ std::string CompareKeys() {
     SetFocus(editor);
     measure::Drain();
     return Compared(ours.letter, theirs.letter) + "   " + Compared(ours.enter, theirs.enter) + "   " +
-           Compared(ours.back, theirs.back);
+           Compared(ours.back, theirs.back) + note;
 }
 
-std::vector<std::string> KeyLines;   // printed after the table
+// ---- dialogs that come while measuring ---------------------------------------------------
 
-void Run(const std::string& folder, size_t mb, Kind kind) {
-    const std::string path = folder + NameOf(kind) + "-" + std::to_string(mb) + ".log";
-    WriteLog(path, mb, kind);
+// The text of the visible dialogs of process `process` (0: of any) with the
+// caption `caption` (nullptr: any), "" when none.
+std::string DialogSaid(DWORD process, const char* caption = nullptr) {
+    HWND box = nullptr;
+    std::string said;
+    while ((box = FindWindowExA(nullptr, box, "#32770", caption)) != nullptr) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(box, &owner);
+        if ((process && owner != process) || !IsWindowVisible(box)) continue;
+        std::string text;
+        for (HWND item = GetWindow(box, GW_CHILD); item; item = GetWindow(item, GW_HWNDNEXT)) {
+            char cls[32] = {}, line[512] = {};
+            GetClassNameA(item, cls, sizeof cls);
+            if (_stricmp(cls, "Static") == 0 && GetWindowTextA(item, line, sizeof line) > 0)
+                text += (text.empty() ? "" : " ") + std::string(line);
+        }
+        said += (said.empty() ? "" : " ") + (text.empty() ? std::string("(a dialog)") : text);
+    }
+    return said;
+}
+
+// A dialog that holds what is measured until it is answered, closed from a
+// thread of its own (a message sent to its owner meanwhile may not come back),
+// and what it said kept. Wine's debugger shows "Program Error" when a program
+// crashed and holds the program until it is closed (the benchmark is the only
+// program in its prefix); the editor says why it refuses a command.
+struct DialogWatch {
+    const char* caption;
+    DWORD process;
+    volatile LONG stop = 0, seen = 0;
+    std::string said;   // read once the watch is over
+    HANDLE thread = nullptr;
+    DialogWatch(const char* caption, DWORD process) : caption(caption), process(process) {
+        thread = CreateThread(nullptr, 0, Watch, this, 0, nullptr);
+    }
+    ~DialogWatch() { Over(); }
+    void Over() {
+        if (!thread) return;
+        InterlockedExchange(&stop, 1);
+        WaitForSingleObject(thread, 5000);
+        CloseHandle(thread);
+        thread = nullptr;
+    }
+    static DWORD WINAPI Watch(void* self) {
+        auto* w = static_cast<DialogWatch*>(self);
+        while (!w->stop) {
+            HWND box = nullptr;
+            while ((box = FindWindowExA(nullptr, box, "#32770", w->caption)) != nullptr) {
+                DWORD owner = 0;
+                GetWindowThreadProcessId(box, &owner);
+                if ((w->process && owner != w->process) || !IsWindowVisible(box)) continue;
+                if (!w->seen) w->said = DialogSaid(w->process, w->caption);
+                InterlockedExchange(&w->seen, 1);
+                PostMessageA(box, WM_CLOSE, 0, 0);
+            }
+            Sleep(50);
+        }
+        return 0;
+    }
+};
+
+// ---- in a process of its own: one log's figures --------------------------------------
+
+// A click in the scroll bar's track, half-way down: the thumb goes there. A
+// window's bar is the main window's; on today's path it is the control's own.
+void ThumbToTheMiddle() {
+    HWND owner = WindowedDocument() ? MainWindow : EditorControl;
+    SCROLLINFO bar{};
+    bar.cbSize = sizeof bar;
+    bar.fMask = SIF_RANGE | SIF_PAGE;
+    GetScrollInfo(owner, SB_VERT, &bar);
+    bar.fMask = SIF_POS;
+    bar.nPos = (bar.nMax - static_cast<int>(bar.nPage)) / 2;
+    SetScrollInfo(owner, SB_VERT, &bar, FALSE);
+    SendMessageA(owner, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, bar.nPos), 0);
+}
+
+// The statistics' count of the whole text: a window's store read a block at
+// a time and counted; today's text whole.
+void CountWholeText() {
+    TextCounter counter;
+    if (!WindowedDocument()) {
+        CountMore(counter, WholeText(), TextIsUtf8());
+        return;
+    }
+    counter.breaksAsTwo = true;
+    ForEachWindowedBlock([&](const WindowedBlock& block) {
+        if (block.units.empty()) CountMore(counter, block.bytes);
+        else CountMore(counter, block.units);
+        return true;
+    });
+}
+
+// Writes two lines into `out`: the log's figures, and its keys beside the bare control.
+void Inside(FILE* out, const std::string& path, size_t mb) {
     const double privateBefore = PrivateMb();
-    std::printf("%4zu MB %-9s", mb, NameOf(kind));
-
     std::snprintf(CurrentFilePath, PATH_BYTES, "%s", path.c_str());
     const double open = Timed([] { LoadDocument(); });
-    if (!WindowedDocument()) {
-        // (A 20 MB UTF-16 log is 10 MB of text, which the control holds whole.)
-        std::printf(" %7.0f   (today's path: the control holds the whole text)\n", open * 1000);
-        SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
-        SendMessageA(MainWindow, WM_COMMAND, IDM_NEW, 0);
+    const bool windowed = WindowedDocument();
+    if (mb == 0) {
+        // A log of the window's size on today's path: the reference for a key
+        // typed, the caret on a line of the middle, as after a jump there.
+        const LRESULT middle =
+            SendMessageA(EditorControl, EM_LINEINDEX, SendMessageA(EditorControl, EM_GETLINECOUNT, 0, 0) / 2, 0);
+        SendMessageA(EditorControl, EM_SETSEL, middle, middle);
+        SendMessageA(EditorControl, EM_SCROLLCARET, 0, 0);
         measure::Drain();
-        DeleteFileA(path.c_str());
+        std::fprintf(out, "%-7s %7.0f\n%s\n", windowed ? "window" : "today", open * 1000, CompareKeys().c_str());
+        SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
         return;
     }
     // While the index is built: the longest the window waits for a message.
     const double indexStart = Now();
     double longestWait = 0;
-    while (!WindowIndexed() && Now() - indexStart < 60) {
+    while (windowed && !WindowIndexed() && Now() - indexStart < 60) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -233,87 +369,298 @@ void Run(const std::string& folder, size_t mb, Kind kind) {
     measure::Key(VK_HOME, true);
     std::vector<double> pages;
     for (int i = 0; i < 60; ++i) pages.push_back(Timed([] { measure::Key(VK_NEXT, false); }));
-    // A click in the scroll bar's track, half-way down: the thumb goes there.
-    const double thumb = Timed([] {
-        SCROLLINFO bar{};
-        bar.cbSize = sizeof bar;
-        bar.fMask = SIF_RANGE;
-        GetScrollInfo(MainWindow, SB_VERT, &bar);
-        bar.fMask = SIF_POS;
-        bar.nPos = bar.nMax / 2;
-        SetScrollInfo(MainWindow, SB_VERT, &bar, FALSE);
-        SendMessageA(MainWindow, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, bar.nPos), 0);
-    });
-    char name[32];
-    std::snprintf(name, sizeof name, "%zu MB %s", mb, NameOf(kind));
-    KeyLines.push_back(std::string(name) + std::string(18 - std::min<size_t>(17, std::strlen(name)), ' ') + CompareKeys());
-    // The statistics' count: the whole store read a block at a time and counted.
-    const double count = Timed([] {
-        TextCounter counter;
-        counter.breaksAsTwo = true;
-        ForEachWindowedBlock([&](const WindowedBlock& block) {
-            if (block.units.empty()) CountMore(counter, block.bytes);
-            else CountMore(counter, block.units);
-            return true;
-        });
-    });
+    const double thumb = Timed(ThumbToTheMiddle);
+    const std::string keys = CompareKeys();
+    const double count = Timed(CountWholeText);
     // Copy of everything (nothing selected), when it is within its bound.
+    // A refusal is said with a message, which is answered and kept.
     double copy = -1;
-    if (WindowedDocumentBytes() <= WholeCopyUnitsAtMost) {
+    std::string copySaid;
+    if (!windowed || WindowedDocumentBytes() <= WholeCopyUnitsAtMost) {
         SendMessageA(EditorControl, EM_SETSEL, 0, 0);
+        DialogWatch refusal{nullptr, GetCurrentProcessId()};
         copy = Timed([] { SendMessageA(MainWindow, WM_COMMAND, IDM_COPY, 0); });
+        refusal.Over();
+        if (refusal.seen) copy = -1, copySaid = "   (copy: \"" + refusal.said + "\")";
     }
     const double save = Timed([] { SendMessageA(MainWindow, WM_COMMAND, IDM_SAVE, 0); });
-    std::printf(" %7.0f %8.0f %7.0f %6.0f %6.0f %6.0f %5.0f/%-5.0f %6.0f %7.0f %6.0f %6.0f %8.0f %7.0f\n", open * 1000,
-                indexed * 1000, longestWait * 1000, end * 1000, home * 1000, find * 1000, measure::Median(pages) * 1000,
-                *std::max_element(pages.begin(), pages.end()) * 1000, thumb * 1000, static_cast<double>(mb) / save,
-                static_cast<double>(mb) / count, copy * 1000,
-                PrivateMb() - privateBefore, measure::PeakWorkingSetMb());
-    // New lets the store go before the next log.
+    std::fprintf(out, "%-7s %7.0f %8.0f %7.0f %6.0f %6.0f %6.0f %5.0f/%-5.0f %6.0f %7.0f %6.0f %6.0f %8.0f %7.0f%s\n%s\n",
+                 windowed ? "window" : "today", open * 1000, indexed * 1000, longestWait * 1000, end * 1000,
+                 home * 1000, find * 1000, measure::Median(pages) * 1000,
+                 *std::max_element(pages.begin(), pages.end()) * 1000, thumb * 1000, static_cast<double>(mb) / save,
+                 static_cast<double>(mb) / count, copy * 1000, PrivateMb() - privateBefore, measure::PeakWorkingSetMb(),
+                 copySaid.c_str(), keys.c_str());
     SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
-    SendMessageA(MainWindow, WM_COMMAND, IDM_NEW, 0);
-    measure::Drain();
-    DeleteFileA(path.c_str());
+}
+
+// ---- the parent: other processes on the log ------------------------------------------------
+
+std::string Here() {
+    char exe[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, exe, sizeof exe);
+    return exe;
+}
+
+std::string BenchFolder() {
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    const std::string folder = std::string(temp) + "tolva-window-bench\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    return folder;
+}
+
+struct Started {
+    PROCESS_INFORMATION pi{};
+    double start = 0;
+    bool ok = false;
+};
+Started Start(const std::string& commandLine) {
+    Started s;
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    std::string cmd = commandLine;
+    s.start = Now();
+    s.ok = CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &s.pi) != 0;
+    return s;
+}
+void End(Started& s) {
+    TerminateProcess(s.pi.hProcess, 0);
+    WaitForSingleObject(s.pi.hProcess, 10000);
+    CloseHandle(s.pi.hProcess);
+    CloseHandle(s.pi.hThread);
+}
+
+// The process's visible top-level window of class `cls`.
+HWND WindowOf(const Started& s, const char* cls) {
+    HWND top = nullptr;
+    while ((top = FindWindowExA(nullptr, top, cls, nullptr)) != nullptr) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(top, &owner);
+        if (owner == s.pi.dwProcessId && IsWindowVisible(top)) return top;
+    }
+    return nullptr;
+}
+
+long TextLengthOf(HWND control) {
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutA(control, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length)) return -1;
+    return static_cast<long>(length);
+}
+
+// Waits until the process has used no processor time for a second (60 s at
+// most): the work after the first screen (the index) is done.
+void WaitIdle(const Started& s) {
+    auto busy = [&] {
+        FILETIME c, e, k, u;
+        GetProcessTimes(s.pi.hProcess, &c, &e, &k, &u);
+        return (static_cast<uint64_t>(k.dwHighDateTime) << 32 | k.dwLowDateTime) +
+               (static_cast<uint64_t>(u.dwHighDateTime) << 32 | u.dwLowDateTime);
+    };
+    const double start = Now();
+    uint64_t before = busy();
+    while (Now() - start < 60) {
+        Sleep(1000);
+        const uint64_t now = busy();
+        if (now == before) return;
+        before = now;
+    }
+}
+
+struct FirstScreen {
+    double seconds = -1;   // -1: not shown
+    double peakMb = 0;
+    long held = 0;         // the characters the control holds then
+    std::string said;      // a message it showed instead
+};
+
+// The editor started on `file` (or on nothing): the caption names the file
+// (or is the program's alone), the control holds text (or none) and nothing is
+// left to paint.
+FirstScreen EditorFirstScreen(const std::string& tolva, const std::string& file) {
+    FirstScreen f;
+    DeleteFileA((tolva.substr(0, tolva.find_last_of('\\') + 1) + "tolva.cfg").c_str());
+    Started s = Start("\"" + tolva + "\"" + (file.empty() ? "" : " " + file));
+    if (!s.ok) return f;
+    const std::string name = file.substr(file.find_last_of('\\') + 1);
+    while (Now() - s.start < 300 && WaitForSingleObject(s.pi.hProcess, 0) == WAIT_TIMEOUT) {
+        HWND top = WindowOf(s, "TL_EDIT");
+        HWND control = top ? FindWindowExA(top, nullptr, "RichEdit20A", nullptr) : nullptr;
+        char caption[600] = {};
+        if (control) GetWindowTextA(top, caption, sizeof caption);
+        const bool named = file.empty() ? std::strcmp(caption, "Tolvane Edit") == 0
+                                        : std::strstr(caption, name.c_str()) != nullptr;
+        if (named) {
+            f.held = TextLengthOf(control);
+            if (f.held >= (file.empty() ? 0 : 1) && !GetUpdateRect(control, nullptr, FALSE) &&
+                !GetUpdateRect(top, nullptr, FALSE)) {
+                f.seconds = Now() - s.start;
+                break;
+            }
+        }
+        f.said = DialogSaid(s.pi.dwProcessId);
+        if (!f.said.empty()) break;
+        Sleep(10);
+    }
+    if (f.seconds >= 0) WaitIdle(s);
+    f.peakMb = measure::PeakWorkingSetMb(s.pi.hProcess);
+    End(s);
+    return f;
+}
+
+// Wine's notepad on `file`: its time until its edit box holds `length`
+// characters, `patience` seconds at most.
+FirstScreen NotepadFirstScreen(const std::string& file, long length, double patience) {
+    FirstScreen f;
+    DialogWatch crash{"Program Error", 0};
+    Started s = Start("notepad.exe " + file);
+    if (!s.ok) return f;
+    // The box's length is asked with a timeout: notepad answers nothing while it reads.
+    while (Now() - s.start < patience && WaitForSingleObject(s.pi.hProcess, 50) == WAIT_TIMEOUT) {
+        HWND top = WindowOf(s, "Notepad");
+        HWND edit = top ? FindWindowExA(top, nullptr, "Edit", nullptr) : nullptr;
+        // (A crashed process's figures go with it: the last ones seen count.)
+        f.peakMb = std::max(f.peakMb, measure::PeakWorkingSetMb(s.pi.hProcess));
+        if (edit && (f.held = TextLengthOf(edit)) >= length) {
+            f.seconds = Now() - s.start;
+            break;
+        }
+        f.said = DialogSaid(s.pi.dwProcessId);
+        if (!f.said.empty() || crash.seen) break;
+    }
+    f.peakMb = std::max(f.peakMb, measure::PeakWorkingSetMb(s.pi.hProcess));
+    if (f.seconds < 0 && crash.seen) f.said = "(it crashed)";
+    else if (f.seconds < 0 && f.said.empty() && WaitForSingleObject(s.pi.hProcess, 0) != WAIT_TIMEOUT) f.said = "(it ended)";
+    End(s);
+    return f;
+}
+
+void PrintFirstScreen(const char* who, const FirstScreen& f, double patience = 0) {
+    std::printf("  %-32s", who);
+    if (f.seconds >= 0) std::printf("shown after %7.2f s", f.seconds);
+    else if (f.said[0] == '(') std::printf("%s", f.said.c_str());
+    else if (!f.said.empty()) std::printf("said \"%s\"", f.said.c_str());
+    else std::printf("not open after %.0f s", patience);
+    std::printf(", peak working set %6.0f MB (the control holding %ld characters)\n", f.peakMb, f.held);
+    std::fflush(stdout);
+}
+
+// This program again on `path`, its figures in a process of its own: the
+// figures' line, and the keys' line.
+struct Figures {
+    std::string line, keys;
+};
+Figures InsideFigures(const std::string& path, size_t mb) {
+    const std::string out = BenchFolder() + "inside.txt";
+    DeleteFileA(out.c_str());
+    // No recent caret of an earlier run's log of the same name.
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    DeleteFileA((std::string(temp) + "tolva-window-bench-inside\\tolva.cfg").c_str());
+    Started s = Start("\"" + Here() + "\" inside \"" + out + "\" \"" + path + "\" " + std::to_string(mb));
+    if (!s.ok) return {"(did not start)", ""};
+    WaitForSingleObject(s.pi.hProcess, INFINITE);
+    CloseHandle(s.pi.hProcess);
+    CloseHandle(s.pi.hThread);
+    const std::string said = measure::ReadWholeFile(out);
+    DeleteFileA(out.c_str());
+    const size_t cut = said.find('\n');
+    if (cut == std::string::npos) return {said.empty() ? "(no figures)" : said, ""};
+    return {said.substr(0, cut), said.substr(cut + 1, said.find('\n', cut + 1) - cut - 1)};
+}
+
+void Header() {
+    std::printf("  %-7s %7s %8s %7s %6s %6s %6s %11s %6s %7s %6s %6s %8s %7s\n", "path", "open", "indexed", "wait",
+                "C+End", "C+Home", "find", "PgDn med/max", "thumb", "save", "count", "copy", "private", "peak WS");
+}
+
+std::vector<std::string> KeyLines;   // printed after the logs
+
+// Prints the log's figures from a process of its own, and keeps its keys for the table after.
+void PrintInside(const std::string& name, const std::string& path, size_t mb) {
+    const Figures figures = InsideFigures(path, mb);
+    Header();
+    std::printf("  %s\n", figures.line.c_str());
+    std::fflush(stdout);
+    KeyLines.push_back(name + std::string(18 - std::min<size_t>(17, name.size()), ' ') + figures.keys);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 4 && !std::strcmp(argv[1], "inside")) {
+        FILE* out = std::fopen(argv[2], "w");
+        if (!out || !measure::StartEditorInTemp("tolva-window-bench-inside")) return 1;
+        ShowWindow(MainWindow, SW_SHOWMAXIMIZED);
+        measure::Drain();
+        Inside(out, argv[3], static_cast<size_t>(std::atoi(argv[4])));
+        std::fclose(out);
+        return 0;
+    }
     std::vector<size_t> sizes;
     for (int i = 1; i < argc; ++i) sizes.push_back(static_cast<size_t>(std::atoi(argv[i])));
-    if (sizes.empty()) sizes = {20, 200};
-    char temp[MAX_PATH];
-    GetTempPathA(sizeof temp, temp);
-    const std::string folder = std::string(temp) + "tolva-window-bench\\";
-    CreateDirectoryA(folder.c_str(), nullptr);
-    if (!measure::StartEditorInTemp("tolva-window-bench")) return 1;
-    ShowWindow(MainWindow, SW_SHOWMAXIMIZED);
-    measure::Drain();
-    std::printf("a log opened as a window of the store, in ms (save and count in MB/s, memory in MB; copy -1: refused):\n");
-    std::printf("%-17s %7s %8s %7s %6s %6s %6s %11s %6s %7s %6s %6s %8s %7s\n", "log", "open", "indexed", "wait",
-                "C+End", "C+Home", "find", "PgDn med/max", "thumb", "save", "count", "copy", "private", "peak WS");
+    if (sizes.empty()) sizes = {20, 200, 1024};
+    const std::string folder = BenchFolder();
+    // The program in a folder of its own (its settings file goes beside it).
+    const std::string built = Here().substr(0, Here().find_last_of('\\') + 1) + "tolva.exe";
+    const std::string tolva = folder + "tolva.exe";
+    if (!CopyFileA(built.c_str(), tolva.c_str(), FALSE)) {
+        std::printf("no %s\n", built.c_str());
+        return 1;
+    }
+    constexpr double NotepadPatience = 120;
+    constexpr uint64_t Mb = 1024 * 1024;
+    std::printf("times in ms unless said (save and count in MB/s, memory in MB; copy -1: refused); \"window\": a\n"
+                "window of the store, \"today\": the whole text in the control\n");
+    PrintFirstScreen("the program started empty", EditorFirstScreen(tolva, ""));
     {
-        // Today's path: a log of the window's size that the control holds whole.
         const std::string path = folder + "small.log";
         measure::WriteWholeFile(path, sample_text::ServerLog(kWindowBytes));
-        std::snprintf(CurrentFilePath, PATH_BYTES, "%s", path.c_str());
-        const double open = Timed([] { LoadDocument(); });
-        // The caret on a line of the middle, as after a jump there.
-        const LRESULT middle = SendMessageA(EditorControl, EM_LINEINDEX, SendMessageA(EditorControl, EM_GETLINECOUNT, 0, 0) / 2, 0);
-        SendMessageA(EditorControl, EM_SETSEL, middle, middle);
-        SendMessageA(EditorControl, EM_SCROLLCARET, 0, 0);
-        measure::Drain();
-        KeyLines.push_back("32 KB ANSI        " + CompareKeys() + "   (today's path, the whole text in the control)");
-        std::printf("%-17s %7.0f   (today's path, the whole text in the control)\n", "32 KB ANSI", open * 1000);
-        SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
+        std::printf("32 KB ANSI log (a key typed)\n");
+        const Figures figures = InsideFigures(path, 0);
+        std::printf("  %s\n", figures.line.c_str());
+        KeyLines.push_back("32 KB ANSI        " + figures.keys + "   (today's path, the whole text in the control)");
         DeleteFileA(path.c_str());
     }
     for (size_t mb : sizes)
-        for (Kind kind : {Kind::Ansi, Kind::Utf8, Kind::Utf16Le}) Run(folder, mb, kind);
-    std::printf("\na key typed at the caret, in the editor / in a bare control holding the same text, in ms, and the\n"
-                "ratio (in brackets: with the work that waits for the pause after the key, the position item's drawing):\n");
+        for (Kind kind : Kinds) {
+            const std::string path = folder + TagOf(kind) + "-" + std::to_string(mb) + ".log";
+            const uint64_t characters = WriteLog(path, mb * Mb, kind);
+            const std::string name = std::to_string(mb) + " MB " + NameOf(kind);
+            std::printf("%s log\n", name.c_str());
+            PrintFirstScreen("the program, from its start", EditorFirstScreen(tolva, path));
+            // Notepad's box holds the decoded text with CR LF (or the bytes, for ANSI).
+            const double patience = mb <= 20 ? 600 : NotepadPatience;
+            PrintFirstScreen("Wine's notepad, from its start",
+                             NotepadFirstScreen(path, static_cast<long>(characters) - 1, patience), patience);
+            PrintInside(name, path, mb);
+            DeleteFileA(path.c_str());
+        }
+    // Today's path: the largest log that the control takes whole, from 16 MB
+    // down in steps of 1 MB (a log it cannot take opens as a window at once).
+    std::printf("today's path on the largest log it opens\n");
+    for (size_t mb = 16; mb >= 1; --mb) {
+        const std::string path = folder + "today-" + std::to_string(mb) + ".log";
+        WriteLog(path, mb * Mb, Kind::Ansi);
+        // A window holds 32 KB; the control holding it all, more than that.
+        const FirstScreen f = EditorFirstScreen(tolva, path);
+        if (f.held <= static_cast<long>(2 * kWindowBytes)) {
+            std::printf("  %2zu MB: a window (the control holds %ld characters)\n", mb, f.held);
+            DeleteFileA(path.c_str());
+            continue;
+        }
+        std::printf("%zu MB ANSI log\n", mb);
+        PrintFirstScreen("the program, from its start", f);
+        PrintInside(std::to_string(mb) + " MB ANSI", path, mb);
+        DeleteFileA(path.c_str());
+        break;
+    }
+    std::printf("\na key typed at the caret, in the editor / in a bare control made like the editor's holding the same\n"
+                "text, in ms, and the ratio (in brackets: with the work that waits for the pause after the key, the\n"
+                "position item's drawing):\n");
     std::printf("%-17s %-23s   %-23s   %-23s\n", "log", "letter", "Enter", "Backspace");
     for (const std::string& line : KeyLines) std::printf("%s\n", line.c_str());
+    DeleteFileA(tolva.c_str());
+    DeleteFileA((folder + "tolva.cfg").c_str());
     RemoveDirectoryA(folder.c_str());
     return 0;
 }
