@@ -388,7 +388,7 @@ void Inside(FILE* out, const std::string& path, size_t mb) {
                  windowed ? "window" : "today", open * 1000, indexed * 1000, longestWait * 1000, end * 1000,
                  home * 1000, find * 1000, measure::Median(pages) * 1000,
                  *std::max_element(pages.begin(), pages.end()) * 1000, thumb * 1000, static_cast<double>(mb) / save,
-                 static_cast<double>(mb) / count, copy * 1000, PrivateMb() - privateBefore, measure::PeakWorkingSetMb(),
+                 static_cast<double>(mb) / count, copy < 0 ? -1 : copy * 1000, PrivateMb() - privateBefore, measure::PeakWorkingSetMb(),
                  copySaid.c_str(), keys.c_str());
     SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
 }
