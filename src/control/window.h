@@ -146,7 +146,8 @@ void CopyWholeWindowedDocument();
 struct StoredPieces;
 // The window's edits go back to the store, and the store's table is listed
 // (store/piece_list.h), with the caret (the selection's start, a byte of the
-// store's text) and the size of the file the runs are taken from. False when
+// store's text) and the size of the file the runs are taken from (0 for a
+// UTF-16 file, whose runs are of the UTF-8 copy its store reads). False when
 // there is no window, the store could not take the edits or be read, or the
 // literal bytes would be more than `mostLiteral` (`tooLarge` set).
 bool WindowStoreEdits(uint64_t mostLiteral, StoredPieces& list, uint64_t& caret, uint64_t& fileSize, bool& tooLarge);
