@@ -19,7 +19,7 @@
 inline constexpr uint64_t kWindowBytes = 32 * 1024;
 // A file larger than this opens as a window of the store even where the
 // control could hold it (slowly); a test may set another size.
-inline constexpr uint64_t kWindowFromBytes = UINT64_MAX;
+inline constexpr uint64_t kWindowFromBytes = 1024 * 1024;
 inline uint64_t WindowFromBytes = kWindowFromBytes;
 
 // Said when text that the code page lacks would go into a large ANSI file.
