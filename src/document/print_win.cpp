@@ -143,7 +143,9 @@ static PagesSent PrintWindowedPages(HDC dc, const PageInk& ink, PrintText& text)
         else text.units.assign(from);
         if (StartPage(dc) <= 0) return !(pageFailed = true);
         DrawPage(dc, ink, text, 0, page);
-        return !(pageFailed = EndPage(dc) <= 0);
+        if ((pageFailed = EndPage(dc) <= 0)) return false;
+        // A block of the store holds hundreds of pages: Escape is looked for after each.
+        return !BusyTick(0);
     });
     WindowedRead read;
     {

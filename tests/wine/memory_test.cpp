@@ -7,6 +7,7 @@
 #include "session_fixture.h"
 #include "base/state.h"
 #include "control/control.h"
+#include "control/window.h"
 #include "document/document.h"
 #include "control/control_memory.h"
 #include "res/resource.h"
@@ -158,9 +159,9 @@ void ExpectRefusal(const DialogSeen& box, const std::string& text) {
 }
 
 const char kTooLarge[] = "File is too large to open.";
-// An ANSI or UTF-8 file that the control cannot hold opens as a window of the
-// store (window_test.cpp); a UTF-16 one is still refused. The same text as
-// UTF-16 LE with its mark, for the refusals.
+// A file that the control cannot hold opens as a window of the store
+// (window_test.cpp), a UTF-16 one through a UTF-8 copy of its text. The same
+// text as UTF-16 LE with its mark.
 std::string AsUtf16(const std::string& ascii) {
     std::string bytes = "\xFF\xFE";
     bytes.reserve(2 * ascii.size() + 2);
@@ -179,33 +180,33 @@ protected:
 
 }  // namespace
 
-TEST_F(Memory, FileTooLargeIsRefusedAndTheDocumentShownStays) {
+// A file the control could not take in the room left opens as a window of the
+// store instead (a UTF-16 one through a copy of its text): the control never
+// holds more than the window, the document before is asked about first.
+TEST_F(Memory, FileTooLargeForTheRoomOpensAsAWindow) {
     std::string small = session.Path("small.txt");
     WriteFileBytes(small, "small text");
     std::string big = session.Path("big.log");
-    WriteFileBytes(big, AsUtf16(sample_text::ServerLog(3 * MB)));   // Wine's control would take some 800 MB
+    const std::string log = sample_text::ServerLog(3 * MB);
+    WriteFileBytes(big, AsUtf16(log));   // Wine's control would take some 800 MB
     ASSERT_TRUE(session.Start(small));
     TypeText("more ");
-    std::string caption = WindowText(MainWindow);
     {
         Squeeze squeeze(500);
         ASSERT_TRUE(squeeze.Reached()) << squeeze.LeftMb() << " MB left";
         AnswerNext(IDNO);   // do not save the changes to small.txt
         Respond(ChooseFile(big));
-        AnswerNext(IDOK);   // the refusal
         Command(IDM_OPEN);
-        ASSERT_EQ(DialogsSeen().size(), 3u);
-        ExpectRefusal(DialogsSeen()[2], kTooLarge);
+        ASSERT_EQ(DialogsSeen().size(), 2u);   // the question and the Open dialog, no refusal
+        EXPECT_TRUE(WindowedDocument());
+        EXPECT_LT(TextLength(), 64 * 1024);
+        EXPECT_EQ(EditorControls(), 1);
+        EXPECT_TRUE(UiActive());
     }
-    EXPECT_EQ(std::string(CurrentFilePath), small);
-    EXPECT_EQ(WindowText(MainWindow), caption);
-    EXPECT_EQ(EditorText(), "more small text");
-    EXPECT_TRUE(EditorModified());
-    EXPECT_EQ(EditorControls(), 1);   // the half-filled control is gone
-    // The text still takes keys and saves under its own name.
-    TypeText("and ");
-    EXPECT_EQ(Command(IDM_SAVE), 0);
-    EXPECT_EQ(ReadFileBytes(small), "more and small text");
+    EXPECT_EQ(std::string(CurrentFilePath), big);
+    EXPECT_EQ(ReadFileBytes(small), "small text");
+    const std::string shown = EditorText();
+    EXPECT_TRUE(shown.size() > 1000 && WithSingleCr(log).compare(0, shown.size(), shown) == 0);
     session.Stop();
 }
 
@@ -319,7 +320,7 @@ TEST_F(Memory, ReloadThatDoesNotFitKeepsTheText) {
 }
 
 // With room for a log between 2 and 3 MB (as this control takes them,
-// measured on the smaller first): the larger is refused, the smaller taken,
+// measured on the smaller first): the larger opens as a window, the smaller is taken whole,
 // and the end of the text, typing, a copy of everything and Save all leave
 // the program running with every byte typed in the file.
 TEST_F(Memory, TheLargestDocumentTakenTakesTypingAndSaves) {
@@ -345,16 +346,17 @@ TEST_F(Memory, TheLargestDocumentTakenTakesTypingAndSaves) {
     {
         Squeeze squeeze((needLargest + needLarger) / 2 / MB);
         ASSERT_TRUE(squeeze.Reached()) << squeeze.LeftMb() << " MB left";
+        // The larger one the control cannot take opens as a window of the store.
         std::snprintf(CurrentFilePath, sizeof CurrentFilePath, "%s", larger.c_str());
-        AnswerNext(IDOK);
         LoadDocument();
-        ASSERT_EQ(DialogsSeen().size(), 1u);
-        ExpectRefusal(DialogsSeen()[0], kTooLarge);
+        ASSERT_TRUE(DialogsSeen().empty());
+        EXPECT_TRUE(WindowedDocument());
         ClearDialogs();
 
         std::snprintf(CurrentFilePath, sizeof CurrentFilePath, "%s", largest.c_str());
         LoadDocument();
         ASSERT_TRUE(DialogsSeen().empty());
+        ASSERT_FALSE(WindowedDocument());
         ASSERT_EQ(WindowText(MainWindow), largest + " \x97 Tolvane Edit");
         SetFocus(EditorControl);
         PressKey(VK_END, {VK_CONTROL});

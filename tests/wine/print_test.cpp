@@ -327,10 +327,12 @@ TEST_F(Print, CommandLinePrintsALogTooLargeForTheControlAndEscapeStopsIt) {
     const std::string path = s.Path("big.log");
     WriteFileBytes(path, log);
     std::set<std::wstring> before = PdfsNow();
+    // Escape at every step: the open of the window takes no Escape (it is
+    // quick), the print stops at the first step that sees one, after a page.
     uint64_t steps = 0, total = 0;
     WatchBusySteps([&](uint64_t, uint64_t all) {
         total = all;
-        if (steps++ != 2) return;
+        ++steps;
         LPARAM lp = 1 | (static_cast<LPARAM>(MapVirtualKeyA(VK_ESCAPE, 0)) << 16);
         PostMessageA(EditorControl, WM_KEYDOWN, VK_ESCAPE, lp);
         PostMessageA(EditorControl, WM_KEYUP, VK_ESCAPE, lp | static_cast<LPARAM>(0xC0000000));
@@ -341,7 +343,7 @@ TEST_F(Print, CommandLinePrintsALogTooLargeForTheControlAndEscapeStopsIt) {
     WatchBusySteps(nullptr);
     EXPECT_EQ(PendingResponses(), 0u);
     EXPECT_EQ(total, log.size());   // the pages came from the store's bytes
-    EXPECT_EQ(steps, 3u);   // the step that saw Escape was the last
+    EXPECT_LT(steps, 20u);   // some 4700 pages: the job stopped after its first
     ASSERT_EQ(DialogsSeen().size(), 1u);   // the Print dialog, no message
     EXPECT_EQ(DialogsSeen()[0].caption, "Print");
     EXPECT_EQ(WaitForNewPdf(s, before, 5000), "");
