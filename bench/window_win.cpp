@@ -246,8 +246,10 @@ std::string DialogSaid(DWORD process, const char* caption = nullptr) {
         for (HWND item = GetWindow(box, GW_CHILD); item; item = GetWindow(item, GW_HWNDNEXT)) {
             char cls[32] = {}, line[512] = {};
             GetClassNameA(item, cls, sizeof cls);
-            if (_stricmp(cls, "Static") == 0 && GetWindowTextA(item, line, sizeof line) > 0)
-                text += (text.empty() ? "" : " ") + std::string(line);
+            if (_stricmp(cls, "Static") != 0 || GetWindowTextA(item, line, sizeof line) == 0) continue;
+            std::string said(line);
+            said.erase(said.find_last_not_of(" \r\n") + 1);
+            text += (text.empty() ? "" : " ") + said;
         }
         said += (said.empty() ? "" : " ") + (text.empty() ? std::string("(a dialog)") : text);
     }
