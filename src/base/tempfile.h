@@ -12,7 +12,9 @@
 // system removes the file when its handle is closed or the program ends in any
 // way, so a write cut short by a kill or a crash leaves no copy behind. Where
 // the system cannot do that, it is an ordinary file.
-HANDLE CreateTempFile(const char* folder, std::string& temp);
+// `readBack`: the handle reads too (a command's text that the store then
+// reads in place through it).
+HANDLE CreateTempFile(const char* folder, std::string& temp, bool readBack = false);
 
 // The file stays when its handle is closed: called once it is written whole,
 // just before it is put in place.

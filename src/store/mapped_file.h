@@ -21,6 +21,10 @@ public:
     // shorter while it is mapped, so no read falls off its end. False when it
     // cannot be opened or mapped (GetLastError tells why).
     bool Open(const wchar_t* path);
+    // Takes a file that is open already (a command's text written to a
+    // temporary file, readable through `handle`): the handle is this file's
+    // now and closes with it. False, the handle closed, when it cannot be mapped.
+    bool Adopt(void* handle);
     void Close();
     bool IsOpen() const { return file_ != nullptr; }
     // Whether `path` names the file that is open (by its volume and number,
