@@ -211,9 +211,6 @@ static bool RefusedForWindow(UINT id) {
     if (!WindowedDocument()) return false;
     const char* refusal = nullptr;
     switch (id) {
-    case IDM_REPLACE:
-        refusal = "This file is too large to replace in. Find (Ctrl+F) and F3 search all of it.";
-        break;
     case IDM_POSITION: refusal = "This file is too large for the statistics."; break;
     case IDM_PRINT: refusal = "This file is too large to print."; break;
     case IDM_COPY:
@@ -391,8 +388,6 @@ LRESULT CALLBACK MainWindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     default:
         if (msg == FindReplaceMessage && msg != 0) {
             auto* request = reinterpret_cast<FINDREPLACEA*>(lp);
-            // A Replace dialog left open from a document before.
-            if ((request->Flags & (FR_REPLACE | FR_REPLACEALL)) && RefusedForWindow(IDM_REPLACE)) return 0;
             return RefusedWithoutRoom([&] { return OnFindReplaceMessage(request); });
         }
         return DefWindowProcA(wnd, msg, wp, lp);

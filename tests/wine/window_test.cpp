@@ -6,6 +6,7 @@
 #include "harness.h"
 #include "session_fixture.h"
 #include "search_requests.h"
+#include "numbered_log.h"
 #include "base/state.h"
 #include "control/control.h"
 #include "control/window.h"
@@ -23,28 +24,6 @@ namespace {
 constexpr size_t MB = 1024 * 1024;
 
 LRESULT Command(UINT id) { return SendMessageA(MainWindow, WM_COMMAND, id, 0); }
-
-// Numbered lines of about 120 bytes, `breaks` after each, until `bytes`.
-std::string NumberedLog(size_t bytes, const char* breaks = "\r\n") {
-    std::string text;
-    text.reserve(bytes + 256);
-    char line[160];
-    for (unsigned n = 1; text.size() < bytes; ++n) {
-        std::snprintf(line, sizeof line,
-                      "line %07u 2027-01-03 12:00:00.000 INFO [worker-%02u] GET /v2/items/%u served in %u ms%s", n,
-                      n % 16, n * 7 % 100000, n % 250, breaks);
-        text += line;
-    }
-    return text;
-}
-
-// The text of line `n` (from 1) of such a log, without its break.
-std::string LineOf(unsigned n) {
-    char line[160];
-    std::snprintf(line, sizeof line, "line %07u 2027-01-03 12:00:00.000 INFO [worker-%02u] GET /v2/items/%u served in %u ms",
-                  n, n % 16, n * 7 % 100000, n % 250);
-    return line;
-}
 
 std::string PositionItem() {
     char text[64] = "";
@@ -295,7 +274,7 @@ TEST_F(Window, EditsReachTheStoreAndSaveWritesItWholeOverTheMappedFile) {
 TEST_F(Window, CommandsThatWouldActOnTheWindowOnlySayNo) {
     OpenLog(NumberedLog(20 * MB));
     const std::string shown = EditorText();
-    for (UINT id : {IDM_REPLACE, IDM_POSITION, IDM_PRINT, IDM_COPY}) {
+    for (UINT id : {IDM_POSITION, IDM_PRINT, IDM_COPY}) {
         ClearDialogs();
         AnswerNext(IDOK);
         Command(id);
