@@ -83,6 +83,13 @@ StretchDone WindowTransform(uint64_t lo, uint64_t hi, int passes, const StretchW
 // The selection in store offsets (after the window's edits went to the
 // store); false when they could not go.
 bool WindowSelectionOffsets(uint64_t& anchor, uint64_t& caret);
+// The selection set in store offsets, the window read again around the caret.
+void WindowSelectStore(uint64_t anchor, uint64_t caret);
+// The whole lines that the stretch [s, e) touches (store offsets): from the
+// start of the line of `s` to the end of the line of the last character
+// before `e`, without its line break (block indent's block). False when the
+// store could not be read.
+bool WindowWholeLines(uint64_t s, uint64_t e, uint64_t& ls, uint64_t& le);
 // The store offset of a control position in the window (the window's edits
 // in the store), and the size of the document in store bytes.
 uint64_t WindowOffsetOf(long position);

@@ -43,14 +43,14 @@ uint64_t BreakAt(uint64_t at) {
     return two.size() > 1 && two[1] == '\n' ? 2 : 1;
 }
 
-// The window read again around the selection, kept modified.
+// The window read again around the selection. A selection wider than the
+// window can hold is not held yet: the caret stays, at its end.
 void ShowSelection(uint64_t anchor, uint64_t caret) {
     Spots spots;
-    spots.anchor = anchor;
+    spots.anchor = std::max(anchor, caret) - std::min(anchor, caret) < kWindowBytes * 7 / 8 ? anchor : caret;
     spots.caret = caret;
     LineStartAt(*S->table, S->floor, caret, spots.top);
     RefillAround(caret, spots);
-    Send(EM_SETMODIFY, TRUE);
 }
 
 }  // namespace
@@ -60,6 +60,31 @@ bool WindowSelectionOffsets(uint64_t& anchor, uint64_t& caret) {
     const Spots spots = CurrentSpots();
     anchor = spots.anchor;
     caret = spots.caret;
+    return true;
+}
+
+void WindowSelectStore(uint64_t anchor, uint64_t caret) {
+    if (!S || !PutBackFirst()) return;
+    ShowSelection(anchor, caret);
+}
+
+bool WindowWholeLines(uint64_t s, uint64_t e, uint64_t& ls, uint64_t& le) {
+    if (!S || !PutBackFirst()) return false;
+    if (!LineStartAt(*S->table, S->floor, s, ls)) return false;
+    if (e <= s) {
+        le = ls;
+        return true;
+    }
+    uint64_t after = 0;
+    if (!LineEndAt(*S->table, e - 1, after)) return false;
+    // Back before the line break that ends it.
+    std::string tail;
+    const uint64_t from = after >= 2 ? after - 2 : 0;
+    if (!S->table->Read(from, after - from, tail)) return false;
+    le = after;
+    if (!tail.empty() && tail.back() == '\n') --le, tail.pop_back();
+    if (le > ls && !tail.empty() && tail.back() == '\r') --le;
+    le = std::max(le, ls);
     return true;
 }
 
@@ -76,6 +101,7 @@ StretchDone WindowTransform(uint64_t lo, uint64_t hi, int passes, const StretchW
     if (!S || !PutBackFirst()) return StretchDone::Failed;
     hi = std::min(hi, S->table->Size());
     lo = std::min(std::max(lo, S->floor), hi);
+    if (lo == hi) return StretchDone::Unchanged;
     const Spots before = CurrentSpots();
     std::string tempName;
     const std::string folder = TempFolder();
@@ -125,5 +151,6 @@ StretchDone WindowTransform(uint64_t lo, uint64_t hi, int passes, const StretchW
     uint64_t caret = selection.caret == StretchSelection::kEnd ? end : lo + std::min(selection.caret, length);
     if (selection.pastBreak) caret += BreakAt(caret);
     ShowSelection(anchor, caret);
+    Send(EM_SETMODIFY, TRUE);
     return StretchDone::Changed;
 }

@@ -9,9 +9,12 @@
 #include "base/state.h"
 #include "control/control.h"
 #include "control/window.h"
+#include "editing/editing.h"
 #include "res/resource.h"
 #include <gtest/gtest.h>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -157,5 +160,112 @@ TEST_F(WindowCommands, ReplaceOneByOnePastTheWindow) {
     log.replace(past, 5, "okapi");
     log.replace(nearEnd + 6, 5, "okapi");
     ExpectSaved(log);
+    session.Stop();
+}
+
+namespace {
+
+// Lines of prose for the whole-text commands, each before a log's line:
+// sentences, letter cases, blanks, empty lines, a word longer than the align width.
+std::string ProseLog(size_t bytes) {
+    const char* lines[] = {
+        "The quick brown Fox. jumps over THE lazy dog",
+        "  \tindented line with TABS\tand  two  spaces ",
+        "",
+        "is it? yes! no... maybe 3.14 is pi. ok",
+        "McDONALD o'neil well-known\tname",
+        "averyveryverylongwordthatgoesonandonandonforeverandeverandeverwithoutanyspaceatallxxxxxxxx end",
+        "\tshort.",
+        " one space",
+    };
+    std::string text;
+    text.reserve(bytes + 256);
+    for (unsigned n = 0; text.size() < bytes; ++n) {
+        // A log's line behind each (a control that holds the text is ruled out by its lines' length).
+        text += lines[n % 8];
+        if (n % 8 != 2) text += " " + LineOf(n);
+        text += "\r\n";
+    }
+    return text;
+}
+
+std::string FormOf(const std::string& bytes) { return Replaced(bytes, "\r\n", "\r"); }
+std::string BytesOf(const std::string& form) { return Replaced(form, "\r", "\r\n"); }
+
+// A command on a small document holding `stretch` (CR LF), all of it selected:
+// the bytes a save would write.
+std::string OnASmallDocument(const std::string& stretch, const std::function<void()>& command) {
+    SetEditorText(FormOf(stretch));
+    SetSelection(0, TextLength());
+    command();
+    return BytesOf(EditorText());
+}
+
+struct StretchCommand {
+    const char* name;
+    std::function<void()> small;                             // on a small document, all selected
+    std::function<StretchDone(uint64_t, uint64_t)> windowed;   // over a stretch of the store
+};
+
+}  // namespace
+
+// Each command over a stretch of a windowed log far wider than its window (a
+// stretch of its own for each, one after another) gives the bytes that the
+// same command gives a small document of the same text with all of it
+// selected; the saved file holds every stretch so changed and every other
+// byte as it was.
+TEST_F(WindowCommands, CommandsOverAStretchBeyondTheWindow) {
+    const std::string log = ProseLog(21 * MB);
+    const auto idCommand = [](UINT id) {
+        return StretchCommand{nullptr, [id] { Command(id); }, [id](uint64_t lo, uint64_t hi) { return WindowCommand(id, lo, hi); }};
+    };
+    std::vector<StretchCommand> commands;
+    const std::pair<UINT, const char*> ids[] = {
+        {IDM_UPPERCASE, "UPPERCASE"}, {IDM_LOWERCASE, "lower case"}, {IDM_SENTENCECASE, "Sentence case"},
+        {IDM_CAPITALIZE, "Capitalize"}, {IDM_SWITCHCASE, "Switch case"}, {IDM_ALIGNLEFT, "Align left"},
+        {IDM_ALIGNCENTER, "Align centre"}, {IDM_ALIGNRIGHT, "Align right"},
+    };
+    for (const auto& [id, name] : ids) {
+        commands.push_back(idCommand(id));
+        commands.back().name = name;
+    }
+    commands.push_back({"block indent", [] { PressKey(VK_TAB); },
+                        [](uint64_t lo, uint64_t hi) { return WindowBlockIndent(lo, hi, false); }});
+    commands.push_back({"block unindent", [] { PressKey(VK_TAB, {VK_SHIFT}); },
+                        [](uint64_t lo, uint64_t hi) { return WindowBlockIndent(lo, hi, true); }});
+    // Stretches of about 96 KB (three windows) from a line's start (or within
+    // a line) to a line's end, 1.5 MB apart.
+    std::vector<std::pair<size_t, size_t>> stretches;
+    for (size_t i = 0; i < commands.size(); ++i) {
+        // Mid-line too, for all but block indent, which takes whole lines.
+        const size_t lo = log.find('\n', (i + 1) * 3 * MB / 2) + 1 + (i < 8 ? 2 * (i % 3) : 0);
+        stretches.push_back({lo, log.find('\n', lo + 3 * kWindowBytes) + 1});
+    }
+    // What a small document makes of each.
+    ASSERT_TRUE(session.Start());
+    std::vector<std::string> small;
+    for (size_t i = 0; i < commands.size(); ++i) {
+        small.push_back(OnASmallDocument(log.substr(stretches[i].first, stretches[i].second - stretches[i].first),
+                                         commands[i].small));
+    }
+    session.Stop();
+    OpenLog(log);
+    std::string expected;
+    size_t at = 0;
+    for (size_t i = 0; i < commands.size(); ++i) {
+        SCOPED_TRACE(commands[i].name);
+        // Earlier stretches changed in length: where this one is now.
+        const uint64_t lo = expected.size() + (stretches[i].first - at);
+        const uint64_t hi = lo + (stretches[i].second - stretches[i].first);
+        ClearDialogs();
+        EXPECT_EQ(commands[i].windowed(lo, hi), StretchDone::Changed);
+        EXPECT_TRUE(DialogsSeen().empty());
+        EXPECT_TRUE(EditorModified());
+        expected += log.substr(at, stretches[i].first - at);
+        expected += small[i];
+        at = stretches[i].second;
+    }
+    expected += log.substr(at);
+    ExpectSaved(expected);
     session.Stop();
 }
