@@ -21,30 +21,6 @@ namespace {
 
 using measure::Now;
 
-// Writes a server log of `mb` MB a block at a time (the benchmark never holds
-// it whole); with `utf8`, every line carries an accented word.
-void WriteLog(const std::string& path, size_t mb, bool utf8) {
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    sample_text::Random r{7};
-    std::string block;
-    uint64_t written = 0;
-    for (uint64_t i = 0; written < mb * 1024 * 1024; ++i) {
-        block += sample_text::LogLine(r, i);
-        if (utf8) block += " caf\xC3\xA9";
-        block += "\r\n";
-        if (block.size() >= 1024 * 1024) {
-            DWORD n = 0;
-            WriteFile(f, block.data(), static_cast<DWORD>(block.size()), &n, nullptr);
-            written += block.size();
-            block.clear();
-        }
-    }
-    block += "the last line holds a needle\r\n";   // what Find looks for
-    DWORD n = 0;
-    WriteFile(f, block.data(), static_cast<DWORD>(block.size()), &n, nullptr);
-    CloseHandle(f);
-}
-
 double PrivateMb() {
     PROCESS_MEMORY_COUNTERS_EX pmc{};
     pmc.cb = sizeof pmc;
@@ -82,7 +58,7 @@ double BareControlKey(const std::string& text) {
 
 void Run(const std::string& folder, size_t mb, bool utf8) {
     const std::string path = folder + (utf8 ? "utf8-" : "ansi-") + std::to_string(mb) + ".log";
-    WriteLog(path, mb, utf8);
+    measure::WriteServerLog(path, mb, utf8);
     const double privateBefore = PrivateMb();
     std::printf("%4zu MB %-5s", mb, utf8 ? "UTF-8" : "ANSI");
 

@@ -30,14 +30,18 @@ size_t CutPoint(std::string_view raw, bool utf8) {
 
 // Appends `raw` in the commands' form: CR LF, LF and CR each one CR.
 void AppendForm(std::string_view raw, bool& afterCr, std::string& out) {
-    for (char c : raw) {
-        if (c == '\n') {
-            if (!afterCr) out += '\r';
-            afterCr = false;
-            continue;
+    for (size_t i = 0; i < raw.size();) {
+        const size_t lf = raw.find('\n', i);
+        const size_t end = lf == std::string_view::npos ? raw.size() : lf;
+        if (end > i) {
+            out.append(raw.data() + i, end - i);
+            afterCr = raw[end - 1] == '\r';
         }
-        out += c;
-        afterCr = c == '\r';
+        if (lf == std::string_view::npos) break;
+        // An LF after a CR is that pair's; a lone one is a break of its own.
+        if (!afterCr) out += '\r';
+        afterCr = false;
+        i = lf + 1;
     }
 }
 
