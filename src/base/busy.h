@@ -75,6 +75,15 @@ struct CancellableLoad {
     CancellableLoad& operator=(const CancellableLoad&) = delete;
 };
 bool LoadCancelled();
+// Around a change that has not touched the document yet (a command over a
+// large document's store, streamed into a file of its own): Escape stops it
+// as it stops a load, and LoadCancelled says so; nothing changes then.
+struct CancellableChange {
+    CancellableChange();
+    ~CancellableChange();
+    CancellableChange(const CancellableChange&) = delete;
+    CancellableChange& operator=(const CancellableChange&) = delete;
+};
 
 // Whether the position item shows progress (the caret's place waits).
 bool BusyShowsProgress();

@@ -38,7 +38,8 @@ struct Work {
     double started = 0;       // seconds, for the figures
     double answered = 0;
     bool progressShown = false;
-    int cancellable = 0;      // depth of CancellableLoad
+    int cancellable = 0;      // depth of CancellableLoad and CancellableChange
+    int changes = 0;          // depth of CancellableChange
     bool cancelled = false;
     bool beep = false;
     size_t heldBefore = 0;    // keys held before this work (from earlier work not yet replayed)
@@ -115,7 +116,8 @@ void TakeKey(const MSG& m) {
     InputSeen seen;
     seen.keyDown = m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN;
     seen.escape = (m.message == WM_KEYDOWN || m.message == WM_KEYUP) && m.wParam == VK_ESCAPE;
-    switch (FateOfInput(seen, Current.cancellable > 0 && Current.kind == BusyKind::Opening, Current.cancelled)) {
+    const bool cancellable = Current.cancellable > 0 && (Current.kind == BusyKind::Opening || Current.changes > 0);
+    switch (FateOfInput(seen, cancellable, Current.cancelled)) {
     case InputFate::Hold: {
         HeldKey key{m, IsEditorControl(m.hwnd), {}};
         GetKeyboardState(key.keys);
@@ -257,6 +259,14 @@ bool BusyTick(uint64_t bytes) {
 CancellableLoad::CancellableLoad() { ++Current.cancellable; }
 CancellableLoad::~CancellableLoad() { --Current.cancellable; }
 bool LoadCancelled() { return Current.cancelled && Current.cancellable > 0; }
+CancellableChange::CancellableChange() {
+    ++Current.cancellable;
+    ++Current.changes;
+}
+CancellableChange::~CancellableChange() {
+    --Current.cancellable;
+    --Current.changes;
+}
 
 bool BusyShowsProgress() { return Current.progressShown; }
 

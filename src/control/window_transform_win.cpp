@@ -116,7 +116,7 @@ StretchDone WindowTransform(uint64_t lo, uint64_t hi, int passes, const StretchW
     bool worked = false, cancelled = false;
     {
         BusyIfLarge busy(BusyKind::Working, (hi - lo) * static_cast<uint64_t>(std::max(passes, 1)));
-        CancellableLoad cancellable;
+        CancellableChange cancellable;
         in.onBlock = [&cancelled](uint64_t bytes) { return cancelled = BusyTick(bytes) || LoadCancelled(); };
         worked = work(in, out, selection);
         worked = worked && !in.Failed() && out.Flush();

@@ -6,6 +6,7 @@
 #include "session_fixture.h"
 #include "search_requests.h"
 #include "numbered_log.h"
+#include "base/busy.h"
 #include "base/state.h"
 #include "control/control.h"
 #include "control/window.h"
@@ -131,6 +132,39 @@ TEST_F(WindowCommands, ReplaceAllInAUtf8Log) {
     int count = 0;
     const std::string expected = Replaced(log, "\xC3\xA9t\xC3\xA9 ", "summer ", &count);
     EXPECT_EQ(ReplaceAll("\xE9t\xE9 ", "summer ", FR_MATCHCASE), ReplaceMessage(count));
+    ExpectSaved(expected);
+    session.Stop();
+}
+
+// Escape while Replace All streams the store stops it: nothing changes, no
+// count is said, the dialog stays; the next Replace All goes through.
+TEST_F(WindowCommands, EscapeStopsReplaceAllAndChangesNothing) {
+    const std::string log = NumberedLog(20 * MB);
+    OpenLog(log);
+    bool pressed = false;
+    WatchBusySteps([&pressed](uint64_t done, uint64_t total) {
+        if (pressed || done < total / 3) return;
+        pressed = true;
+        const LPARAM lp = 1 | (static_cast<LPARAM>(MapVirtualKeyA(VK_ESCAPE, 0)) << 16);
+        PostMessageA(EditorControl, WM_KEYDOWN, VK_ESCAPE, lp);
+        PostMessageA(EditorControl, WM_KEYUP, VK_ESCAPE, lp | static_cast<LPARAM>(0xC0000000));
+    });
+    HWND standIn = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    FindReplaceDialog = standIn;
+    ClearDialogs();
+    Request(FR_REPLACEALL | FR_DOWN, "served in", "took");
+    Pump(100);
+    WatchBusySteps(nullptr);
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(MessagesSeen().empty());
+    EXPECT_EQ(FindReplaceDialog, standIn);
+    FindReplaceDialog = nullptr;
+    DestroyWindow(standIn);
+    EXPECT_FALSE(EditorModified());
+    EXPECT_EQ(WindowedDocumentBytes(), log.size());
+    int count = 0;
+    const std::string expected = Replaced(log, "served in", "took", &count);
+    EXPECT_EQ(ReplaceAll("served in", "took"), ReplaceMessage(count));
     ExpectSaved(expected);
     session.Stop();
 }
