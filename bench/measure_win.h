@@ -3,10 +3,12 @@
 #pragma once
 #include "app/startup.h"
 #include "base/state.h"
+#include "res/resource.h"
 #include "../tests/sample_text.h"
 #include <windows.h>
 #include <psapi.h>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -218,6 +220,21 @@ inline void WriteServerLog(const std::string& path, size_t mb, bool utf8) {
     DWORD n = 0;
     WriteFile(f, block.data(), static_cast<DWORD>(block.size()), &n, nullptr);
     CloseHandle(f);
+}
+
+// The sizes in MB given on the command line, or `defaults`.
+inline std::vector<size_t> SizesFrom(int argc, char** argv, std::vector<size_t> defaults) {
+    std::vector<size_t> sizes;
+    for (int i = 1; i < argc; ++i) sizes.push_back(static_cast<size_t>(std::atoi(argv[i])));
+    return sizes.empty() ? defaults : sizes;
+}
+
+// New lets the document (and a store) go, unsaved; then its file goes.
+inline void CloseAndDelete(const std::string& path) {
+    SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
+    SendMessageA(MainWindow, WM_COMMAND, IDM_NEW, 0);
+    Drain();
+    DeleteFileA(path.c_str());
 }
 
 }  // namespace measure

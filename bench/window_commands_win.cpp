@@ -49,18 +49,13 @@ void Run(const std::string& folder, size_t mb, bool utf8) {
     const double align = Rate(size, [] { WindowCommand(IDM_ALIGNLEFT, 0, WindowedDocumentBytes()); });
     std::printf("%4zu MB %-5s %12.0f %10d %10.0f %10.0f %10.0f %9.0f\n", mb, utf8 ? "UTF-8" : "ANSI", replace, count,
                 upper, indent, align, measure::PeakWorkingSetMb());
-    SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
-    SendMessageA(MainWindow, WM_COMMAND, IDM_NEW, 0);
-    measure::Drain();
-    DeleteFileA(path.c_str());
+    measure::CloseAndDelete(path);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<size_t> sizes;
-    for (int i = 1; i < argc; ++i) sizes.push_back(static_cast<size_t>(std::atoi(argv[i])));
-    if (sizes.empty()) sizes = {200};
+    const std::vector<size_t> sizes = measure::SizesFrom(argc, argv, {200});
     char temp[MAX_PATH];
     GetTempPathA(sizeof temp, temp);
     const std::string folder = std::string(temp) + "tolva-commands-bench\\";

@@ -5,7 +5,7 @@
 #include "harness.h"
 #include "session_fixture.h"
 #include "search_requests.h"
-#include "numbered_log.h"
+#include "window_log.h"
 #include "base/busy.h"
 #include "base/state.h"
 #include "control/control.h"
@@ -50,14 +50,8 @@ std::string ReplaceMessage(int count) {
     return "Replace complete. Number of replaced occurences: " + std::to_string(count) + ".";
 }
 
-class WindowCommands : public SessionTest {
+class WindowCommands : public WindowedLogTest {
 protected:
-    void OpenLog(const std::string& log) {
-        path = session.Path("big.log");
-        WriteFileBytes(path, log);
-        ASSERT_TRUE(session.Start(path));
-        ASSERT_TRUE(WindowedDocument());
-    }
     // Replace All from the caret, as the dialog asks it; the one message it gave.
     std::string ReplaceAll(const std::string& find, const std::string& replace, DWORD options = 0) {
         ClearDialogs();
@@ -67,13 +61,17 @@ protected:
         const std::vector<DialogSeen> boxes = MessagesSeen();
         return boxes.size() == 1 ? boxes[0].text : "(" + std::to_string(boxes.size()) + " messages)";
     }
-    void ExpectSaved(const std::string& expected) {
-        ASSERT_EQ(Command(IDM_SAVE), 0);
-        const std::string saved = ReadFileBytes(path);
-        ASSERT_EQ(saved.size(), expected.size());
-        EXPECT_TRUE(saved == expected);
+    // Replace All of the boxes' `find` by `replace` from the caret gives the
+    // count of `bytes` replaced by `by` in `text` (from its start) and the saved
+    // bytes of that replacement, which it returns.
+    std::string ExpectReplacedAll(const std::string& text, const std::string& bytes, const std::string& by,
+                                  const std::string& find, const std::string& replace, DWORD options = 0) {
+        int count = 0;
+        const std::string expected = Replaced(text, bytes, by, &count);
+        EXPECT_EQ(ReplaceAll(find, replace, options), ReplaceMessage(count));
+        ExpectSaved(expected);
+        return expected;
     }
-    std::string path;
 };
 
 }  // namespace
@@ -99,13 +97,10 @@ TEST_F(WindowCommands, ReplaceAllStreamsTheWholeStore) {
     EXPECT_EQ(TextBetween(e - 2, e), "<>");
     // Every line, another letter case, from the start: the lines grow shorter.
     PressKey(VK_HOME, {VK_CONTROL});
-    expected = Replaced(expected, "served in", "took", &count);
-    EXPECT_EQ(ReplaceAll("SERVED In", "took"), ReplaceMessage(count));
+    expected = ExpectReplacedAll(expected, "served in", "took", "SERVED In", "took");
     // Whole words: "ms" stands alone, "items" holds it.
     PressKey(VK_HOME, {VK_CONTROL});
-    expected = Replaced(expected, " ms\r\n", " msec\r\n", &count);
-    EXPECT_EQ(ReplaceAll("ms", "msec", FR_WHOLEWORD | FR_MATCHCASE), ReplaceMessage(count));
-    ExpectSaved(expected);
+    ExpectReplacedAll(expected, " ms\r\n", " msec\r\n", "ms", "msec", FR_WHOLEWORD | FR_MATCHCASE);
     // Nothing found: nothing changes, the count is 0.
     EXPECT_EQ(ReplaceAll("no such text", "x"), ReplaceMessage(0));
     EXPECT_FALSE(EditorModified());
@@ -117,10 +112,7 @@ TEST_F(WindowCommands, ReplaceAllStreamsTheWholeStore) {
 TEST_F(WindowCommands, ReplaceAllWritesTheDocumentsBreaks) {
     std::string log = NumberedLog(20 * MB, "\n");
     OpenLog(log);
-    int count = 0;
-    const std::string expected = Replaced(log, " ms\n", " ms\n\n", &count);
-    EXPECT_EQ(ReplaceAll(" ms^p", " ms^p^p"), ReplaceMessage(count));
-    ExpectSaved(expected);
+    ExpectReplacedAll(log, " ms\n", " ms\n\n", " ms^p", " ms^p^p");
     session.Stop();
 }
 
@@ -129,10 +121,7 @@ TEST_F(WindowCommands, ReplaceAllWritesTheDocumentsBreaks) {
 TEST_F(WindowCommands, ReplaceAllInAUtf8Log) {
     const std::string log = Replaced(NumberedLog(20 * MB), "INFO", "\xC3\xA9t\xC3\xA9 \xE6\x97\xA5");
     OpenLog(log);
-    int count = 0;
-    const std::string expected = Replaced(log, "\xC3\xA9t\xC3\xA9 ", "summer ", &count);
-    EXPECT_EQ(ReplaceAll("\xE9t\xE9 ", "summer ", FR_MATCHCASE), ReplaceMessage(count));
-    ExpectSaved(expected);
+    ExpectReplacedAll(log, "\xC3\xA9t\xC3\xA9 ", "summer ", "\xE9t\xE9 ", "summer ", FR_MATCHCASE);
     session.Stop();
 }
 
@@ -162,10 +151,7 @@ TEST_F(WindowCommands, EscapeStopsReplaceAllAndChangesNothing) {
     DestroyWindow(standIn);
     EXPECT_FALSE(EditorModified());
     EXPECT_EQ(WindowedDocumentBytes(), log.size());
-    int count = 0;
-    const std::string expected = Replaced(log, "served in", "took", &count);
-    EXPECT_EQ(ReplaceAll("served in", "took"), ReplaceMessage(count));
-    ExpectSaved(expected);
+    ExpectReplacedAll(log, "served in", "took", "served in", "took");
     session.Stop();
 }
 

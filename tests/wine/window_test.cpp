@@ -6,7 +6,7 @@
 #include "harness.h"
 #include "session_fixture.h"
 #include "search_requests.h"
-#include "numbered_log.h"
+#include "window_log.h"
 #include "base/state.h"
 #include "control/control.h"
 #include "control/window.h"
@@ -88,22 +88,8 @@ std::string RewriteTwoLines(const std::string& path, std::string log) {
     return log;
 }
 
-class Window : public SessionTest {
+class Window : public WindowedLogTest {
 protected:
-    // Starts the editor on `log`, written as big.log, which opens as a window.
-    void OpenLog(const std::string& log) {
-        path = session.Path("big.log");
-        WriteFileBytes(path, log);
-        ASSERT_TRUE(session.Start(path));
-        ASSERT_TRUE(WindowedDocument());
-    }
-    // Saves: the file holds `expected`, byte for byte.
-    void ExpectSaved(const std::string& expected) {
-        ASSERT_EQ(Command(IDM_SAVE), 0);
-        const std::string saved = ReadFileBytes(path);
-        ASSERT_EQ(saved.size(), expected.size());
-        EXPECT_TRUE(saved == expected);
-    }
     // A 20 MB log opened, `typed` at its start; while the program is left, two
     // of its lines are rewritten in place, and the question on return (asked
     // once) gets `answer`. Gives the file's new bytes.
@@ -119,7 +105,6 @@ protected:
         EXPECT_EQ(ReloadQuestions(), 1);
         return changed;
     }
-    std::string path;
 };
 
 }  // namespace
