@@ -289,3 +289,38 @@ TEST_F(WindowCommands, CommandsOverAStretchBeyondTheWindow) {
     ExpectSaved(expected);
     session.Stop();
 }
+
+// A UTF-8 log: the commands work on its characters (UTF-16 for the case
+// commands, code points for Align), as on a small UTF-8 document.
+TEST_F(WindowCommands, CommandsOverAStretchOfAUtf8Log) {
+    const std::string log = Replaced(ProseLog(21 * MB), "name", "n\xC3\xA4me \xC3\xA9t\xC3\xA9 \xC3\x9F \xE6\x97\xA5\xE6\x9C\xAC");
+    const UINT ids[] = {IDM_UPPERCASE, IDM_CAPITALIZE, IDM_SWITCHCASE, IDM_ALIGNRIGHT};
+    std::vector<std::pair<size_t, size_t>> stretches;
+    std::vector<std::string> small;
+    for (size_t i = 0; i < std::size(ids); ++i) {
+        const size_t lo = log.find('\n', (i + 1) * 3 * MB) + 1;
+        stretches.push_back({lo, log.find('\n', lo + 3 * kWindowBytes) + 1});
+        // A small UTF-8 document of the stretch, all of it selected.
+        const std::string smallPath = session.Path("small.txt");
+        WriteFileBytes(smallPath, log.substr(lo, stretches[i].second - lo));
+        ASSERT_TRUE(session.Start(smallPath));
+        ASSERT_FALSE(WindowedDocument());
+        SetSelection(0, TextLength());
+        Command(ids[i]);
+        ASSERT_EQ(Command(IDM_SAVE), 0);
+        small.push_back(ReadFileBytes(smallPath));
+        session.Stop();
+    }
+    OpenLog(log);
+    std::string expected;
+    size_t at = 0;
+    for (size_t i = 0; i < std::size(ids); ++i) {
+        const uint64_t lo = expected.size() + (stretches[i].first - at);
+        EXPECT_EQ(WindowCommand(ids[i], lo, lo + (stretches[i].second - stretches[i].first)), StretchDone::Changed) << i;
+        expected += log.substr(at, stretches[i].first - at) + small[i];
+        at = stretches[i].second;
+    }
+    expected += log.substr(at);
+    ExpectSaved(expected);
+    session.Stop();
+}
