@@ -61,6 +61,11 @@ static bool SelectionFitsTheClipboard(const char* refusal) {
 }
 
 static LRESULT CmdCopy() {
+    if (!HasSelection() && WindowedDocument()) {
+        // The whole text is the store's, read from it.
+        CopyWholeWindowedDocument();
+        return 0;
+    }
     if (!HasSelection()) {
         // The whole text selected here ends the typing before it, so that text
         // typed over it is an Undo step of its own.
@@ -93,6 +98,14 @@ static LRESULT CmdPaste() {
         BusyTick(0);
     }
     const bool takeWide = haveWide && (TextIsUtf8() || !WideFitsAnsi(wide));
+    // A large ANSI file's store holds its code page's bytes only: characters
+    // beyond them would be stored as other characters.
+    if (takeWide && !TextIsUtf8() && WindowedDocument()) {
+        CloseClipboard();
+        copies.End();
+        ShowMessage(kAnsiWindowRefusal, MB_ICONINFORMATION);
+        return 0;
+    }
     BusyTick(0);
     if (!takeWide) {
         if (HANDLE data = GetClipboardData(CF_TEXT)) {
@@ -142,7 +155,16 @@ static LRESULT CmdCut() {
 // nothing selected, and ignores Alt+Backspace. They are carried out here and
 // kept from the control, so each runs once everywhere.
 static LRESULT EditKeys(const MSGFILTER* filter) {
+    // Only these keys can be one of them: every other key (a letter) passes
+    // without asking for the modifiers (each question costs a call to Wine's server).
+    const WPARAM key = filter->wParam;
+    const bool candidate = filter->msg == WM_KEYDOWN ? key == 'Z' || key == 'Y' || key == 'X' || key == VK_DELETE
+                           : filter->msg == WM_SYSKEYDOWN ? key == VK_BACK
+                           : filter->msg == WM_SYSCHAR    ? key == '\b'
+                                                          : false;
+    if (!candidate) return 0;
     bool ctrl = GetKeyState(VK_CONTROL) & 0x8000;
+    if (filter->msg == WM_KEYDOWN && key != VK_DELETE && !ctrl) return 0;   // Z, Y and X want Ctrl
     bool shift = GetKeyState(VK_SHIFT) & 0x8000;
     constexpr LPARAM ALT_HELD = 1 << 29;
     bool alt = filter->lParam & ALT_HELD;
@@ -203,29 +225,7 @@ static void ExitSteps() {
     PostQuitMessage(0);
 }
 
-// A large document read in place shows a window of its text in the control:
-// the commands that would act on the control's whole text would give a result
-// for the window as if it were the document. They say so instead, and
-// nothing changes.
-static bool RefusedForWindow(UINT id) {
-    if (!WindowedDocument()) return false;
-    const char* refusal = nullptr;
-    switch (id) {
-    case IDM_POSITION: refusal = "This file is too large for the statistics."; break;
-    case IDM_PRINT: refusal = "This file is too large to print."; break;
-    case IDM_COPY:
-        if (!HasSelection()) refusal = "This file is too large to copy whole. Select what to copy.";
-        break;
-    default:
-        break;
-    }
-    if (!refusal) return false;
-    ShowMessage(refusal, MB_ICONINFORMATION);
-    return true;
-}
-
 static LRESULT BuiltInCommand(HWND wnd, UINT id, WPARAM wp, LPARAM lp) {
-    if (RefusedForWindow(id)) return 0;
     switch (id) {
     case IDM_PREFERENCES:
         DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_PREFERENCES), MainWindow,

@@ -63,7 +63,7 @@ struct SliceClock {
 };
 
 // `bytes` more of the work are done. Answers the window when it is time.
-// True when the stream is to stop: Escape cancelled the load.
+// True when the stream is to stop: Escape cancelled the load or stopped the work.
 bool BusyTick(uint64_t bytes);
 
 // Around the filling of a fresh control during a load, which can still be
@@ -75,15 +75,17 @@ struct CancellableLoad {
     CancellableLoad& operator=(const CancellableLoad&) = delete;
 };
 bool LoadCancelled();
-// Around a change that has not touched the document yet (a command over a
-// large document's store, streamed into a file of its own): Escape stops it
-// as it stops a load, and LoadCancelled says so; nothing changes then.
-struct CancellableChange {
-    CancellableChange();
-    ~CancellableChange();
-    CancellableChange(const CancellableChange&) = delete;
-    CancellableChange& operator=(const CancellableChange&) = delete;
+// Around work that only reads (a count, a print, a command over a large
+// document's store streamed into a file of its own) and leaves nothing half
+// done when it ends early: Escape stops it, and BusyTick says so. Made
+// inside the work's BusyScope, as CancellableLoad is.
+struct StoppableWork {
+    StoppableWork();
+    ~StoppableWork();
+    StoppableWork(const StoppableWork&) = delete;
+    StoppableWork& operator=(const StoppableWork&) = delete;
 };
+bool WorkStopped();
 
 // Whether the position item shows progress (the caret's place waits).
 bool BusyShowsProgress();

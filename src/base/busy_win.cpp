@@ -38,8 +38,8 @@ struct Work {
     double started = 0;       // seconds, for the figures
     double answered = 0;
     bool progressShown = false;
-    int cancellable = 0;      // depth of CancellableLoad and CancellableChange
-    int changes = 0;          // depth of CancellableChange
+    int cancellable = 0;      // depth of CancellableLoad
+    int stoppable = 0;        // depth of StoppableWork
     bool cancelled = false;
     bool beep = false;
     size_t heldBefore = 0;    // keys held before this work (from earlier work not yet replayed)
@@ -116,7 +116,7 @@ void TakeKey(const MSG& m) {
     InputSeen seen;
     seen.keyDown = m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN;
     seen.escape = (m.message == WM_KEYDOWN || m.message == WM_KEYUP) && m.wParam == VK_ESCAPE;
-    const bool cancellable = Current.cancellable > 0 && (Current.kind == BusyKind::Opening || Current.changes > 0);
+    const bool cancellable = (Current.cancellable > 0 && Current.kind == BusyKind::Opening) || Current.stoppable > 0;
     switch (FateOfInput(seen, cancellable, Current.cancelled)) {
     case InputFate::Hold: {
         HeldKey key{m, IsEditorControl(m.hwnd), {}};
@@ -253,20 +253,15 @@ bool BusyTick(uint64_t bytes) {
     } else if (GetTickCount() - Current.lastAnswer >= AnswerEveryMs) {
         Answer();
     }
-    return Current.cancelled && Current.cancellable > 0;
+    return Current.cancelled && (Current.cancellable > 0 || Current.stoppable > 0);
 }
 
 CancellableLoad::CancellableLoad() { ++Current.cancellable; }
 CancellableLoad::~CancellableLoad() { --Current.cancellable; }
 bool LoadCancelled() { return Current.cancelled && Current.cancellable > 0; }
-CancellableChange::CancellableChange() {
-    ++Current.cancellable;
-    ++Current.changes;
-}
-CancellableChange::~CancellableChange() {
-    --Current.cancellable;
-    --Current.changes;
-}
+StoppableWork::StoppableWork() { ++Current.stoppable; }
+StoppableWork::~StoppableWork() { --Current.stoppable; }
+bool WorkStopped() { return Current.cancelled && Current.stoppable > 0; }
 
 bool BusyShowsProgress() { return Current.progressShown; }
 

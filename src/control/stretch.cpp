@@ -28,8 +28,9 @@ size_t CutPoint(std::string_view raw, bool utf8) {
     return cut > 0 ? cut : raw.size();
 }
 
-// Appends `raw` in the commands' form: CR LF, LF and CR each one CR.
-void AppendForm(std::string_view raw, bool& afterCr, std::string& out) {
+}  // namespace
+
+void AppendCommandsForm(std::string_view raw, bool& afterCr, std::string& out) {
     for (size_t i = 0; i < raw.size();) {
         const size_t lf = raw.find('\n', i);
         const size_t end = lf == std::string_view::npos ? raw.size() : lf;
@@ -45,8 +46,6 @@ void AppendForm(std::string_view raw, bool& afterCr, std::string& out) {
     }
 }
 
-}  // namespace
-
 bool StretchReader::Next(std::string& out) {
     out.clear();
     if (failed_ || at_ >= hi_) return false;
@@ -59,7 +58,7 @@ bool StretchReader::Next(std::string& out) {
     const size_t take = at_ + want < hi_ ? CutPoint(raw_, kind_ == Units::Utf8) : raw_.size();
     at_ += take;
     out.reserve(take);
-    AppendForm(std::string_view(raw_).substr(0, take), afterCr_, out);
+    AppendCommandsForm(std::string_view(raw_).substr(0, take), afterCr_, out);
     if (onBlock && onBlock(take)) {
         failed_ = true;
         return false;

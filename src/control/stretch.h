@@ -15,6 +15,11 @@
 
 inline constexpr uint64_t kStretchBlock = 1024 * 1024;
 
+// Appends the store's bytes `raw` in the commands' form: CR LF, LF and CR
+// each one CR. `afterCr`: the byte before them was a CR (an LF after it is
+// that pair's); it is the same for the bytes after them on return.
+void AppendCommandsForm(std::string_view raw, bool& afterCr, std::string& out);
+
 class StretchReader {
 public:
     // [lo, hi) of `table`; `floor` is where the text starts (after a mark).

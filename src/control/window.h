@@ -17,6 +17,14 @@
 
 // How much of the store the control holds.
 inline constexpr uint64_t kWindowBytes = 32 * 1024;
+// A file larger than this opens as a window of the store even where the
+// control could hold it (slowly); a test may set another size.
+inline constexpr uint64_t kWindowFromBytes = UINT64_MAX;
+inline uint64_t WindowFromBytes = kWindowFromBytes;
+
+// Said when text that the code page lacks would go into a large ANSI file.
+inline constexpr char kAnsiWindowRefusal[] =
+    "This large file is saved as ANSI, which cannot store some of these characters. Nothing was changed.";
 
 // Whether the document shown is a window of the store.
 bool WindowedDocument();
@@ -112,6 +120,8 @@ uint64_t WindowCaretPlace();
 // The caret to `place` (as WindowCaretPlace gives it; past the end, the end),
 // the window moved there.
 void WindowPlaceCaret(uint64_t place);
+// The same for a byte of the store's text.
+void WindowPlaceCaretAtByte(uint64_t byte);
 
 // Saving: the window's edits go back to the store, and the store's bytes are
 // written whole to `file` (the mark included), a view at a time; false when a
@@ -124,3 +134,46 @@ bool StoreReadsFile(const std::wstring& path);
 // opened in its place, or, when the replace failed, the old one again.
 void ReleaseStoreFile();
 bool ReopenStoreFile(const std::wstring& path, bool replaced);
+
+// ---- the whole text read from the store (window_read_win.cpp) ----
+// A block of the whole document in the control's form, every line break one
+// CR: an ANSI document's bytes, or a UTF-8 document's UTF-16 units (the other
+// view is empty).
+struct WindowedBlock {
+    std::string_view bytes;
+    std::u16string_view units;
+};
+enum class WindowedRead { Whole, Stopped, Failed };
+// Reads the whole document from the store in order, after the window's edits
+// went back to it, the mark left out: what the control would hold if it held
+// it all. No UTF-8 character is cut between two blocks (a double-byte
+// character of an ANSI code page may be), and a block holds at most
+// WindowedReadBytes of the store. Each block goes to `take`; false from it stops the
+// reading (Stopped), as Escape does inside a StoppableWork. Each block's bytes
+// are ticked as long work (BusyTick). Failed when the store could not be read.
+inline uint64_t WindowedReadBytes = 1024 * 1024;   // (tests make it smaller)
+WindowedRead ForEachWindowedBlock(const std::function<bool(const WindowedBlock&)>& take);
+// The most UTF-16 units (line breaks as CR LF) a Copy of the whole document
+// puts on the clipboard: a block of 64 MB, which the system may copy once
+// more, beside what the editor holds, within the 300 MB a windowed document
+// is allowed. (Tests make it smaller.)
+inline uint64_t WholeCopyUnitsAtMost = 32ull * 1024 * 1024;
+// Copy with nothing selected: the whole document on the clipboard as a small
+// document's Copy puts it (Unicode text, every line break CR LF, up to a NUL),
+// read from the store; beyond WholeCopyUnitsAtMost a message, and the
+// clipboard stays as it was. The selection stays (the window cannot hold all).
+void CopyWholeWindowedDocument();
+
+// The backup of a windowed document's unsaved edits (window_backup_win.cpp).
+struct StoredPieces;
+// The window's edits go back to the store, and the store's table is listed
+// (store/piece_list.h), with the caret (the selection's start, a byte of the
+// store's text) and the size of the file the runs are taken from. False when
+// there is no window, the store could not take the edits or be read, or the
+// literal bytes would be more than `mostLiteral` (`tooLarge` set).
+bool WindowStoreEdits(uint64_t mostLiteral, StoredPieces& list, uint64_t& caret, uint64_t& fileSize, bool& tooLarge);
+// A windowed document just opened on the file the list was made over (of
+// `fileSize` bytes) takes the listed text, the caret at `caret` (a byte of it).
+// False, with the file's own text shown, when the store's file is not of that
+// size or a piece lies outside it.
+bool WindowLayEdits(uint64_t fileSize, const StoredPieces& list, uint64_t caret);

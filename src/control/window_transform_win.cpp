@@ -116,11 +116,11 @@ StretchDone WindowTransform(uint64_t lo, uint64_t hi, int passes, const StretchW
     bool worked = false, cancelled = false;
     {
         BusyIfLarge busy(BusyKind::Working, (hi - lo) * static_cast<uint64_t>(std::max(passes, 1)));
-        CancellableChange cancellable;
-        in.onBlock = [&cancelled](uint64_t bytes) { return cancelled = BusyTick(bytes) || LoadCancelled(); };
+        StoppableWork stoppable;
+        in.onBlock = [&cancelled](uint64_t bytes) { return cancelled = BusyTick(bytes) || WorkStopped(); };
         worked = work(in, out, selection);
         worked = worked && !in.Failed() && out.Flush();
-        cancelled = cancelled || LoadCancelled();
+        cancelled = cancelled || WorkStopped();
     }
     if (cancelled || !worked) {
         CloseHandle(temp);   // and the file goes with it

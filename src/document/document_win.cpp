@@ -243,7 +243,8 @@ static LoadVerdict OpenAsWindow(const FileLook& look) {
 
 LoadVerdict StreamFileIn(HANDLE file) {
     LARGE_INTEGER size{};
-    if (GetFileSizeEx(file, &size) && ControlCannotHold(static_cast<uint64_t>(size.QuadPart))) {
+    if (GetFileSizeEx(file, &size) && (static_cast<uint64_t>(size.QuadPart) > WindowFromBytes ||
+                                       ControlCannotHold(static_cast<uint64_t>(size.QuadPart)))) {
         LoadVerdict verdict = OpenAsWindow(QuickLook(file));
         if (verdict == LoadVerdict::GoOn) ForgetEditHistory();
         return verdict;
@@ -379,11 +380,8 @@ static bool StreamBytesIn(std::string_view bytes, TextEncoding bytesEncoding, Te
     return false;
 }
 
-bool OpenKeptText(std::string_view bytes, TextEncoding bytesEncoding, TextForm form, long caret) {
-    if (!StreamBytesIn(bytes, bytesEncoding, form)) {
-        std::memcpy(CurrentFilePath, DocumentPathShown, sizeof CurrentFilePath);
-        return false;
-    }
+// A kept text is in: it shows under its name (or untitled), modified.
+static void NameKeptDocument() {
     if (CurrentFilePath[0] != '\0') {
         NamingStep();
     } else {
@@ -391,9 +389,40 @@ bool OpenKeptText(std::string_view bytes, TextEncoding bytesEncoding, TextForm f
         SetWindowTextA(MainWindow, "Tolvane Edit");
     }
     SendMessageA(EditorControl, EM_SETMODIFY, TRUE, 0);
+}
+
+bool OpenKeptText(std::string_view bytes, TextEncoding bytesEncoding, TextForm form, long caret) {
+    if (!StreamBytesIn(bytes, bytesEncoding, form)) {
+        std::memcpy(CurrentFilePath, DocumentPathShown, sizeof CurrentFilePath);
+        return false;
+    }
+    NameKeptDocument();
     caret = std::clamp(caret, 0L, TextLength());
     SendMessageA(EditorControl, EM_SETSEL, static_cast<WPARAM>(caret), caret);
     SendMessageA(EditorControl, EM_SCROLLCARET, 0, 0);
+    ShowCaretPosition();
+    return true;
+}
+
+bool OpenKeptWindow(TextEncoding encoding, LineBreaks breaks, uint64_t fileSize, const StoredPieces& edits,
+                    uint64_t caret) {
+    const TextForm before = CurrentTextForm();
+    StartTextForm(FormFor(encoding, breaks));
+    if (!OpenWindowedDocument(WidePath(CurrentFilePath), encoding, breaks)) {
+        StartTextForm(before);
+        std::memcpy(CurrentFilePath, DocumentPathShown, sizeof CurrentFilePath);
+        ShowMessage("Can't open file.", MB_ICONERROR);
+        return false;
+    }
+    ForgetEditHistory();
+    if (!WindowLayEdits(fileSize, edits, caret)) {
+        // The file is not the one the edits were made on after all: nothing of it stays.
+        CmdNew();
+        return false;
+    }
+    NameKeptDocument();
+    // The recent list may have moved the caret to where the file was left last.
+    WindowPlaceCaretAtByte(caret);
     ShowCaretPosition();
     return true;
 }

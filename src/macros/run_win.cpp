@@ -1,5 +1,6 @@
 // Running a macro: its text expanded in place of the selection, one undo step.
 #include "macros/macros.h"
+#include "control/window.h"
 #include "macros/macro_text.h"
 #include "base/state.h"
 #include "control/control.h"
@@ -69,8 +70,14 @@ static PickedFile PickFile(bool fullPath) {
 
 // A name in the text's own form: in an ANSI text a name the code page cannot
 // hold takes the text to Unicode first (its save then asks, as for a paste).
+// A large ANSI file's store holds bytes of its code page only: such a name is
+// refused there (the run then changes nothing).
+static bool NameRefused = false;
 static std::string NameInText(std::string_view pathText) {
-    if (IsWidePathText(pathText)) TextTakesUnicode();
+    if (IsWidePathText(pathText)) {
+        if (WindowedDocument() && !TextIsUtf8()) NameRefused = true;
+        else TextTakesUnicode();
+    }
     return TextIsUtf8() ? PathUtf8(pathText) : std::string(pathText);
 }
 
@@ -109,6 +116,7 @@ void RunMacro(int index) {
         return file;
     };
     MacroExpansion expansion;
+    NameRefused = false;
     for (;;) {
         const bool wasUtf8 = TextIsUtf8();
         const std::string path = namesCurrent ? NameInText(current) : std::string();
@@ -117,6 +125,10 @@ void RunMacro(int index) {
         replayed = 0;
         expansion = ExpandMacro(TextFromAnsi(macroText), env);
         if (TextIsUtf8() == wasUtf8) break;
+    }
+    if (NameRefused) {
+        ShowMessage(kAnsiWindowRefusal, MB_ICONINFORMATION);
+        return;
     }
 
     SendMessageA(EditorControl, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));

@@ -8,6 +8,7 @@
 #include "base/path.h"
 #include "base/state.h"
 #include "control/control.h"
+#include "control/window.h"
 #include "document/document.h"
 #include "document/backup.h"
 #include "document/backup_record.h"
@@ -341,6 +342,32 @@ TEST(WideNames, NameWildcardsInsertTheWideNameAndTheSaveAsks) {
               "The text holds characters that ANSI cannot store.\n\nDo you wish to save it as UTF-8 instead?");
     EXPECT_TRUE(FileExists(path));
     EXPECT_EQ(ReadFileBytes(path), "");   // No writes nothing
+    s.Stop();
+}
+
+// A file too large for the control is read in place: an ANSI one's store
+// holds bytes of its code page only, so a name outside it would go in as other
+// characters. The macro that names it is refused there and changes nothing.
+TEST(WideNames, NameWildcardsInALargeAnsiFileAreRefusedNotMangled) {
+    EditorSession s;
+    std::wstring path = W(s.Folder()) + W("Ωmega.log");
+    std::string log;
+    for (unsigned n = 1; log.size() < 20u * 1024 * 1024; ++n)
+        log += "line " + std::to_string(n) + " 2027-01-03 12:00:00 INFO served caf\xE9 in 12 ms\r\n";
+    WriteFileBytes(path, log);
+    WriteFileBytes(s.Path("tolva.cfg"), MacroCfg({{0x03, VK_F9, "[%f]"}}));
+    ASSERT_TRUE(s.StartWide(ProgramLine(s) + L" " + path));
+    ASSERT_TRUE(WindowedDocument());
+    ASSERT_FALSE(TextIsUtf8());
+    const long length = TextLength();
+    AnswerNext(IDOK);
+    SendMessageA(MainWindow, WM_COMMAND, IDM_MACRO_FIRST + 0, 0);
+    Pump();
+    ASSERT_EQ(DialogsSeen().size(), 1u);
+    EXPECT_EQ(DialogsSeen()[0].text, kAnsiWindowRefusal);
+    EXPECT_EQ(TextLength(), length);
+    EXPECT_FALSE(SendMessageA(EditorControl, EM_GETMODIFY, 0, 0));
+    EXPECT_FALSE(TextIsUtf8());
     s.Stop();
 }
 
