@@ -324,3 +324,23 @@ TEST_F(WindowCommands, CommandsOverAStretchOfAUtf8Log) {
     ExpectSaved(expected);
     session.Stop();
 }
+
+// Replace of a line break that ends the window: the character behind it is
+// the next window's first, so the break is no final one and is replaced.
+TEST_F(WindowCommands, ReplaceOfTheBreakThatEndsTheWindow) {
+    std::string log = NumberedLog(20 * MB);
+    OpenLog(log);
+    const std::string shown = EditorText();
+    const long lastLine = static_cast<long>(shown.rfind('\r', shown.size() - 2) + 1);
+    SetSelection(lastLine, lastLine);
+    ClearDialogs();
+    Request(FR_REPLACE | FR_DOWN, "^p", " ");
+    EXPECT_TRUE(MessagesSeen().empty());
+    long s = 0, e = 0;
+    GetEditorSelection(s, e);
+    EXPECT_EQ(TextBetween(s, e), " ");
+    const size_t windowEnd = log.find('\n', kWindowBytes) + 1;
+    log.replace(windowEnd - 2, 2, " ");
+    ExpectSaved(log);
+    session.Stop();
+}
