@@ -3,9 +3,12 @@
 #pragma once
 #include "app/startup.h"
 #include "base/state.h"
+#include "res/resource.h"
+#include "../tests/sample_text.h"
 #include <windows.h>
 #include <psapi.h>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -193,6 +196,45 @@ inline DWORD CALLBACK ReadMemory(DWORD_PTR cookie, LPBYTE buf, LONG cb, LONG* do
     m->pos += n;
     *done = static_cast<LONG>(n);
     return 0;
+}
+
+// Writes a server log of `mb` MB a block at a time (the benchmark never holds
+// it whole); with `utf8`, every line carries an accented word.
+inline void WriteServerLog(const std::string& path, size_t mb, bool utf8) {
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    sample_text::Random r{7};
+    std::string block;
+    uint64_t written = 0;
+    for (uint64_t i = 0; written < mb * 1024 * 1024; ++i) {
+        block += sample_text::LogLine(r, i);
+        if (utf8) block += " caf\xC3\xA9";
+        block += "\r\n";
+        if (block.size() >= 1024 * 1024) {
+            DWORD n = 0;
+            WriteFile(f, block.data(), static_cast<DWORD>(block.size()), &n, nullptr);
+            written += block.size();
+            block.clear();
+        }
+    }
+    block += "the last line holds a needle\r\n";   // what Find looks for
+    DWORD n = 0;
+    WriteFile(f, block.data(), static_cast<DWORD>(block.size()), &n, nullptr);
+    CloseHandle(f);
+}
+
+// The sizes in MB given on the command line, or `defaults`.
+inline std::vector<size_t> SizesFrom(int argc, char** argv, std::vector<size_t> defaults) {
+    std::vector<size_t> sizes;
+    for (int i = 1; i < argc; ++i) sizes.push_back(static_cast<size_t>(std::atoi(argv[i])));
+    return sizes.empty() ? defaults : sizes;
+}
+
+// New lets the document (and a store) go, unsaved; then its file goes.
+inline void CloseAndDelete(const std::string& path) {
+    SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
+    SendMessageA(MainWindow, WM_COMMAND, IDM_NEW, 0);
+    Drain();
+    DeleteFileA(path.c_str());
 }
 
 }  // namespace measure

@@ -270,18 +270,13 @@ void Run(const std::string& folder, size_t mb, Kind kind) {
                 static_cast<double>(mb) / count, copy * 1000,
                 PrivateMb() - privateBefore, measure::PeakWorkingSetMb());
     // New lets the store go before the next log.
-    SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
-    SendMessageA(MainWindow, WM_COMMAND, IDM_NEW, 0);
-    measure::Drain();
-    DeleteFileA(path.c_str());
+    measure::CloseAndDelete(path);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<size_t> sizes;
-    for (int i = 1; i < argc; ++i) sizes.push_back(static_cast<size_t>(std::atoi(argv[i])));
-    if (sizes.empty()) sizes = {20, 200};
+    const std::vector<size_t> sizes = measure::SizesFrom(argc, argv, {20, 200});
     char temp[MAX_PATH];
     GetTempPathA(sizeof temp, temp);
     const std::string folder = std::string(temp) + "tolva-window-bench\\";
