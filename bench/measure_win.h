@@ -3,9 +3,12 @@
 #pragma once
 #include "app/startup.h"
 #include "base/state.h"
+#include "res/resource.h"
+#include "../tests/sample_text.h"
 #include <windows.h>
 #include <psapi.h>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -193,6 +196,77 @@ inline DWORD CALLBACK ReadMemory(DWORD_PTR cookie, LPBYTE buf, LONG cb, LONG* do
     m->pos += n;
     *done = static_cast<LONG>(n);
     return 0;
+}
+
+enum class LogKind { Ansi, Utf8, Utf16Le };
+
+// Writes a server log of at most `bytes` bytes a block at a time (the
+// benchmark never holds it whole); in UTF-8 and UTF-16 every line carries an
+// accented word. Returns the number of characters a program that decodes it
+// holds, line breaks as two.
+inline uint64_t WriteServerLog(const std::string& path, uint64_t bytes, LogKind kind) {
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    const std::string lastLine = "the last line holds a needle\r\n";   // what Find looks for
+    // The size a line of ASCII and `accents` two-byte characters takes in the file.
+    auto sizeOf = [&](size_t length, size_t accents) -> uint64_t {
+        return kind == LogKind::Utf16Le ? 2 * (length - accents) : length;
+    };
+    sample_text::Random r{7};
+    std::string block;
+    uint64_t written = kind == LogKind::Utf16Le ? 2 : 0, pending = 0, characters = 0;
+    auto put = [&] {
+        std::string out;
+        if (kind == LogKind::Utf16Le) {
+            // The mark first, then the lines' UTF-16.
+            if (characters == 0) out = "\xFF\xFE";
+            std::wstring wide(block.size(), L'\0');
+            wide.resize(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, block.data(), static_cast<int>(block.size()),
+                                                                wide.data(), static_cast<int>(wide.size()))));
+            out.append(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
+            characters += wide.size();
+        } else {
+            characters += block.size() - (kind == LogKind::Utf8 ? std::count(block.begin(), block.end(), '\xC3') : 0);
+            out.swap(block);
+        }
+        block.clear();
+        DWORD n = 0;
+        WriteFile(f, out.data(), static_cast<DWORD>(out.size()), &n, nullptr);
+        written += pending;
+        pending = 0;
+    };
+    for (uint64_t i = 0;; ++i) {
+        std::string line = sample_text::LogLine(r, i);
+        if (kind != LogKind::Ansi) line += " caf\xC3\xA9";
+        line += "\r\n";
+        const uint64_t size = sizeOf(line.size(), kind == LogKind::Ansi ? 0 : 1);
+        if (written + pending + size + sizeOf(lastLine.size(), 0) > bytes) break;
+        block += line;
+        pending += size;
+        if (block.size() >= 1024 * 1024) put();
+    }
+    block += lastLine;
+    pending += sizeOf(lastLine.size(), 0);
+    put();
+    // On disk before it is opened, as a log written earlier is: the open
+    // does not wait behind the writing of its own file.
+    FlushFileBuffers(f);
+    CloseHandle(f);
+    return characters;
+}
+
+// The sizes in MB given on the command line, or `defaults`.
+inline std::vector<size_t> SizesFrom(int argc, char** argv, std::vector<size_t> defaults) {
+    std::vector<size_t> sizes;
+    for (int i = 1; i < argc; ++i) sizes.push_back(static_cast<size_t>(std::atoi(argv[i])));
+    return sizes.empty() ? defaults : sizes;
+}
+
+// New lets the document (and a store) go, unsaved; then its file goes.
+inline void CloseAndDelete(const std::string& path) {
+    SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
+    SendMessageA(MainWindow, WM_COMMAND, IDM_NEW, 0);
+    Drain();
+    DeleteFileA(path.c_str());
 }
 
 }  // namespace measure

@@ -15,7 +15,9 @@
 //     save, what reads the whole store (the statistics' count of it, and a Copy
 //     with nothing selected, refused beyond its bound), the memory; and the keys
 //     typed most (letter, Enter, Backspace) beside a bare control made like the
-//     editor's holding the same text, printed as a table of their own;
+//     editor's holding the same text, printed as a table of their own; on the
+//     200 MB logs, Replace All, UPPERCASE, block indent and Align of the whole
+//     text over the store;
 //   - today's path (the whole text in the control) on a 32 KB log and on the
 //     largest log that still opens that way, measured the same way.
 //   window_win.exe [MB...]      (default 20 200 1024)
@@ -27,6 +29,7 @@
 #include "res/resource.h"
 #include "editing/stats_text.h"
 #include "measure_win.h"
+#include "store_commands_win.h"
 #include "../tests/sample_text.h"
 #include <algorithm>
 #include <cstdio>
@@ -39,64 +42,12 @@ namespace {
 
 using measure::Now;
 
-enum class Kind { Ansi, Utf8, Utf16Le };
-const Kind Kinds[] = {Kind::Ansi, Kind::Utf8, Kind::Utf16Le};
-const char* NameOf(Kind kind) { return kind == Kind::Ansi ? "ANSI" : kind == Kind::Utf8 ? "UTF-8" : "UTF-16 LE"; }
-const char* TagOf(Kind kind) { return kind == Kind::Ansi ? "ansi" : kind == Kind::Utf8 ? "utf8" : "utf16le"; }
-
-// Writes a server log of at most `bytes` bytes a block at a time (the
-// benchmark never holds it whole); in UTF-8 and UTF-16 every line carries an
-// accented word. Returns the number of characters a program that decodes it
-// holds, line breaks as two.
-uint64_t WriteLog(const std::string& path, uint64_t bytes, Kind kind) {
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    const std::string lastLine = "the last line holds a needle\r\n";   // what Find looks for
-    // The size a line of ASCII and `accents` two-byte characters takes in the file.
-    auto sizeOf = [&](size_t length, size_t accents) -> uint64_t {
-        return kind == Kind::Utf16Le ? 2 * (length - accents) : length;
-    };
-    sample_text::Random r{7};
-    std::string block;
-    uint64_t written = kind == Kind::Utf16Le ? 2 : 0, pending = 0, characters = 0;
-    auto put = [&] {
-        std::string out;
-        if (kind == Kind::Utf16Le) {
-            // The mark first, then the lines' UTF-16.
-            if (characters == 0) out = "\xFF\xFE";
-            std::wstring wide(block.size(), L'\0');
-            wide.resize(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, block.data(), static_cast<int>(block.size()),
-                                                                wide.data(), static_cast<int>(wide.size()))));
-            out.append(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
-            characters += wide.size();
-        } else {
-            characters += block.size() - (kind == Kind::Utf8 ? std::count(block.begin(), block.end(), '\xC3') : 0);
-            out.swap(block);
-        }
-        block.clear();
-        DWORD n = 0;
-        WriteFile(f, out.data(), static_cast<DWORD>(out.size()), &n, nullptr);
-        written += pending;
-        pending = 0;
-    };
-    for (uint64_t i = 0;; ++i) {
-        std::string line = sample_text::LogLine(r, i);
-        if (kind != Kind::Ansi) line += " caf\xC3\xA9";
-        line += "\r\n";
-        const uint64_t size = sizeOf(line.size(), kind == Kind::Ansi ? 0 : 1);
-        if (written + pending + size + sizeOf(lastLine.size(), 0) > bytes) break;
-        block += line;
-        pending += size;
-        if (block.size() >= 1024 * 1024) put();
-    }
-    block += lastLine;
-    pending += sizeOf(lastLine.size(), 0);
-    put();
-    // On disk before it is opened, as a log written earlier is: the open
-    // does not wait behind the writing of its own file.
-    FlushFileBuffers(f);
-    CloseHandle(f);
-    return characters;
+using measure::LogKind;
+const LogKind Kinds[] = {LogKind::Ansi, LogKind::Utf8, LogKind::Utf16Le};
+const char* NameOf(LogKind kind) {
+    return kind == LogKind::Ansi ? "ANSI" : kind == LogKind::Utf8 ? "UTF-8" : "UTF-16 LE";
 }
+const char* TagOf(LogKind kind) { return kind == LogKind::Ansi ? "ansi" : kind == LogKind::Utf8 ? "utf8" : "utf16le"; }
 
 double PrivateMb() {
     PROCESS_MEMORY_COUNTERS_EX pmc{};
@@ -328,7 +279,11 @@ void CountWholeText() {
     });
 }
 
-// Writes two lines into `out`: the log's figures, and its keys beside the bare control.
+// The size of the logs the whole-text commands are measured on.
+constexpr size_t CommandsOnMb = 200;
+
+// Writes three lines into `out`: the log's figures, its keys beside the bare
+// control, and the whole-text commands' rates (empty when not measured).
 void Inside(FILE* out, const std::string& path, size_t mb) {
     const double privateBefore = PrivateMb();
     std::snprintf(CurrentFilePath, PATH_BYTES, "%s", path.c_str());
@@ -386,12 +341,21 @@ void Inside(FILE* out, const std::string& path, size_t mb) {
         if (refusal.seen) copy = -1, copySaid = "   (copy: \"" + refusal.said + "\")";
     }
     const double save = Timed([] { SendMessageA(MainWindow, WM_COMMAND, IDM_SAVE, 0); });
-    std::fprintf(out, "%-7s %7.0f %8.0f %7.0f %6.0f %6.0f %6.0f %5.0f/%-5.0f %6.0f %7.0f %6.0f %6.0f %8.0f %7.0f%s\n%s\n",
+    // The whole-text commands, on the logs of one size (they take long on larger ones).
+    std::string commands;
+    if (windowed && mb == CommandsOnMb) {
+        const measure::CommandRates r = measure::StoreCommandRates();
+        char line[160];
+        std::snprintf(line, sizeof line, "%12.0f %10d %10.0f %10.0f %10.0f %9.0f", r.replace, r.replaced, r.upper,
+                      r.indent, r.align, measure::PeakWorkingSetMb());
+        commands = line;
+    }
+    std::fprintf(out, "%-7s %7.0f %8.0f %7.0f %6.0f %6.0f %6.0f %5.0f/%-5.0f %6.0f %7.0f %6.0f %6.0f %8.0f %7.0f%s\n%s\n%s\n",
                  windowed ? "window" : "today", open * 1000, indexed * 1000, longestWait * 1000, end * 1000,
                  home * 1000, find * 1000, measure::Median(pages) * 1000,
                  *std::max_element(pages.begin(), pages.end()) * 1000, thumb * 1000, static_cast<double>(mb) / save,
                  static_cast<double>(mb) / count, copy < 0 ? -1 : copy * 1000, PrivateMb() - privateBefore, measure::PeakWorkingSetMb(),
-                 copySaid.c_str(), keys.c_str());
+                 copySaid.c_str(), keys.c_str(), commands.c_str());
     SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
 }
 
@@ -547,9 +511,9 @@ void PrintFirstScreen(const char* who, const FirstScreen& f, double patience = 0
 }
 
 // This program again on `path`, its figures in a process of its own: the
-// figures' line, and the keys' line.
+// figures' line, the keys' line and the commands' line.
 struct Figures {
-    std::string line, keys;
+    std::string line, keys, commands;
 };
 Figures InsideFigures(const std::string& path, size_t mb) {
     const std::string out = BenchFolder() + "inside.txt";
@@ -559,15 +523,21 @@ Figures InsideFigures(const std::string& path, size_t mb) {
     GetTempPathA(sizeof temp, temp);
     DeleteFileA((std::string(temp) + "tolva-window-bench-inside\\tolva.cfg").c_str());
     Started s = Start("\"" + Here() + "\" inside \"" + out + "\" \"" + path + "\" " + std::to_string(mb));
-    if (!s.ok) return {"(did not start)", ""};
+    if (!s.ok) return {"(did not start)", "", ""};
     WaitForSingleObject(s.pi.hProcess, INFINITE);
     CloseHandle(s.pi.hProcess);
     CloseHandle(s.pi.hThread);
-    const std::string said = measure::ReadWholeFile(out);
+    std::string said = measure::ReadWholeFile(out);
     DeleteFileA(out.c_str());
-    const size_t cut = said.find('\n');
-    if (cut == std::string::npos) return {said.empty() ? "(no figures)" : said, ""};
-    return {said.substr(0, cut), said.substr(cut + 1, said.find('\n', cut + 1) - cut - 1)};
+    if (said.empty()) return {"(no figures)", "", ""};
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < said.size();) {
+        const size_t cut = std::min(said.find('\n', at), said.size());
+        lines.push_back(said.substr(at, cut - at));
+        at = cut + 1;
+    }
+    lines.resize(3);
+    return {lines[0], lines[1], lines[2]};
 }
 
 void Header() {
@@ -575,7 +545,7 @@ void Header() {
                 "C+End", "C+Home", "find", "PgDn med/max", "thumb", "save", "count", "copy", "private", "peak WS");
 }
 
-std::vector<std::string> KeyLines;   // printed after the logs
+std::vector<std::string> KeyLines, CommandLines;   // printed after the logs
 
 // Prints the log's figures from a process of its own, and keeps its keys for the table after.
 void PrintInside(const std::string& name, const std::string& path, size_t mb) {
@@ -583,7 +553,9 @@ void PrintInside(const std::string& name, const std::string& path, size_t mb) {
     Header();
     std::printf("  %s\n", figures.line.c_str());
     std::fflush(stdout);
-    KeyLines.push_back(name + std::string(18 - std::min<size_t>(17, name.size()), ' ') + figures.keys);
+    const std::string column = name + std::string(18 - std::min<size_t>(17, name.size()), ' ');
+    KeyLines.push_back(column + figures.keys);
+    if (!figures.commands.empty()) CommandLines.push_back(column + figures.commands);
 }
 
 }  // namespace
@@ -598,9 +570,7 @@ int main(int argc, char** argv) {
         std::fclose(out);
         return 0;
     }
-    std::vector<size_t> sizes;
-    for (int i = 1; i < argc; ++i) sizes.push_back(static_cast<size_t>(std::atoi(argv[i])));
-    if (sizes.empty()) sizes = {20, 200, 1024};
+    const std::vector<size_t> sizes = measure::SizesFrom(argc, argv, {20, 200, 1024});
     const std::string folder = BenchFolder();
     // The program in a folder of its own (its settings file goes beside it).
     const std::string built = Here().substr(0, Here().find_last_of('\\') + 1) + "tolva.exe";
@@ -624,9 +594,9 @@ int main(int argc, char** argv) {
         DeleteFileA(path.c_str());
     }
     for (size_t mb : sizes)
-        for (Kind kind : Kinds) {
+        for (LogKind kind : Kinds) {
             const std::string path = folder + TagOf(kind) + "-" + std::to_string(mb) + ".log";
-            const uint64_t characters = WriteLog(path, mb * Mb, kind);
+            const uint64_t characters = measure::WriteServerLog(path, mb * Mb, kind);
             const std::string name = std::to_string(mb) + " MB " + NameOf(kind);
             std::printf("%s log\n", name.c_str());
             PrintFirstScreen("the program, from its start", EditorFirstScreen(tolva, path));
@@ -642,7 +612,7 @@ int main(int argc, char** argv) {
     std::printf("today's path on the largest log it opens\n");
     for (size_t mb = 16; mb >= 1; --mb) {
         const std::string path = folder + "today-" + std::to_string(mb) + ".log";
-        WriteLog(path, mb * Mb, Kind::Ansi);
+        measure::WriteServerLog(path, mb * Mb, LogKind::Ansi);
         // A window holds 32 KB; the control holding it all, more than that.
         const FirstScreen f = EditorFirstScreen(tolva, path);
         if (f.held <= static_cast<long>(2 * kWindowBytes)) {
@@ -661,6 +631,12 @@ int main(int argc, char** argv) {
                 "position item's drawing):\n");
     std::printf("%-17s %-23s   %-23s   %-23s\n", "log", "letter", "Enter", "Backspace");
     for (const std::string& line : KeyLines) std::printf("%s\n", line.c_str());
+    if (!CommandLines.empty()) {
+        std::printf("\nwhole-text commands over the store, in MB of the document a second (peak working set in MB):\n");
+        std::printf("%-17s %12s %10s %10s %10s %10s %9s\n", "log", "Replace All", "replaced", "UPPERCASE", "indent",
+                    "Align", "peak WS");
+        for (const std::string& line : CommandLines) std::printf("%s\n", line.c_str());
+    }
     DeleteFileA(tolva.c_str());
     DeleteFileA((folder + "tolva.cfg").c_str());
     RemoveDirectoryA(folder.c_str());

@@ -225,27 +225,7 @@ static void ExitSteps() {
     PostQuitMessage(0);
 }
 
-// A large document read in place shows a window of its text in the control:
-// the commands that would act on the control's whole text would give a result
-// for the window as if it were the document. They say so instead, and
-// nothing changes.
-static bool RefusedForWindow(UINT id) {
-    if (!WindowedDocument()) return false;
-    const char* refusal = nullptr;
-    switch (id) {
-    case IDM_REPLACE:
-        refusal = "This file is too large to replace in. Find (Ctrl+F) and F3 search all of it.";
-        break;
-    default:
-        break;
-    }
-    if (!refusal) return false;
-    ShowMessage(refusal, MB_ICONINFORMATION);
-    return true;
-}
-
 static LRESULT BuiltInCommand(HWND wnd, UINT id, WPARAM wp, LPARAM lp) {
-    if (RefusedForWindow(id)) return 0;
     switch (id) {
     case IDM_PREFERENCES:
         DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_PREFERENCES), MainWindow,
@@ -408,8 +388,6 @@ LRESULT CALLBACK MainWindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     default:
         if (msg == FindReplaceMessage && msg != 0) {
             auto* request = reinterpret_cast<FINDREPLACEA*>(lp);
-            // A Replace dialog left open from a document before.
-            if ((request->Flags & (FR_REPLACE | FR_REPLACEALL)) && RefusedForWindow(IDM_REPLACE)) return 0;
             return RefusedWithoutRoom([&] { return OnFindReplaceMessage(request); });
         }
         return DefWindowProcA(wnd, msg, wp, lp);

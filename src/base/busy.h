@@ -75,7 +75,8 @@ struct CancellableLoad {
     CancellableLoad& operator=(const CancellableLoad&) = delete;
 };
 bool LoadCancelled();
-// Around work that only reads (a count, a print) and leaves nothing half
+// Around work that only reads (a count, a print, a command over a large
+// document's store streamed into a file of its own) and leaves nothing half
 // done when it ends early: Escape stops it, and BusyTick says so. Made
 // inside the work's BusyScope, as CancellableLoad is.
 struct StoppableWork {

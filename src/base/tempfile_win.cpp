@@ -31,7 +31,7 @@ static bool NameTaken(const wchar_t* temp) {
     return taken;
 }
 
-HANDLE CreateTempFile(const char* folder, std::string& temp) {
+HANDLE CreateTempFile(const char* folder, std::string& temp, bool readBack) {
     const std::wstring wideFolder = WidePath(folder);
     wchar_t name[MAX_PATH] = {};
     // The file is created here and marked at once, not named by the system
@@ -43,8 +43,8 @@ HANDLE CreateTempFile(const char* folder, std::string& temp) {
         temp = PathTextOf(name);
         // DELETE access lets the handle carry the removal (the later replace
         // needs that right too); READ_CONTROL lets the writer read the rules;
-        // GENERIC_READ lets the store read a copy in place through it.
-        HANDLE file = CreateFileW(name, GENERIC_READ | GENERIC_WRITE | DELETE | READ_CONTROL, 0, nullptr, CREATE_NEW,
+        // GENERIC_READ (`readBack`) lets the store read a copy in place through it.
+        HANDLE file = CreateFileW(name, GENERIC_WRITE | DELETE | READ_CONTROL | (readBack ? GENERIC_READ : 0), 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
             MarkForRemoval(file, true);

@@ -251,6 +251,12 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
     std::u16string out;
     out.reserve(utf8.size());
     for (size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        if (b < 0x80) {   // most of a text is ASCII
+            out += static_cast<char16_t>(b);
+            ++i;
+            continue;
+        }
         uint32_t cp = NextCodePoint(utf8, i);
         if (cp >= 0x10000) {
             out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
@@ -267,6 +273,10 @@ std::string Utf16ToUtf8(std::u16string_view text) {
     out.reserve(text.size() + text.size() / 2);
     for (size_t i = 0; i < text.size(); ++i) {
         uint32_t u = text[i];
+        if (u < 0x80) {
+            out += static_cast<char>(u);
+            continue;
+        }
         if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
             u = 0x10000 + ((u - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
             ++i;
@@ -282,14 +292,25 @@ std::string Utf16ToUtf8(std::u16string_view text) {
 std::u32string Utf8ToUtf32(std::string_view utf8) {
     std::u32string out;
     out.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size();) out += static_cast<char32_t>(NextCodePoint(utf8, i));
+    for (size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        if (b < 0x80) {
+            out += static_cast<char32_t>(b);
+            ++i;
+        } else {
+            out += static_cast<char32_t>(NextCodePoint(utf8, i));
+        }
+    }
     return out;
 }
 
 std::string Utf32ToUtf8(std::u32string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (char32_t c : text) AppendUtf8(out, c > 0x10FFFF ? 0xFFFD : c);
+    for (char32_t c : text) {
+        if (c < 0x80) out += static_cast<char>(c);
+        else AppendUtf8(out, c > 0x10FFFF ? 0xFFFD : c);
+    }
     return out;
 }
 

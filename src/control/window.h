@@ -14,6 +14,7 @@
 #include "control/textcodec.h"
 #include "control/line_breaks.h"
 #include "control/control_memory.h"
+#include "control/stretch.h"
 
 // How much of the store the control holds.
 inline constexpr uint64_t kWindowBytes = 32 * 1024;
@@ -81,6 +82,36 @@ bool WindowDroppedSteps();
 // position in that direction, selecting what it finds, decides. False when
 // there is no occurrence.
 bool WindowFind(std::string_view text, bool matchCase, bool down, const std::function<bool(long)>& findInWindow);
+// A command over the stretch [lo, hi) of the whole document (store offsets;
+// the window's edits go to the store first): `work` reads it in the
+// commands' form and writes its result, which goes to a temporary file that
+// the store reads in place and that takes the stretch's place as one Undo
+// step. The window is then read again around the selection the work left,
+// and the document is modified. While it works it shows its progress, and
+// Escape stops it: nothing changes then. Changed when something changed;
+// Unchanged when the work found nothing to change; Cancelled; Failed (the
+// store could not be read, or the temporary file not written: said with a
+// message or a beep).
+enum class StretchDone { Changed, Unchanged, Cancelled, Failed };
+StretchDone WindowTransform(uint64_t lo, uint64_t hi, int passes, const StretchWork& work);
+// The selection in store offsets (after the window's edits went to the
+// store); false when they could not go.
+bool WindowSelectionOffsets(uint64_t& anchor, uint64_t& caret);
+// The selection set in store offsets, the window read again around the caret.
+void WindowSelectStore(uint64_t anchor, uint64_t caret);
+// The whole lines that the stretch [s, e) touches (store offsets): from the
+// start of the line of `s` to the end of the line of the last character
+// before `e`, without its line break (block indent's block). False when the
+// store could not be read.
+bool WindowWholeLines(uint64_t s, uint64_t e, uint64_t& ls, uint64_t& le);
+// The store offset of a control position in the window (the window's edits
+// in the store), and the size of the document in store bytes.
+uint64_t WindowOffsetOf(long position);
+// Makes sure the window holds the character after control position
+// `position` when the document has one (a line break that ends the window
+// is followed by the next window's first character): returns where that
+// position is in the control after a refill, or `position` itself.
+long WindowRoomAfter(long position);
 // Go To line `line` (from 1) of the whole document; false when there is none.
 bool WindowGoToLine(uint64_t line);
 

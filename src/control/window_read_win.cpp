@@ -4,6 +4,7 @@
 #include "control/window_store.h"
 #include "control/control.h"
 #include "control/control_memory.h"
+#include "control/stretch.h"
 #include "base/state.h"
 #include "base/busy.h"
 #include <algorithm>
@@ -17,13 +18,8 @@ namespace {
 void ControlBreaks(std::string_view raw, char& prev, std::string& out) {
     out.clear();
     out.reserve(raw.size());
-    for (size_t from = 0; from < raw.size();) {
-        const size_t lf = std::min(raw.find('\n', from), raw.size());
-        out.append(raw, from, lf - from);
-        if (lf == raw.size()) break;
-        if ((lf > 0 ? raw[lf - 1] : prev) != '\r') out += '\r';
-        from = lf + 1;
-    }
+    bool afterCr = prev == '\r';
+    AppendCommandsForm(raw, afterCr, out);
     if (!raw.empty()) prev = raw.back();
 }
 

@@ -73,7 +73,7 @@ LoadVerdict CopyUtf16AsUtf8(const std::wstring& path, TextEncoding encoding, Sto
     std::string temp;
     // The system removes the copy when its handle closes (with the store) or
     // the program ends in any way.
-    HANDLE copy = length > 0 && length <= MAX_PATH ? CreateTempFile(PathTextOf(folder).c_str(), temp) : INVALID_HANDLE_VALUE;
+    HANDLE copy = length > 0 && length <= MAX_PATH ? CreateTempFile(PathTextOf(folder).c_str(), temp, true) : INVALID_HANDLE_VALUE;
     if (copy == INVALID_HANDLE_VALUE) {
         CloseHandle(source);
         return LoadVerdict::NoRoomForCopy;

@@ -2,6 +2,8 @@
 // is selected, and replace it with the result as one undo step.
 #include "editing/editing.h"
 #include "editing/align.h"
+#include "editing/stretch_text.h"
+#include "control/textcodec.h"
 #include "base/state.h"
 #include "base/busy.h"
 #include "res/resource.h"
@@ -71,4 +73,26 @@ LRESULT CmdAlign(UINT id) {
     }
     ReplaceRangeText(static_cast<long>(start), static_cast<long>(end), *result);
     return 0;
+}
+
+// Over a stretch: measured in one pass, re-flowed in the next; the caret ends
+// behind the result, nothing selected.
+StretchWork AlignWork(UINT id) {
+    const AlignKind kind = id == IDM_ALIGNLEFT ? AlignKind::Left : id == IDM_ALIGNRIGHT ? AlignKind::Right : AlignKind::Center;
+    return [kind](StretchReader& in, StretchWriter& out, StretchSelection& selection) {
+        selection.anchor = selection.caret = StretchSelection::kEnd;
+        std::string block;
+        auto rewind = [&in] { in.Rewind(); };
+        if (!in.Unicode()) {
+            return AlignStream<char>([&](std::string& piece) { return in.Next(piece); }, rewind, AlignWidth, kind,
+                                     [&out](std::string_view run) { return out.Write(run); });
+        }
+        return AlignStream<char32_t>(
+            [&](std::u32string& piece) {
+                if (!in.Next(block)) return false;
+                piece = Utf8ToUtf32(block);
+                return true;
+            },
+            rewind, AlignWidth, kind, [&out](std::u32string_view run) { return out.Write(Utf32ToUtf8(run)); });
+    };
 }

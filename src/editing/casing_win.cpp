@@ -2,6 +2,8 @@
 // one undo step, with the same characters selected again.
 #include "editing/editing.h"
 #include "editing/casing.h"
+#include "editing/stretch_text.h"
+#include "control/textcodec.h"
 #include "base/state.h"
 #include "base/busy.h"
 #include "res/resource.h"
@@ -105,4 +107,56 @@ LRESULT CmdChangeCase(UINT id) {
     std::free(c.text);
     SetUiActive(true);
     return 0;
+}
+
+namespace {
+
+// The start of a stretch after its leading blanks, its first two characters
+// (Switch case decides by them), read from the stretch's start.
+template <class Ch, class Decode>
+std::basic_string<Ch> HeadOf(StretchReader& in, Decode decode) {
+    std::basic_string<Ch> head;
+    std::string block;
+    while (in.Next(block)) {
+        head += decode(block);
+        size_t p = 0;
+        while (p < head.size() && IsCaseBlank(head[p])) ++p;
+        head.erase(0, p);
+        if (head.size() >= 2) break;
+    }
+    in.Rewind();
+    return head;
+}
+
+std::wstring WideOf(const std::string& utf8) {
+    const std::u16string units = Utf8ToUtf16(utf8);
+    return std::wstring(units.begin(), units.end());
+}
+
+}  // namespace
+
+StretchWork CaseWork(UINT id) {
+    return [id](StretchReader& in, StretchWriter& out, StretchSelection&) {
+        CaseKind kind = KindOf(id);
+        std::string block;
+        if (!in.Unicode()) {
+            if (kind == CaseKind::Switch)
+                kind = SwitchedKind<char>(HeadOf<char>(in, [](const std::string& b) { return b; }), AnsiCaseOps);
+            StreamCase<char> stream(kind, AnsiCaseOps);
+            while (in.Next(block)) {
+                stream.Convert(block.data(), block.size());
+                if (!out.Write(block)) return false;
+            }
+            return true;
+        }
+        // A Unicode document's text is converted as UTF-16, as the control holds it.
+        if (kind == CaseKind::Switch) kind = SwitchedKind<wchar_t>(HeadOf<wchar_t>(in, WideOf), WideCaseOps);
+        StreamCase<wchar_t> stream(kind, WideCaseOps);
+        while (in.Next(block)) {
+            std::wstring wide = WideOf(block);
+            stream.Convert(wide.data(), wide.size());
+            if (!out.Write(Utf16ToUtf8(std::u16string(wide.begin(), wide.end())))) return false;
+        }
+        return true;
+    };
 }

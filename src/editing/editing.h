@@ -4,6 +4,7 @@
 #include <richedit.h>
 #include <algorithm>
 #include "control/control.h"
+#include "control/window.h"
 
 LRESULT KeyboardFilter(const MSGFILTER* filter);
 // Whether a typed character reached the control since the last call.
@@ -13,6 +14,17 @@ bool TakeTypedCharacter();
 long CaretLineStart();
 LRESULT CmdChangeCase(UINT id);    // IDM_UPPERCASE .. IDM_SWITCHCASE
 LRESULT CmdAlign(UINT id);         // IDM_ALIGNLEFT, IDM_ALIGNCENTER, IDM_ALIGNRIGHT
+// The same commands over the stretch [lo, hi) of a windowed document (store
+// offsets; a selection wider than the window), giving what they give a small
+// document of the same text with that selection: the case commands and
+// Align by their ids, streamed into a temporary original (control/window.h
+// WindowTransform), one Undo step.
+StretchDone WindowCommand(UINT id, uint64_t lo, uint64_t hi);
+// Block indent or unindent of the whole lines that the stretch [s, e) touches.
+StretchDone WindowBlockIndent(uint64_t s, uint64_t e, bool unindent);
+// The works they stream (casing_win.cpp, align_win.cpp).
+StretchWork CaseWork(UINT id);
+StretchWork AlignWork(UINT id);
 LRESULT CmdAutoindent();
 LRESULT CmdWordWrap();
 LRESULT CmdFont();

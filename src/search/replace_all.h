@@ -15,3 +15,15 @@ struct OneStepResult {
 // then as it was.
 OneStepResult ReplaceAllInOneStep(long from, std::string_view find, std::string_view replace,
                                   bool wholeWord, bool matchCase, bool lineBreakMode);
+
+// The same over the whole store of a windowed document, from control
+// position `from` to the document's end, streamed (control/window.h
+// WindowTransform). `done` false: cancelled, refused or failed (said), and
+// nothing changed.
+struct StoreReplaceResult {
+    bool done = false;
+    int count = 0;
+    bool stoppedAtFinalBreak = false;
+};
+StoreReplaceResult ReplaceAllInStore(long from, std::string_view find, std::string_view replace, bool wholeWord,
+                                     bool matchCase, bool lineBreakMode);

@@ -209,6 +209,12 @@ static Found SelectNextOccurrence(Search& s, CHARRANGE& occurrence, std::string&
     occurrence = {s.find.chrgText.cpMin, s.find.chrgText.cpMax};
     replacement = s.replaceText;
     if (s.lineBreakMode) {
+        // A break that ends a window is followed by the next window's first character.
+        if (WindowedDocument()) {
+            const long moved = WindowRoomAfter(occurrence.cpMax) - occurrence.cpMax;
+            occurrence.cpMin += moved;
+            occurrence.cpMax += moved;
+        }
         const std::string behind = CharacterBehind(occurrence.cpMax);
         if (behind.empty() && s.findText.size() == 1) return Found::FinalBreak;
         replacement += behind;
@@ -250,7 +256,17 @@ static void ReplaceOnce(DWORD flags, QuietPeriod& quiet) {
     Search s = ReadSearch(flags, true);
     CHARRANGE occurrence{};
     std::string replacement;
-    switch (SelectNextOccurrence(s, occurrence, replacement)) {
+    Found found = SelectNextOccurrence(s, occurrence, replacement);
+    // Past a large document's window, the next occurrence is found through the
+    // store and brought into the window, where it is replaced.
+    const bool down = (flags & FR_DOWN) != 0;
+    if (found == Found::Nothing && WindowedDocument())
+        WindowFind(s.findText, (flags & FR_MATCHCASE) != 0, down, [&](long from) {
+            s.find.chrg = down ? CHARRANGE{from, -1} : CHARRANGE{from, 0};
+            found = SelectNextOccurrence(s, occurrence, replacement);
+            return found != Found::Nothing;
+        });
+    switch (found) {
     case Found::Selected:
         ReplaceSelectionText(replacement);
         SendMessageA(EditorControl, EM_SETSEL, occurrence.cpMin, occurrence.cpMin + s.replaceChars);
@@ -317,7 +333,16 @@ static void ReplaceAll(DWORD flags, QuietPeriod& quiet) {
     int count = 0;
     bool finalBreak = false;
     OneStepResult done;
-    if (!ReplaceAllStepwise && !s.findText.empty())
+    if (WindowedDocument() && !s.findText.empty()) {
+        // A large document's store, streamed from the search's start to its end.
+        const StoreReplaceResult store = ReplaceAllInStore(s.find.chrg.cpMin, s.findText, s.replaceText,
+                                                           (flags & FR_WHOLEWORD) != 0, (flags & FR_MATCHCASE) != 0,
+                                                           s.lineBreakMode);
+        if (!store.done) return;
+        done.applied = true;
+        done.count = store.count;
+        done.stoppedAtFinalBreak = store.stoppedAtFinalBreak;
+    } else if (!ReplaceAllStepwise && !s.findText.empty())
         done = ReplaceAllInOneStep(s.find.chrg.cpMin, s.findText, s.replaceText, (flags & FR_WHOLEWORD) != 0,
                                    (flags & FR_MATCHCASE) != 0, s.lineBreakMode);
     if (done.applied) {

@@ -6,6 +6,7 @@
 #include "harness.h"
 #include "session_fixture.h"
 #include "search_requests.h"
+#include "window_log.h"
 #include "base/state.h"
 #include "control/control.h"
 #include "control/window.h"
@@ -27,28 +28,6 @@ namespace {
 constexpr size_t MB = 1024 * 1024;
 
 LRESULT Command(UINT id) { return SendMessageA(MainWindow, WM_COMMAND, id, 0); }
-
-// Numbered lines of about 120 bytes, `breaks` after each, until `bytes`.
-std::string NumberedLog(size_t bytes, const char* breaks = "\r\n") {
-    std::string text;
-    text.reserve(bytes + 256);
-    char line[160];
-    for (unsigned n = 1; text.size() < bytes; ++n) {
-        std::snprintf(line, sizeof line,
-                      "line %07u 2027-01-03 12:00:00.000 INFO [worker-%02u] GET /v2/items/%u served in %u ms%s", n,
-                      n % 16, n * 7 % 100000, n % 250, breaks);
-        text += line;
-    }
-    return text;
-}
-
-// The text of line `n` (from 1) of such a log, without its break.
-std::string LineOf(unsigned n) {
-    char line[160];
-    std::snprintf(line, sizeof line, "line %07u 2027-01-03 12:00:00.000 INFO [worker-%02u] GET /v2/items/%u served in %u ms",
-                  n, n % 16, n * 7 % 100000, n % 250);
-    return line;
-}
 
 std::string PositionItem() {
     char text[64] = "";
@@ -113,22 +92,8 @@ std::string RewriteTwoLines(const std::string& path, std::string log) {
     return log;
 }
 
-class Window : public SessionTest {
+class Window : public WindowedLogTest {
 protected:
-    // Starts the editor on `log`, written as big.log, which opens as a window.
-    void OpenLog(const std::string& log) {
-        path = session.Path("big.log");
-        WriteFileBytes(path, log);
-        ASSERT_TRUE(session.Start(path));
-        ASSERT_TRUE(WindowedDocument());
-    }
-    // Saves: the file holds `expected`, byte for byte.
-    void ExpectSaved(const std::string& expected) {
-        ASSERT_EQ(Command(IDM_SAVE), 0);
-        const std::string saved = ReadFileBytes(path);
-        ASSERT_EQ(saved.size(), expected.size());
-        EXPECT_TRUE(saved == expected);
-    }
     // A 20 MB log opened, `typed` at its start; while the program is left, two
     // of its lines are rewritten in place, and the question on return (asked
     // once) gets `answer`. Gives the file's new bytes.
@@ -144,7 +109,6 @@ protected:
         EXPECT_EQ(ReloadQuestions(), 1);
         return changed;
     }
-    std::string path;
 };
 
 }  // namespace
@@ -360,15 +324,11 @@ TEST_F(Window, EditsReachTheStoreAndSaveWritesItWholeOverTheMappedFile) {
     session.Stop();
 }
 
-// What would act on the control's whole text says no, and nothing changes.
+// What would act on the control's whole text says no, and nothing changes:
+// Select All, which the window cannot hold.
 TEST_F(Window, CommandsThatWouldActOnTheWindowOnlySayNo) {
     OpenLog(NumberedLog(20 * MB));
     const std::string shown = EditorText();
-    ClearDialogs();
-    AnswerNext(IDOK);
-    Command(IDM_REPLACE);
-    ASSERT_EQ(DialogsSeen().size(), 1u);
-    EXPECT_NE(DialogsSeen()[0].text.find("too large"), std::string::npos) << DialogsSeen()[0].text;
     ClearDialogs();
     AnswerNext(IDOK);
     PressKey('A', {VK_CONTROL});
