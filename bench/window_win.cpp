@@ -562,7 +562,7 @@ void PrintInside(const std::string& name, const std::string& path, size_t mb) {
 
 int main(int argc, char** argv) {
     if (argc > 4 && !std::strcmp(argv[1], "inside")) {
-        FILE* out = std::fopen(argv[2], "w");
+        FILE* out = std::fopen(argv[2], "wb");
         if (!out || !measure::StartEditorInTemp("tolva-window-bench-inside")) return 1;
         ShowWindow(MainWindow, SW_SHOWMAXIMIZED);
         measure::Drain();
