@@ -56,3 +56,5 @@ HANDLE CreateTempFile(const char* folder, std::string& temp) {
 }
 
 void KeepTempFile(HANDLE file) { MarkForRemoval(file, false); }
+
+void RemoveWhenClosed(HANDLE file) { MarkForRemoval(file, true); }

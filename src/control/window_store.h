@@ -14,7 +14,27 @@
 
 namespace windowed {
 
+// The file the store read, kept under a second name of its own once a save
+// replaced it: the table (and every state Undo keeps) reads the same bytes
+// on. The name goes when the store goes, or when the program ends however
+// it ends (the holder is marked for removal).
+struct AsideCopy {
+    std::wstring path;
+    HANDLE holder = INVALID_HANDLE_VALUE;
+    bool read = false;   // the store reads it now
+    AsideCopy() = default;
+    AsideCopy(const AsideCopy&) = delete;
+    AsideCopy& operator=(const AsideCopy&) = delete;
+    ~AsideCopy() {
+        if (holder != INVALID_HANDLE_VALUE) CloseHandle(holder);
+        // Where the system would not remove a mapped file on close (the file
+        // that read it is closed by now).
+        if (!path.empty()) DeleteFileW(path.c_str());
+    }
+};
+
 struct Store {
+    AsideCopy aside;   // (goes after the file that reads it)
     MappedFile file;
     std::unique_ptr<PieceTable> table;
     std::wstring path;
@@ -26,12 +46,15 @@ struct Store {
     uint64_t firstLine = 0;          // the line of the document at `start`
     uint64_t linesOutside = 0;       // the document's lines outside the window (once indexed)
     bool indexed = false;
+    uint64_t floorUnits = 0;         // the control's positions before `floor` (the mark)
+    uint64_t startUnits = 0;         // the whole document's control positions before `start`
+    // A selection that reaches beyond the window: the control shows the part
+    // of it in the window, the caret always in the window.
+    bool wide = false;
+    uint64_t wideAnchor = 0, wideCaret = 0;
 };
 extern std::unique_ptr<Store> S;
 
-// Said when a selection would reach beyond what the window holds (Select All too).
-inline constexpr char kSelectionRefused[] =
-    "This file is too large to select all of it. Only what is around the caret can be selected.";
 
 LRESULT Send(UINT msg, WPARAM wp = 0, LPARAM lp = 0);
 
@@ -62,7 +85,11 @@ Spots CurrentSpots();
 // The window moved to hold `around` with `before` bytes before it, the
 // selection and the view kept where they are in the document (as far as the
 // new window holds them).
-void RefillAround(uint64_t around, const Spots& spots, uint64_t before = kWindowBytes / 4);
+void RefillAround(uint64_t around, const Spots& spots, uint64_t before = kWindowBytes / 4, uint64_t size = kWindowBytes);
+// A selection that reaches beyond the window follows the control's: its caret
+// goes where the control's went (Shift and a key, Shift and a click), or it
+// ends where the control's no longer reaches the window's edge.
+void FollowWideSelection();
 // Moves the window to `offset` (a line's start in view), the caret there too.
 void JumpTo(uint64_t offset);
 
@@ -74,8 +101,13 @@ struct StoreStep {
     uint64_t anchor = 0, caret = 0;
 };
 void KeepStoreStep(uint64_t anchor, uint64_t caret);
-// The steps kept so, oldest first (Undo takes the last).
-std::vector<StoreStep>& StoreSteps();
+// The same with the table as it was kept before the change.
+void KeepStoreStep(PieceTable::Kept table, uint64_t anchor, uint64_t caret);
+// A new document: no steps kept, none let go of.
+void StoreStepsKept();
+// A save replaced the file the kept steps read: they go, and the edit
+// history's steps that need them (Undo then says so).
+void LetGoOfStoreSteps();
 
 // The line index, built a step at a time between the messages.
 void StartIndex();
