@@ -802,3 +802,31 @@ TEST_F(Window, CutAndPasteOfAWideSelection) {
     for (const DialogSeen& seen : DialogsSeen()) ADD_FAILURE() << seen.text;
     session.Stop();
 }
+
+// After Save As to another file the store reads that file: a change the store
+// made before it cannot be taken back (the old states read the other file),
+// and Undo says so instead of doing nothing; what was typed since is undone.
+TEST_F(Window, UndoSaysWhereItStopsAfterASaveAsToAnotherFile) {
+    const std::string log = NumberedLog(20 * MB);
+    OpenLog(log);
+    GoToLine("90000");
+    PressKey(VK_END, {VK_CONTROL, VK_SHIFT});
+    PressKey(VK_DELETE);
+    TypeText("end");
+    const std::string head = log.substr(0, LineAt(log, 90000));
+    const std::string other = session.Path("other.log");
+    Respond(ChooseFile(other));
+    ASSERT_EQ(Command(IDM_SAVEAS), 0);
+    EXPECT_EQ(ReadFileBytes(other), head + "end");
+    ClearDialogs();
+    Command(IDM_UNDO);   // the typing
+    EXPECT_TRUE(DialogsSeen().empty());
+    AnswerNext(IDOK);
+    Command(IDM_UNDO);
+    ASSERT_EQ(DialogsSeen().size(), 1u);
+    EXPECT_EQ(DialogsSeen()[0].text, "Undo does not reach back beyond the last save of this large file.");
+    ASSERT_EQ(Command(IDM_SAVE), 0);
+    EXPECT_TRUE(ReadFileBytes(other) == head);
+    EXPECT_TRUE(ReadFileBytes(path) == log);
+    session.Stop();
+}
