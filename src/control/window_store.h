@@ -52,6 +52,12 @@ struct Store {
     // of it in the window, the caret always in the window.
     bool wide = false;
     uint64_t wideAnchor = 0, wideCaret = 0;
+    // The view moved away from the selection (the scroll bar, the wheel): the
+    // window no longer holds its caret, which stays here; the control's caret
+    // stands in at the view until a key brings the view back to the selection
+    // or a click (with Shift: from its anchor) makes another one.
+    bool away = false;
+    uint64_t awayAnchor = 0, awayCaret = 0;
 };
 extern std::unique_ptr<Store> S;
 
@@ -92,6 +98,8 @@ void RefillAround(uint64_t around, const Spots& spots, uint64_t before = kWindow
 void FollowWideSelection();
 // Moves the window to `offset` (a line's start in view), the caret there too.
 void JumpTo(uint64_t offset);
+// The same for the view alone: the selection stays where it is (the scroll bar).
+void ScrollTo(uint64_t offset);
 
 // Before a change of the store that the control does not make (a command over
 // the whole text, a selection wider than the window deleted): the table as it

@@ -174,7 +174,14 @@ void Fill(const WindowRange& range, uint64_t anchor, uint64_t caret, uint64_t to
     S->startUnits = before.units - std::min(before.units, S->floorUnits);
     // The caret is always in the window; a selection that reaches beyond it
     // is kept in the store's offsets, the control showing the part it holds.
-    if (caret < range.start || caret > range.end) caret = anchor = top;
+    // A window that does not hold the caret (the view moved away) keeps it
+    // aside, the control's caret standing in at the view.
+    S->away = caret < range.start || caret > range.end;
+    if (S->away) {
+        S->awayAnchor = anchor;
+        S->awayCaret = caret;
+        caret = anchor = top;
+    }
     S->wide = anchor < range.start || anchor > range.end;
     S->wideAnchor = anchor;
     S->wideCaret = caret;
@@ -221,6 +228,11 @@ Spots CurrentSpots() {
         spots.anchor = S->wideAnchor;
         spots.caret = S->wideCaret;
     }
+    if (S->away) {
+        spots.anchor = S->awayAnchor;
+        spots.caret = S->awayCaret;
+        spots.caretLine = LONG_MIN / 2;   // out of view: the view is what the window follows
+    }
     return spots;
 }
 
@@ -264,8 +276,11 @@ int NearAnEdge(long margin) {
     const long topLine = static_cast<long>(Send(EM_GETFIRSTVISIBLELINE));
     const long lines = ControlLines();
     const long rows = VisibleRows();
-    const bool nearStart = !AtDocumentStart() && (caretLine < margin || topLine < margin);
-    const bool nearEnd = !AtDocumentEnd() && (caretLine + margin >= lines || topLine + rows + margin >= lines);
+    // While the view is away from the caret, the control's caret only stands in.
+    const bool caretCounts = !S->away;
+    const bool nearStart = !AtDocumentStart() && ((caretCounts && caretLine < margin) || topLine < margin);
+    const bool nearEnd =
+        !AtDocumentEnd() && ((caretCounts && caretLine + margin >= lines) || topLine + rows + margin >= lines);
     return (nearStart ? NearStart : None) | (nearEnd ? NearEnd : None);
 }
 
@@ -296,6 +311,18 @@ void JumpTo(uint64_t offset) {
     LineStartAt(*S->table, S->floor, offset, offset);
     spots.anchor = spots.caret = spots.top = offset;
     RefillAround(offset, spots);
+}
+
+void ScrollTo(uint64_t offset) {
+    if (!PutBackFirst()) return;
+    const Spots spots = CurrentSpots();
+    LineStartAt(*S->table, S->floor, offset, offset);
+    WindowRange range;
+    if (!PlanWindow(*S->table, S->floor, offset, kWindowBytes, kWindowBytes / 4, range)) {
+        MessageBeep(MB_ICONERROR);
+        return;
+    }
+    Fill(range, spots.anchor, spots.caret, offset);
 }
 
 bool Held(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
@@ -461,10 +488,32 @@ void ExtendedTo() {
 
 bool TakesMessage(const MSG& m);
 
+// While the view is away from the selection: a key brings the view back to
+// it first, as a small document's view goes back to its caret; a click makes
+// another selection (with Shift, from the selection's anchor to the click).
+void ComeBack(const MSG& m) {
+    const bool key = (m.message == WM_KEYDOWN && m.wParam != VK_SHIFT && m.wParam != VK_CONTROL &&
+                      m.wParam != VK_MENU) || m.message == WM_CHAR;
+    if (key) {
+        S->away = false;
+        Select(S->awayAnchor, S->awayCaret);
+    } else if (m.message == WM_LBUTTONDOWN) {
+        S->away = false;
+        if (!(m.wParam & MK_SHIFT)) return;
+        CHARRANGE shown{};
+        Send(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&shown));
+        S->wide = true;   // the click's extend below decides whether the window holds it whole
+        S->wideAnchor = S->awayAnchor;
+        S->wideCaret = OffsetAt(shown.cpMax);
+        Send(EM_SETSEL, static_cast<WPARAM>(PositionAt(S->wideAnchor)), shown.cpMax);
+    }
+}
+
 }  // namespace windowed
 
 bool WindowTakesMessage(const MSG& m) {
     if (!S || Refilling) return false;
+    if (S->away) ComeBack(m);
     if (TakesMessage(m)) return true;
     if (S->wide && Extends(m)) {
         ExtendingFrom = PositionAt(S->wideCaret);
@@ -546,10 +595,10 @@ void WindowScrollBar(WPARAM wp) {
         Send(EM_SCROLL, LOWORD(wp));
         break;
     case SB_TOP:
-        JumpTo(S->floor);
+        ScrollTo(S->floor);
         break;
     case SB_BOTTOM:
-        JumpTo(S->table->Size());
+        ScrollTo(S->table->Size());
         break;
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION: {
@@ -560,7 +609,7 @@ void WindowScrollBar(WPARAM wp) {
         uint64_t offset = 0;
         if (!S->indexed) offset = static_cast<uint64_t>(bar.nTrackPos) * ScrollByteUnit();
         else if (!S->table->LineStart(static_cast<uint64_t>(bar.nTrackPos), offset)) return;
-        JumpTo(offset);
+        ScrollTo(offset);
         return;
     }
     default:

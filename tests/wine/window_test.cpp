@@ -830,3 +830,47 @@ TEST_F(Window, UndoSaysWhereItStopsAfterASaveAsToAnotherFile) {
     EXPECT_TRUE(ReadFileBytes(path) == log);
     session.Stop();
 }
+
+// The scroll bar moves the view, not the caret, as in a small document: a key
+// then brings the view back to the caret and acts there, and a Shift+click
+// selects from the caret to the place clicked, however far apart.
+TEST_F(Window, TheScrollBarLeavesTheCaretAndAShiftClickSelectsFromIt) {
+    const std::string log = NumberedLog(20 * MB);
+    OpenLog(log);
+    GoToLine("1000");
+    ClearDialogs();
+    SendMessageA(MainWindow, WM_VSCROLL, SB_BOTTOM, 0);
+    EXPECT_GT(WindowFirstLine(), 200000u);
+    PressKey(VK_RIGHT);
+    EXPECT_EQ(CaretDocumentLine(), 1000u);
+    ShowCaretPosition();
+    EXPECT_EQ(PositionItem(), "2,1000");
+
+    PressKey(VK_LEFT);
+    SendMessageA(MainWindow, WM_VSCROLL, SB_BOTTOM, 0);
+    // A click with Shift at the start of the third line in view.
+    const long top = static_cast<long>(SendMessageA(EditorControl, EM_GETFIRSTVISIBLELINE, 0, 0));
+    const long at = static_cast<long>(SendMessageA(EditorControl, EM_LINEINDEX, static_cast<WPARAM>(top + 2), 0));
+    POINTL point{};
+    SendMessageA(EditorControl, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&point), at);
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = 0x80;
+    SetKeyboardState(keys);
+    PostMessageA(EditorControl, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, MAKELPARAM(point.x + 1, point.y + 2));
+    PostMessageA(EditorControl, WM_LBUTTONUP, MK_SHIFT, MAKELPARAM(point.x + 1, point.y + 2));
+    Pump();
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+    uint64_t lo = 0, hi = 0;
+    ASSERT_TRUE(WindowWideSelection(lo, hi));
+    EXPECT_EQ(lo, LineAt(log, 1000));
+    const unsigned clicked = CaretDocumentLine();
+    EXPECT_GT(clicked, 200000u);
+    EXPECT_EQ(hi, LineAt(log, clicked));
+    Command(IDM_COPY);
+    EXPECT_TRUE(WideOnClipboard() == ClipboardFormOf(log.substr(lo, hi - lo), CP_ACP));
+    for (const DialogSeen& seen : DialogsSeen()) ADD_FAILURE() << seen.text;
+    EXPECT_FALSE(EditorModified());
+    session.Stop();
+}
