@@ -251,6 +251,14 @@ static bool RefusedForWindow(UINT id) {
 }
 
 static LRESULT BuiltInCommand(HWND wnd, UINT id, WPARAM wp, LPARAM lp) {
+    switch (id) {
+    case IDM_COPY: case IDM_CUT: case IDM_PASTE: case IDM_UPPERCASE: case IDM_LOWERCASE: case IDM_SENTENCECASE:
+    case IDM_CAPITALIZE: case IDM_SWITCHCASE: case IDM_ALIGNLEFT: case IDM_ALIGNCENTER: case IDM_ALIGNRIGHT:
+        WindowViewToSelection();
+        break;
+    default:
+        break;
+    }
     if (RefusedForWindow(id)) return 0;
     switch (id) {
     case IDM_PREFERENCES:

@@ -86,6 +86,9 @@ bool WindowEraseSelection();
 // it did not reach the clipboard (too large, with a message; the clipboard
 // held by another program).
 std::optional<bool> WindowCopySelection();
+// Before a command on the selection: where the view moved away from it (the
+// scroll bar), the view comes back to it, as a key brings it back.
+void WindowViewToSelection();
 // The case commands, Align and block indent over a selection wider than the
 // window: true when there is one and the command was taken here. (Hook for
 // the store's transform of a stretch, WindowTransform(lo, hi, ...), which the

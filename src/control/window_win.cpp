@@ -511,6 +511,12 @@ void ComeBack(const MSG& m) {
 
 }  // namespace windowed
 
+void WindowViewToSelection() {
+    if (!S || !S->away) return;
+    S->away = false;
+    Select(S->awayAnchor, S->awayCaret);
+}
+
 bool WindowTakesMessage(const MSG& m) {
     if (!S || Refilling) return false;
     if (S->away) ComeBack(m);

@@ -846,7 +846,16 @@ TEST_F(Window, TheScrollBarLeavesTheCaretAndAShiftClickSelectsFromIt) {
     ShowCaretPosition();
     EXPECT_EQ(PositionItem(), "2,1000");
 
-    PressKey(VK_LEFT);
+    // Copy from the menu while the view is away copies the selection.
+    for (int i = 0; i < 3; ++i) PressKey(VK_DOWN, {VK_SHIFT});
+    SendMessageA(MainWindow, WM_VSCROLL, SB_BOTTOM, 0);
+    EXPECT_GT(WindowFirstLine(), 200000u);
+    Command(IDM_COPY);
+    const size_t third = LineAt(log, 1000) + 1;
+    EXPECT_TRUE(WideOnClipboard() == ClipboardFormOf(log.substr(third, LineAt(log, 1003) + 1 - third), CP_ACP));
+
+    GoToLine("1000");
+    ClearDialogs();
     SendMessageA(MainWindow, WM_VSCROLL, SB_BOTTOM, 0);
     // A click with Shift at the start of the third line in view.
     const long top = static_cast<long>(SendMessageA(EditorControl, EM_GETFIRSTVISIBLELINE, 0, 0));
