@@ -86,6 +86,10 @@ bool WindowEraseSelection();
 // it did not reach the clipboard (too large, with a message; the clipboard
 // held by another program).
 std::optional<bool> WindowCopySelection();
+// The most text such a copy gives the clipboard: 64 Mi UTF-16 units (128 MB);
+// a test may set less.
+inline constexpr uint64_t kClipboardUnitsMost = 64ull * 1024 * 1024;
+inline uint64_t ClipboardUnitsMost = kClipboardUnitsMost;
 // Before a command on the selection: where the view moved away from it (the
 // scroll bar), the view comes back to it, as a key brings it back.
 void WindowViewToSelection();

@@ -13,11 +13,10 @@ using namespace windowed;
 
 namespace {
 
-// The most text the clipboard gets from the store: 64 Mi UTF-16 units (128 MB),
-// with the copy of a block beside it. A 32-bit process has 2 GB of address
-// space, much of it the control's and the program's, and the clipboard's copy
-// is one block of it; beyond this a copy is refused whole.
-constexpr uint64_t kClipboardUnitsMost = 64ull * 1024 * 1024;
+// The most text the clipboard gets from the store (ClipboardUnitsMost), with
+// the copy of a block beside it: a 32-bit process has 2 GB of address space,
+// much of it the control's and the program's, and the clipboard's copy is one
+// block of it; beyond this a copy is refused whole.
 constexpr uint64_t kCopyBlock = 1024 * 1024;
 
 const char kTooLargeToCopy[] =
@@ -99,7 +98,7 @@ std::optional<bool> WindowCopySelection() {
     if (!PutBackFirst()) return false;
     // Each byte gives at least a third of a unit: a text beyond three times the
     // bound is too large without reading it.
-    if (hi - lo > 3 * kClipboardUnitsMost) {
+    if (hi - lo > 3 * ClipboardUnitsMost) {
         ShowMessage(kTooLargeToCopy, MB_ICONINFORMATION);
         return false;
     }
@@ -112,7 +111,7 @@ std::optional<bool> WindowCopySelection() {
         char16_t* into = nullptr;
         if (!ClipboardBlocks(lo, hi, [&units](const std::u16string& block) { units += block.size(); })) {
             MessageBeep(MB_ICONERROR);
-        } else if (units > kClipboardUnitsMost) {
+        } else if (units > ClipboardUnitsMost) {
             result = Copied::TooLarge;
         } else if (!(data = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(units + 1) * sizeof(wchar_t))) ||
                    !(into = static_cast<char16_t*>(GlobalLock(data)))) {

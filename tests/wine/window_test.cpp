@@ -883,3 +883,30 @@ TEST_F(Window, TheScrollBarLeavesTheCaretAndAShiftClickSelectsFromIt) {
     EXPECT_FALSE(EditorModified());
     session.Stop();
 }
+
+// A selection beyond what the clipboard is given from the store (made small
+// here) is told, both when it is too large without reading it and when only
+// its count tells; the clipboard keeps what it had, and Cut erases nothing.
+TEST_F(Window, ACopyTooLargeForTheClipboardIsToldAndCutErasesNothing) {
+    const std::string log = NumberedLog(20 * MB);
+    OpenLog(log);
+    for (uint64_t most : {uint64_t{1} << 20, uint64_t{7} << 20}) {   // 3 MB and 21 MB: read or not
+        SCOPED_TRACE(most);
+        ClipboardUnitsMost = most;
+        ASSERT_TRUE(PutWideOnClipboard(L"kept"));
+        PressKey('A', {VK_CONTROL});
+        for (UINT id : {IDM_COPY, IDM_CUT}) {
+            ClearDialogs();
+            AnswerNext(IDOK);
+            Command(id);
+            ASSERT_EQ(DialogsSeen().size(), 1u) << id;
+            EXPECT_EQ(DialogsSeen()[0].text,
+                      "This selection is too large for the clipboard (more than 128 MB of text). Nothing was changed.");
+            EXPECT_TRUE(WideOnClipboard() == L"kept");
+            EXPECT_EQ(WindowedDocumentBytes(), log.size());
+        }
+    }
+    ClipboardUnitsMost = kClipboardUnitsMost;
+    EXPECT_FALSE(EditorModified());
+    session.Stop();
+}
