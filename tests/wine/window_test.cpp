@@ -90,6 +90,11 @@ const char kReloadQuestion[] = "File was modified with another program. Do you w
 void LeaveProgram() { SendMessageA(MainWindow, WM_ACTIVATEAPP, FALSE, 0); Pump(); }
 void ReturnToProgram() { SendMessageA(MainWindow, WM_ACTIVATEAPP, TRUE, 0); Pump(); }
 
+// No message came (each one that did is told).
+void ExpectNoDialogs() {
+    for (const DialogSeen& seen : DialogsSeen()) ADD_FAILURE() << seen.caption << ": " << seen.text;
+}
+
 int ReloadQuestions() {
     return static_cast<int>(std::count_if(DialogsSeen().begin(), DialogsSeen().end(),
                                           [](const DialogSeen& d) { return d.text == kReloadQuestion; }));
@@ -331,7 +336,7 @@ TEST_F(Window, ASaveOverTheMappedFileThatCannotReplaceItLosesNothing) {
     PressKey(VK_END, {VK_CONTROL});
     ClearDialogs();
     EXPECT_EQ(Command(IDM_SAVE), 0);
-    for (const DialogSeen& seen : DialogsSeen()) ADD_FAILURE() << seen.text;
+    ExpectNoDialogs();
     EXPECT_TRUE(ReadFileBytes(path) == log + "tail");
     // No temporary file is left beside it.
     WIN32_FIND_DATAA found{};
@@ -678,7 +683,7 @@ TEST_F(Window, ShiftAndTheCaretKeysSelectPastTheWindow) {
     EXPECT_FALSE(WindowWideSelection(lo, hi));
     EXPECT_EQ(CaretDocumentLine(), caretLine - 1);
     EXPECT_EQ(GetSelection().first, GetSelection().second);
-    for (const DialogSeen& seen : DialogsSeen()) ADD_FAILURE() << seen.text;
+    ExpectNoDialogs();
     EXPECT_FALSE(EditorModified());
     session.Stop();
 }
@@ -727,7 +732,7 @@ TEST_F(Window, AWideSelectionDeletedSavesTheHeadAndUndoBringsItBack) {
     ExpectSaved(log);
     Command(IDM_REDO);
     ExpectSaved("xy" + log.substr(head.size()));
-    for (const DialogSeen& seen : DialogsSeen()) ADD_FAILURE() << seen.text;
+    ExpectNoDialogs();
     session.Stop();
     // The old file's bytes, kept under a second name for Undo, go with the program.
     WIN32_FIND_DATAA found{};
@@ -799,7 +804,7 @@ TEST_F(Window, CutAndPasteOfAWideSelection) {
     ExpectSaved(rest);
     Command(IDM_UNDO);
     ExpectSaved(log);
-    for (const DialogSeen& seen : DialogsSeen()) ADD_FAILURE() << seen.text;
+    ExpectNoDialogs();
     session.Stop();
 }
 
@@ -879,7 +884,7 @@ TEST_F(Window, TheScrollBarLeavesTheCaretAndAShiftClickSelectsFromIt) {
     EXPECT_EQ(hi, LineAt(log, clicked));
     Command(IDM_COPY);
     EXPECT_TRUE(WideOnClipboard() == ClipboardFormOf(log.substr(lo, hi - lo), CP_ACP));
-    for (const DialogSeen& seen : DialogsSeen()) ADD_FAILURE() << seen.text;
+    ExpectNoDialogs();
     EXPECT_FALSE(EditorModified());
     session.Stop();
 }
