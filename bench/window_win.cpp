@@ -2,13 +2,16 @@
 // to the first screen, the memory, Ctrl+End, Ctrl+Home, Page Down, a click in
 // the scroll bar, Find of a word on the last line, a key typed (beside the bare control holding the same
 // window's text), how long the window waits while the index is built, and a
-// save, for logs of 20 and 200 MB (ANSI and UTF-8) that the benchmark writes.
+// save, for logs of 20 and 200 MB (ANSI and UTF-8) that the benchmark writes;
+// and what reads the whole store: the statistics' count of it, and a Copy
+// with nothing selected (refused beyond its bound).
 //   window_win.exe [MB...]   (default 20 200)
 #include "base/state.h"
 #include "control/control.h"
 #include "control/window.h"
 #include "document/document.h"
 #include "res/resource.h"
+#include "editing/stats_text.h"
 #include "measure_win.h"
 #include "../tests/sample_text.h"
 #include <algorithm>
@@ -127,11 +130,28 @@ void Run(const std::string& folder, size_t mb, bool utf8) {
     std::vector<double> keys;
     for (int i = 0; i < 15; ++i) keys.push_back(measure::TypeOne(EditorControl, 'x'));
     const double bare = BareControlKey(WholeText());
+    // The statistics' count: the whole store read a block at a time and counted.
+    const double count = Timed([] {
+        TextCounter counter;
+        counter.breaksAsTwo = true;
+        ForEachWindowedBlock([&](const WindowedBlock& block) {
+            if (block.units.empty()) CountMore(counter, block.bytes);
+            else CountMore(counter, block.units);
+            return true;
+        });
+    });
+    // Copy of everything (nothing selected), when it is within its bound.
+    double copy = -1;
+    if (WindowedDocumentBytes() <= WholeCopyUnitsAtMost) {
+        SendMessageA(EditorControl, EM_SETSEL, 0, 0);
+        copy = Timed([] { SendMessageA(MainWindow, WM_COMMAND, IDM_COPY, 0); });
+    }
     const double save = Timed([] { SendMessageA(MainWindow, WM_COMMAND, IDM_SAVE, 0); });
-    std::printf(" %7.0f %8.0f %7.0f %6.0f %6.0f %6.0f %5.0f/%-5.0f %6.0f %6.1f/%-5.1f %6.2f %7.0f %8.0f %7.0f\n", open * 1000,
+    std::printf(" %7.0f %8.0f %7.0f %6.0f %6.0f %6.0f %5.0f/%-5.0f %6.0f %6.1f/%-5.1f %6.2f %7.0f %6.0f %6.0f %8.0f %7.0f\n", open * 1000,
                 indexed * 1000, longestWait * 1000, end * 1000, home * 1000, find * 1000, measure::Median(pages) * 1000,
                 *std::max_element(pages.begin(), pages.end()) * 1000, thumb * 1000, measure::Median(keys) * 1000,
-                bare * 1000, measure::Median(keys) / bare, static_cast<double>(mb) / save,
+                bare * 1000, measure::Median(keys) / bare, static_cast<double>(mb) / save, static_cast<double>(mb) / count,
+                copy * 1000,
                 PrivateMb() - privateBefore, measure::PeakWorkingSetMb());
     // New lets the store go before the next log.
     SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);
@@ -153,9 +173,10 @@ int main(int argc, char** argv) {
     if (!measure::StartEditorInTemp("tolva-window-bench")) return 1;
     ShowWindow(MainWindow, SW_SHOWMAXIMIZED);
     measure::Drain();
-    std::printf("a log opened as a window of the store, in ms (save in MB/s, memory in MB):\n");
-    std::printf("%-13s %7s %8s %7s %6s %6s %6s %11s %6s %12s %6s %7s %8s %7s\n", "log", "open", "indexed", "wait",
-                "C+End", "C+Home", "find", "PgDn med/max", "thumb", "key/bare", "ratio", "save", "private", "peak WS");
+    std::printf("a log opened as a window of the store, in ms (save and count in MB/s, memory in MB; copy -1: refused):\n");
+    std::printf("%-13s %7s %8s %7s %6s %6s %6s %11s %6s %12s %6s %7s %6s %6s %8s %7s\n", "log", "open", "indexed", "wait",
+                "C+End", "C+Home", "find", "PgDn med/max", "thumb", "key/bare", "ratio", "save", "count", "copy",
+                "private", "peak WS");
     {
         // Today's path: a log of the window's size that the control holds whole.
         const std::string path = folder + "small.log";

@@ -76,6 +76,11 @@ static bool SelectionFitsTheClipboard(const char* refusal) {
 }
 
 static LRESULT CmdCopy() {
+    if (!HasSelection() && WindowedDocument()) {
+        // The whole text is the store's, read from it.
+        CopyWholeWindowedDocument();
+        return 0;
+    }
     if (!HasSelection()) {
         // The whole text selected here ends the typing before it, so that text
         // typed over it is an Undo step of its own.
@@ -236,11 +241,6 @@ static bool RefusedForWindow(UINT id) {
     switch (id) {
     case IDM_REPLACE:
         refusal = "This file is too large to replace in. Find (Ctrl+F) and F3 search all of it.";
-        break;
-    case IDM_POSITION: refusal = "This file is too large for the statistics."; break;
-    case IDM_PRINT: refusal = "This file is too large to print."; break;
-    case IDM_COPY:
-        if (!HasSelection()) refusal = "This file is too large to copy whole. Select what to copy.";
         break;
     default:
         break;

@@ -14,6 +14,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 #include <cstring>
+#include <cstdlib>
 #include <string>
 
 // The command line is read as the system gives it, in UTF-16, and split in
@@ -74,8 +75,20 @@ bool StartEditor(HINSTANCE instance, const char* commandLine) {
     return StartEditor(instance, wide.c_str());
 }
 
+// The size from which a file opens as a window of the store: the program's
+// own, or the one in TOLVA_WINDOW_FROM (bytes), with which tests take larger
+// files through the control's own path.
+static void ReadWindowThreshold() {
+    char value[32] = "";
+    const DWORD n = GetEnvironmentVariableA("TOLVA_WINDOW_FROM", value, sizeof value);
+    char* end = nullptr;
+    const unsigned long long bytes = n > 0 && n < sizeof value ? std::strtoull(value, &end, 10) : 0;
+    WindowFromBytes = end && end != value && *end == '\0' ? bytes : kWindowFromBytes;
+}
+
 bool StartEditor(HINSTANCE instance, const wchar_t* wideCommandLine) {
     const std::string commandLine = Utf8FromWide(wideCommandLine);
+    ReadWindowThreshold();
     InitCommonControls();
     LoadLibraryA("riched20.dll");
     BuildSettingsFilePath(commandLine);

@@ -63,7 +63,7 @@ struct SliceClock {
 };
 
 // `bytes` more of the work are done. Answers the window when it is time.
-// True when the stream is to stop: Escape cancelled the load.
+// True when the stream is to stop: Escape cancelled the load or stopped the work.
 bool BusyTick(uint64_t bytes);
 
 // Around the filling of a fresh control during a load, which can still be
@@ -75,6 +75,16 @@ struct CancellableLoad {
     CancellableLoad& operator=(const CancellableLoad&) = delete;
 };
 bool LoadCancelled();
+// Around work that only reads (a count, a print) and leaves nothing half
+// done when it ends early: Escape stops it, and BusyTick says so. Made
+// inside the work's BusyScope, as CancellableLoad is.
+struct StoppableWork {
+    StoppableWork();
+    ~StoppableWork();
+    StoppableWork(const StoppableWork&) = delete;
+    StoppableWork& operator=(const StoppableWork&) = delete;
+};
+bool WorkStopped();
 
 // Whether the position item shows progress (the caret's place waits).
 bool BusyShowsProgress();

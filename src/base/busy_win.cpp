@@ -39,6 +39,7 @@ struct Work {
     double answered = 0;
     bool progressShown = false;
     int cancellable = 0;      // depth of CancellableLoad
+    int stoppable = 0;        // depth of StoppableWork
     bool cancelled = false;
     bool beep = false;
     size_t heldBefore = 0;    // keys held before this work (from earlier work not yet replayed)
@@ -115,7 +116,8 @@ void TakeKey(const MSG& m) {
     InputSeen seen;
     seen.keyDown = m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN;
     seen.escape = (m.message == WM_KEYDOWN || m.message == WM_KEYUP) && m.wParam == VK_ESCAPE;
-    switch (FateOfInput(seen, Current.cancellable > 0 && Current.kind == BusyKind::Opening, Current.cancelled)) {
+    const bool cancellable = (Current.cancellable > 0 && Current.kind == BusyKind::Opening) || Current.stoppable > 0;
+    switch (FateOfInput(seen, cancellable, Current.cancelled)) {
     case InputFate::Hold: {
         HeldKey key{m, IsEditorControl(m.hwnd), {}};
         GetKeyboardState(key.keys);
@@ -251,12 +253,15 @@ bool BusyTick(uint64_t bytes) {
     } else if (GetTickCount() - Current.lastAnswer >= AnswerEveryMs) {
         Answer();
     }
-    return Current.cancelled && Current.cancellable > 0;
+    return Current.cancelled && (Current.cancellable > 0 || Current.stoppable > 0);
 }
 
 CancellableLoad::CancellableLoad() { ++Current.cancellable; }
 CancellableLoad::~CancellableLoad() { --Current.cancellable; }
 bool LoadCancelled() { return Current.cancelled && Current.cancellable > 0; }
+StoppableWork::StoppableWork() { ++Current.stoppable; }
+StoppableWork::~StoppableWork() { --Current.stoppable; }
+bool WorkStopped() { return Current.cancelled && Current.stoppable > 0; }
 
 bool BusyShowsProgress() { return Current.progressShown; }
 

@@ -81,15 +81,11 @@ bool WindowWidePlace(uint64_t& column, uint64_t& line);
 // Erases such a selection from the store as one Undo step, the caret where it
 // started; false when there is none or the store could not take the change.
 bool WindowEraseSelection();
-// Puts such a selection on the clipboard as Unicode text (every line break CR
-// LF), read from the store in blocks: nothing when there is none, false when
-// it did not reach the clipboard (too large, with a message; the clipboard
-// held by another program).
+// Puts such a selection on the clipboard as a Copy of everything does (below),
+// read from the store in blocks: nothing when there is none, false when it did
+// not reach the clipboard (beyond WholeCopyUnitsAtMost, with a message; the
+// clipboard held by another program).
 std::optional<bool> WindowCopySelection();
-// The most text such a copy gives the clipboard: 64 Mi UTF-16 units (128 MB);
-// a test may set less.
-inline constexpr uint64_t kClipboardUnitsMost = 64ull * 1024 * 1024;
-inline uint64_t ClipboardUnitsMost = kClipboardUnitsMost;
 // Before a command on the selection: where the view moved away from it (the
 // scroll bar), the view comes back to it, as a key brings it back.
 void WindowViewToSelection();
@@ -141,3 +137,32 @@ bool StoreReadsFile(const std::wstring& path);
 // opened in its place, or, when the replace failed, the old one again.
 void ReleaseStoreFile();
 bool ReopenStoreFile(const std::wstring& path, bool replaced);
+
+// ---- the whole text read from the store (window_read_win.cpp) ----
+// A block of the whole document in the control's form, every line break one
+// CR: an ANSI document's bytes, or a UTF-8 document's UTF-16 units (the other
+// view is empty).
+struct WindowedBlock {
+    std::string_view bytes;
+    std::u16string_view units;
+};
+enum class WindowedRead { Whole, Stopped, Failed };
+// Reads the whole document from the store in order, after the window's edits
+// went back to it, the mark left out: what the control would hold if it held
+// it all. No UTF-8 character is cut between two blocks (a double-byte
+// character of an ANSI code page may be), and a block holds at most
+// WindowedReadBytes of the store. Each block goes to `take`; false from it stops the
+// reading (Stopped), as Escape does inside a StoppableWork. Each block's bytes
+// are ticked as long work (BusyTick). Failed when the store could not be read.
+inline uint64_t WindowedReadBytes = 1024 * 1024;   // (tests make it smaller)
+WindowedRead ForEachWindowedBlock(const std::function<bool(const WindowedBlock&)>& take);
+// The most UTF-16 units (line breaks as CR LF) a Copy of the whole document
+// (or of a selection wider than the window) puts on the clipboard: a block of 64 MB, which the system may copy once
+// more, beside what the editor holds, within the 300 MB a windowed document
+// is allowed. (Tests make it smaller.)
+inline uint64_t WholeCopyUnitsAtMost = 32ull * 1024 * 1024;
+// Copy with nothing selected: the whole document on the clipboard as a small
+// document's Copy puts it (Unicode text, every line break CR LF, up to a NUL),
+// read from the store; beyond WholeCopyUnitsAtMost a message, and the
+// clipboard stays as it was. The selection stays (the window cannot hold all).
+void CopyWholeWindowedDocument();

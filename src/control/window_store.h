@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,6 +117,14 @@ void StoreStepsKept();
 // A save replaced the file the kept steps read: they go, and the edit
 // history's steps that need them (Undo then says so).
 void LetGoOfStoreSteps();
+
+// ForEachWindowedBlock over the stretch [from, to) of the store (the window's
+// edits already put back).
+WindowedRead ForEachBlockOf(uint64_t from, uint64_t to, const std::function<bool(const WindowedBlock&)>& take);
+// The stretch [lo, hi) of the store on the clipboard as a Copy puts it there
+// (UTF-16, every break CR LF, up to a NUL); beyond WholeCopyUnitsAtMost
+// `refusal` is said and the clipboard keeps what it had. True when it is there.
+bool CopyStretch(uint64_t lo, uint64_t hi, const char* refusal);
 
 // The line index, built a step at a time between the messages.
 void StartIndex();

@@ -302,16 +302,3 @@ bool FindCandidate(PieceTable& table, uint64_t from, bool down, std::string_view
     }
     return true;
 }
-
-void ClipboardBreaks(bool& afterCr, std::string_view bytes, std::string& out) {
-    out.reserve(out.size() + bytes.size() + bytes.size() / 16);
-    for (char c : bytes) {
-        if (c == '\n' && afterCr) {
-            afterCr = false;
-            continue;
-        }
-        afterCr = c == '\r';
-        if (c == '\r' || c == '\n') out += "\r\n";
-        else out += c;
-    }
-}

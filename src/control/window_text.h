@@ -59,8 +59,3 @@ struct Candidate {
 };
 bool FindCandidate(PieceTable& table, uint64_t from, bool down, std::string_view pattern, bool matchCase,
                    Candidate& candidate);
-
-// The store's bytes in the clipboard's form, a block at a time: every line
-// break (CR LF, a lone CR, a lone LF) as CR LF. `afterCr` carries a CR at a
-// block's end to the next block, whose LF then is the same break.
-void ClipboardBreaks(bool& afterCr, std::string_view bytes, std::string& out);

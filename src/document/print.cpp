@@ -134,3 +134,37 @@ LaidOutPage LayoutTextPage(std::string_view text, int32_t start, int32_t end, co
 LaidOutPage LayoutTextPage(std::u16string_view text, int32_t start, int32_t end, const PageMetrics& m) {
     return Layout(text, start, end, m);
 }
+
+template <class Ch>
+bool BlockPager<Ch>::PrintWhole(bool atEnd) {
+    while (!done_ && (held_.size() > head_ || (atEnd && !printedAny_))) {
+        const std::basic_string_view<Ch> text = std::basic_string_view<Ch>(held_).substr(head_);
+        const int32_t count = static_cast<int32_t>(text.size());
+        const LaidOutPage page = Layout(text, 0, count, metrics_);
+        // Text beyond a page that took all there is could still join its last line.
+        if (!atEnd && page.next >= count && text.size() < mostHeld_) return true;
+        if (!print_(text, page)) return false;
+        printedAny_ = true;
+        if (page.next <= 0) done_ = true;   // no room for a line: nothing more would fit either
+        head_ += static_cast<size_t>(page.next);
+    }
+    if (atEnd) done_ = true;
+    return !done_ || atEnd;
+}
+
+template <class Ch>
+bool BlockPager<Ch>::Add(std::basic_string_view<Ch> block) {
+    if (done_) return false;
+    held_.erase(0, head_);
+    head_ = 0;
+    held_.append(block);
+    return PrintWhole(false) && !done_;
+}
+
+template <class Ch>
+bool BlockPager<Ch>::Finish() {
+    return done_ || PrintWhole(true);
+}
+
+template class BlockPager<char>;
+template class BlockPager<char16_t>;

@@ -2,7 +2,9 @@
 // measured from the corner of the printer's printable area, and the page loop's
 // stopping rule.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,3 +73,38 @@ LaidOutPage LayoutTextPage(std::string_view text, int32_t start, int32_t end, co
 // The same for the UTF-16 text of a Unicode document (its positions are the
 // control's), with the wide width table.
 LaidOutPage LayoutTextPage(std::u16string_view text, int32_t start, int32_t end, const PageMetrics& m);
+
+// The pages of a text that arrives in blocks (a large document read from its
+// store a block at a time), each the page the whole text gives: a page that
+// takes all the text held so far is laid out again once more is in, and what
+// is printed goes, so only a page's text and a block are held. `print` gets
+// each page with the text it was laid out from (the page's positions count
+// from that text's start); false from it stops the pages. A page that takes
+// `mostHeld` characters or more (characters without width, no line break) is
+// taken as it is.
+template <class Ch>
+class BlockPager {
+public:
+    using PrintPage = std::function<bool(std::basic_string_view<Ch> text, const LaidOutPage& page)>;
+    BlockPager(const PageMetrics& metrics, PrintPage print, size_t mostHeld = 4 * 1024 * 1024)
+        : metrics_(metrics), print_(std::move(print)), mostHeld_(mostHeld) {}
+    // More of the text: the pages it completes are printed. False once no
+    // page is to come: `print` said stop, or a page had no room for a line
+    // (it is the last, as MorePages has it).
+    bool Add(std::basic_string_view<Ch> block);
+    // The end of the text: the pages left are printed (an empty text makes one
+    // blank page). False when `print` said stop.
+    bool Finish();
+    // Whether every page is out: the text ended, or a page without room ended it.
+    bool Done() const { return done_; }
+
+private:
+    bool PrintWhole(bool atEnd);
+    PageMetrics metrics_;
+    PrintPage print_;
+    size_t mostHeld_;
+    std::basic_string<Ch> held_;
+    size_t head_ = 0;   // the first character not printed yet
+    bool printedAny_ = false;
+    bool done_ = false;
+};

@@ -1,10 +1,13 @@
 // The Print and Page Setup commands: the whole document, laid out by the control
-// for the chosen printer, page after page.
+// for the chosen printer (by us where it cannot: under Wine, and for a large
+// document read from the store), page after page.
 #include "document/document.h"
 #include "document/print.h"
 #include "base/state.h"
 #include "base/path.h"
 #include "control/control.h"
+#include "control/window.h"
+#include "base/busy.h"
 #include <algorithm>
 #include <cstddef>
 #include <string>
@@ -64,42 +67,108 @@ static PrintText TextUpTo(int32_t end) {
     return text;
 }
 
-// Draws one page of the text with the document's font, laid out by us; returns
-// the first character that did not fit.
-static int32_t DrawPageOurselves(HDC dc, const PrintLayout& layout, PrintText& text, int32_t start,
-                                 int32_t end) {
+// The document's font made for the printer, and what the layout needs of it.
+struct PageInk {
+    HFONT font = nullptr;
+    RECT rect{};                   // the print rectangle in device units
+    int lineHeight = 0;
+    int widths[256] = {};
+    PageMetrics metrics;
+};
+
+static void MakeInk(HDC dc, const PrintLayout& layout, PrintText& text, PageInk& ink) {
     int dpiX = GetDeviceCaps(dc, LOGPIXELSX);
     int dpiY = GetDeviceCaps(dc, LOGPIXELSY);
-    RECT r{MulDiv(layout.print.left, dpiX, 1440), MulDiv(layout.print.top, dpiY, 1440),
-           MulDiv(layout.print.right, dpiX, 1440), MulDiv(layout.print.bottom, dpiY, 1440)};
+    ink.rect = RECT{MulDiv(layout.print.left, dpiX, 1440), MulDiv(layout.print.top, dpiY, 1440),
+                    MulDiv(layout.print.right, dpiX, 1440), MulDiv(layout.print.bottom, dpiY, 1440)};
     const CHARFORMATA& cf = DefaultCharFormat;
-    HFONT font = CreateFontA(-MulDiv(cf.yHeight, dpiY, 1440), 0, 0, 0,
-                             (cf.dwEffects & CFE_BOLD) ? FW_BOLD : FW_NORMAL, (cf.dwEffects & CFE_ITALIC) != 0,
-                             FALSE, FALSE, cf.bCharSet, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                             DEFAULT_QUALITY, cf.bPitchAndFamily, cf.szFaceName);
-    HGDIOBJ previous = SelectObject(dc, font);
+    ink.font = CreateFontA(-MulDiv(cf.yHeight, dpiY, 1440), 0, 0, 0,
+                           (cf.dwEffects & CFE_BOLD) ? FW_BOLD : FW_NORMAL, (cf.dwEffects & CFE_ITALIC) != 0,
+                           FALSE, FALSE, cf.bCharSet, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                           DEFAULT_QUALITY, cf.bPitchAndFamily, cf.szFaceName);
+    HGDIOBJ previous = SelectObject(dc, ink.font);
     TEXTMETRICA metrics{};
     GetTextMetricsA(dc, &metrics);
-    int widths[256] = {};
-    if (!text.wide) GetCharWidth32A(dc, 0, 255, widths);
+    ink.lineHeight = metrics.tmHeight;
+    if (!text.wide) GetCharWidth32A(dc, 0, 255, ink.widths);
     if (text.wide && text.unitWidths.empty()) {
         text.unitWidths.assign(65536, 0);
         GetCharWidth32W(dc, 0, 0xFFFF, text.unitWidths.data());
     }
+    SelectObject(dc, previous);
+    ink.metrics = PageMetrics{ink.rect.right - ink.rect.left, ink.rect.bottom - ink.rect.top, ink.lineHeight,
+                              MulDiv(TabInterval, dpiX, 1440), ink.widths};
+    if (text.wide) ink.metrics.wideCharWidths = text.unitWidths.data();
+}
 
-    PageMetrics m{r.right - r.left, r.bottom - r.top, metrics.tmHeight, MulDiv(TabInterval, dpiX, 1440), widths};
-    if (text.wide) m.wideCharWidths = text.unitWidths.data();
-    LaidOutPage page = text.wide ? LayoutTextPage(text.units, start, end, m) : LayoutTextPage(text.bytes, start, end, m);
+// Draws a page laid out from `text` (positions from its start).
+static void DrawPage(HDC dc, const PageInk& ink, const PrintText& text, size_t from, const LaidOutPage& page) {
+    HGDIOBJ previous = SelectObject(dc, ink.font);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, cf.crTextColor);
+    SetTextColor(dc, DefaultCharFormat.crTextColor);
     for (const TextPiece& p : page.pieces) {
-        const int x = r.left + p.x, y = r.top + p.line * metrics.tmHeight;
-        if (text.wide) TextOutW(dc, x, y, reinterpret_cast<const wchar_t*>(text.units.data()) + p.start, p.length);
-        else TextOutA(dc, x, y, text.bytes.data() + p.start, p.length);
+        const int x = ink.rect.left + p.x, y = ink.rect.top + p.line * ink.lineHeight;
+        const size_t at = from + static_cast<size_t>(p.start);
+        if (text.wide) TextOutW(dc, x, y, reinterpret_cast<const wchar_t*>(text.units.data()) + at, p.length);
+        else TextOutA(dc, x, y, text.bytes.data() + at, p.length);
     }
     SelectObject(dc, previous);
-    DeleteObject(font);
+}
+
+// Draws one page of the text with the document's font, laid out by us; returns
+// the first character that did not fit.
+static int32_t DrawPageOurselves(HDC dc, const PrintLayout& layout, PrintText& text, int32_t start,
+                                 int32_t end) {
+    PageInk ink;
+    MakeInk(dc, layout, text, ink);
+    LaidOutPage page = text.wide ? LayoutTextPage(text.units, start, end, ink.metrics)
+                                 : LayoutTextPage(text.bytes, start, end, ink.metrics);
+    DrawPage(dc, ink, text, 0, page);
+    DeleteObject(ink.font);
     return page.next;
+}
+
+// A windowed document, laid out by us as a small one of the same text is
+// under Wine (the control holds only the window): the text read from the
+// store a block at a time, each page the one the whole text gives
+// (BlockPager).
+enum class PagesSent { All, PageFailed, Stopped, ReadFailed };
+
+template <class Ch>
+static PagesSent PrintWindowedPages(HDC dc, const PageInk& ink, PrintText& text) {
+    bool pageFailed = false;
+    BlockPager<Ch> pager(ink.metrics, [&](std::basic_string_view<Ch> from, const LaidOutPage& page) {
+        // DrawPage draws from the text's own store; the page's text is put there.
+        if constexpr (sizeof(Ch) == 1) text.bytes.assign(from);
+        else text.units.assign(from);
+        if (StartPage(dc) <= 0) return !(pageFailed = true);
+        DrawPage(dc, ink, text, 0, page);
+        return !(pageFailed = EndPage(dc) <= 0);
+    });
+    WindowedRead read;
+    {
+        BusyScope busy(BusyKind::Working, WindowedDocumentBytes());
+        StoppableWork stoppable;
+        read = ForEachWindowedBlock([&](const WindowedBlock& block) {
+            if constexpr (sizeof(Ch) == 1) return pager.Add(block.bytes);
+            else return pager.Add(block.units);
+        });
+        if (read == WindowedRead::Whole) pager.Finish();
+    }
+    if (pageFailed) return PagesSent::PageFailed;
+    if (pager.Done()) return PagesSent::All;
+    return read == WindowedRead::Failed ? PagesSent::ReadFailed : PagesSent::Stopped;
+}
+
+static PagesSent PrintWindowedPages(HDC dc) {
+    PrintText text;
+    // The store gives a Unicode file's text in UTF-16, an ANSI one's bytes.
+    text.wide = IsUnicodeEncoding(DocumentEncoding());
+    PageInk ink;
+    MakeInk(dc, LayoutFor(dc), text, ink);
+    const PagesSent sent = text.wide ? PrintWindowedPages<char16_t>(dc, ink, text) : PrintWindowedPages<char>(dc, ink, text);
+    DeleteObject(ink.font);
+    return sent;
 }
 
 // Sends the pages; false when starting or ending a page failed.
@@ -149,17 +218,22 @@ LRESULT CmdPrint() {
     job.lpszOutput = PrintDocInfo.lpszOutput ? output.c_str() : nullptr;
     job.fwType = PrintDocInfo.fwType;
     bool started = StartDocW(dc, &job) > 0;
-    bool printed = false;
+    bool printed = false, stopped = false;
     if (started) {
         SetWaitCursor(true);
-        printed = PrintPages(dc) && EndDoc(dc) > 0;
+        PagesSent sent = PagesSent::All;
+        if (WindowedDocument()) sent = PrintWindowedPages(dc);
+        else if (!PrintPages(dc)) sent = PagesSent::PageFailed;
+        // Escape stopped a long job: what was sent is taken back, and nothing said.
+        stopped = sent == PagesSent::Stopped;
+        printed = sent == PagesSent::All && EndDoc(dc) > 0;
     }
     // The cached layout and the printer's DC go on every way out, not only after
     // a good job, so a failing printer leaks nothing.
     SendMessageA(EditorControl, EM_FORMATRANGE, FALSE, 0);
     if (!printed) {
         if (started) AbortDoc(dc);
-        ShowMessage("Print error", MB_ICONERROR);
+        if (!stopped) ShowMessage("Print error", MB_ICONERROR);
     }
     SetWaitCursor(false);
     DeleteDC(dc);

@@ -2,6 +2,8 @@
 #include "editing/editing.h"
 #include "editing/stats_text.h"
 #include "base/state.h"
+#include "base/busy.h"
+#include "control/window.h"
 #include <new>
 #include <algorithm>
 #include <cstdio>
@@ -13,11 +15,10 @@
 // the two it is in the file, as in an ANSI document.
 static bool CountUnicodeText(TextCounts& counts) {
     try {
-        std::string text = WholeText();
-        counts = CountText(text, true);
-        long breaks = static_cast<long>(std::count(text.begin(), text.end(), '\r'));
-        counts.total += breaks;
-        counts.blanks += breaks;
+        TextCounter counter;
+        counter.breaksAsTwo = true;
+        CountMore(counter, WholeText(), true);
+        counts = counter.counts;
         return true;
     } catch (const std::bad_alloc&) {
         return false;
@@ -49,7 +50,33 @@ static bool CountAnsiText(TextCounts& counts) {
     return true;
 }
 
-static LRESULT ReportStatistics(const TextCounts& counts) {
+// A windowed document counted as the same text would be in the control, read
+// from the store a block at a time, and its lines (the file's: the window is
+// never wrapped); Escape stops it. False when it was stopped or the store
+// could not be read (the latter said).
+static bool CountWindowedText(TextCounts& counts, int64_t& lines) {
+    TextCounter counter;
+    counter.breaksAsTwo = true;
+    WindowedRead read;
+    {
+        BusyScope busy(BusyKind::Working, WindowedDocumentBytes());
+        StoppableWork stoppable;
+        read = ForEachWindowedBlock([&](const WindowedBlock& block) {
+            if (block.units.empty()) CountMore(counter, block.bytes);
+            else CountMore(counter, block.units);
+            return true;
+        });
+    }
+    counts = counter.counts;
+    lines = counter.breaks + 1;
+    if (read == WindowedRead::Whole) return true;
+    SetWaitCursor(false);
+    if (read == WindowedRead::Failed) ShowMessage("The file could not be read to count it.", MB_ICONERROR);
+    return false;
+}
+
+// `lines`: 0 for the control's own count.
+static LRESULT ReportStatistics(const TextCounts& counts, int64_t lines) {
     DWORD from = 0, to = 0;
     SendMessageA(EditorControl, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
     // Select All takes in the control's closing paragraph mark, one beyond the
@@ -59,10 +86,10 @@ static LRESULT ReportStatistics(const TextCounts& counts) {
         SendMessageA(EditorControl, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&how), 0));
     from = std::min(from, textLength);
     to = std::min(to, textLength);
-    long lines = static_cast<long>(SendMessageA(EditorControl, EM_GETLINECOUNT, 0, 0));
+    if (lines == 0) lines = static_cast<int64_t>(SendMessageA(EditorControl, EM_GETLINECOUNT, 0, 0));
     // An ANSI document with CR LF line breaks has the report it always had.
     const TextEncoding encoding = DocumentEncoding();
-    std::string text = StatisticsText(lines, counts, static_cast<long>(to - from),
+    std::string text = StatisticsText(lines, counts, static_cast<int64_t>(to - from),
                                       IsUnicodeEncoding(encoding) ? EncodingName(encoding) : nullptr,
                                       LineBreaksShown(DocumentLineBreaks()));
     std::snprintf(ScratchA, sizeof ScratchA, "%s", text.c_str());
@@ -74,7 +101,10 @@ static LRESULT ReportStatistics(const TextCounts& counts) {
 LRESULT ShowStatistics() {
     SetWaitCursor(true);
     TextCounts counts{0, 0, 0};
-    if (TextIsUtf8()) {
+    int64_t lines = 0;
+    if (WindowedDocument()) {
+        if (!CountWindowedText(counts, lines)) return 0;
+    } else if (TextIsUtf8()) {
         if (!CountUnicodeText(counts)) {
             SetWaitCursor(false);
             ShowMessage("Not enough memory to count the document.", MB_ICONERROR);
@@ -83,5 +113,5 @@ LRESULT ShowStatistics() {
     } else if (!CountAnsiText(counts)) {
         return 0;
     }
-    return ReportStatistics(counts);
+    return ReportStatistics(counts, lines);
 }

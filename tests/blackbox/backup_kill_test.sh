@@ -3,6 +3,9 @@
 # writing of a backup of a 5 MB text, the next start offers the previous text or
 # the new one, whole.
 source "$(dirname "$0")/driver.sh"
+# The control's own path with a large file (the program would open it as a
+# window of the store from its size on).
+export TOLVA_WINDOW_FROM=999999999999
 bb_init backup-kill
 doc=$(bb_path doc.txt)
 kept=$(bb_path backup)

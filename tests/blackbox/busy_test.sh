@@ -6,6 +6,9 @@
 # load are carried out after it, in order, on the loaded text; during a
 # whole-text change of a few MB the window answers another program.
 source "$(dirname "$0")/driver.sh"
+# The control's own path with a large file (the program would open it as a
+# window of the store from its size on).
+export TOLVA_WINDOW_FROM=999999999999
 bb_init busy
 # Waits up to $1 seconds until file $2 has exactly the bytes of file $3.
 wait_file() {

@@ -6,6 +6,9 @@
 # copy, whole; the saves after it work. Files of other programs that look like
 # such a copy are never touched.
 source "$(dirname "$0")/driver.sh"
+# The control's own path with a large file (the program would open it as a
+# window of the store from its size on).
+export TOLVA_WINDOW_FROM=999999999999
 bb_init save-kill
 doc=$(bb_path doc.txt)
 mkdir "$(bb_path ref)"

@@ -1,10 +1,12 @@
 // Page after page of arbitrary bytes with arbitrary metrics: never outside the
-// text, every drawn piece inside the page's lines, and the page loop always ends.
+// text, every drawn piece inside the page's lines, and the page loop always ends;
+// the same text given a block at a time makes the same pages.
 #include "document/print.h"
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 8) return 0;
@@ -23,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(block, length);
     const int32_t end = static_cast<int32_t>(length);
 
+    std::vector<LaidOutPage> whole;
     int32_t start = 0;
     for (int pages = 0;; ++pages) {
         if (pages > end + 1) std::abort();   // a loop that never ends
@@ -36,9 +39,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     text[static_cast<size_t>(i)] == '\t')
                     std::abort();
         }
-        if (!MorePages(start, page.next, end)) break;
-        start = page.next;
+        for (TextPiece& p : page.pieces) p.start -= start;
+        page.next -= start;
+        whole.push_back(page);
+        if (!MorePages(start, page.next + start, end)) break;
+        start += page.next;
     }
+
+    // In blocks of 1 to 16 bytes, each page as the whole text gave it.
+    const size_t blockSize = data[4] % 16 + 1;
+    size_t printed = 0;
+    BlockPager<char> pager(m, [&](std::string_view, const LaidOutPage& page) {
+        if (printed >= whole.size()) std::abort();
+        const LaidOutPage& w = whole[printed++];
+        if (page.next != w.next || page.lines != w.lines || page.pieces.size() != w.pieces.size()) std::abort();
+        for (size_t i = 0; i < w.pieces.size(); ++i)
+            if (page.pieces[i].start != w.pieces[i].start || page.pieces[i].length != w.pieces[i].length ||
+                page.pieces[i].x != w.pieces[i].x || page.pieces[i].line != w.pieces[i].line)
+                std::abort();
+        return true;
+    });
+    bool goOn = true;
+    for (size_t at = 0; at < length && goOn; at += blockSize) goOn = pager.Add(text.substr(at, blockSize));
+    if (goOn && !pager.Finish()) std::abort();
+    if (!pager.Done() || printed != whole.size()) std::abort();
 
     // The rectangle arithmetic takes any device and any confirmed setup.
     PrintDevice device{static_cast<int8_t>(data[4]) * 20, data[5] * 9, data[6] * 100, data[7] * 100, data[4], data[5]};

@@ -161,3 +161,117 @@ TEST(PrintTextLayout, WideCharactersAndSurrogatePairs) {
 }
 
 }  // namespace
+
+namespace {
+
+// A page as drawn: its pieces at their places in the whole text.
+struct DrawnPage {
+    std::vector<TextPiece> pieces;
+    int lines = 0;
+    bool operator==(const DrawnPage& o) const {
+        if (lines != o.lines || pieces.size() != o.pieces.size()) return false;
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            const TextPiece &p = pieces[i], &q = o.pieces[i];
+            if (p.start != q.start || p.length != q.length || p.x != q.x || p.line != q.line) return false;
+        }
+        return true;
+    }
+};
+
+// The pages of the whole text, as a small document prints them.
+template <class Ch>
+std::vector<DrawnPage> WholeTextPages(std::basic_string_view<Ch> text, const PageMetrics& m) {
+    std::vector<DrawnPage> pages;
+    const int32_t end = static_cast<int32_t>(text.size());
+    for (int32_t start = 0;;) {
+        LaidOutPage page = LayoutTextPage(text, start, end, m);
+        pages.push_back({page.pieces, page.lines});
+        if (!MorePages(start, page.next, end) || pages.size() > 10000) return pages;
+        start = page.next;
+    }
+}
+
+// The same text given to a BlockPager in blocks of `block` characters.
+template <class Ch>
+std::vector<DrawnPage> BlockPages(std::basic_string_view<Ch> text, size_t block, const PageMetrics& m,
+                                  size_t mostHeld = 4 * 1024 * 1024) {
+    std::vector<DrawnPage> pages;
+    int32_t printed = 0;   // where the text of the next page starts
+    BlockPager<Ch> pager(m, [&](std::basic_string_view<Ch> from, const LaidOutPage& page) {
+        EXPECT_TRUE(from == text.substr(static_cast<size_t>(printed), from.size()));
+        DrawnPage drawn{page.pieces, page.lines};
+        for (TextPiece& p : drawn.pieces) p.start += printed;
+        pages.push_back(drawn);
+        printed += page.next;
+        return pages.size() <= 10000;
+    }, mostHeld);
+    bool goOn = true;
+    for (size_t at = 0; at < text.size() && goOn; at += block) goOn = pager.Add(text.substr(at, block));
+    if (goOn) {
+        EXPECT_TRUE(pager.Finish());
+    }
+    EXPECT_TRUE(pager.Done());
+    return pages;
+}
+
+template <class Ch>
+std::basic_string<Ch> RandomText(uint32_t& seed, const std::basic_string<Ch>& alphabet, int length) {
+    std::basic_string<Ch> text;
+    for (int i = 0; i < length; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        text += alphabet[(seed >> 16) % alphabet.size()];
+    }
+    return text;
+}
+
+}  // namespace
+
+// A large document's text arrives a block at a time: whatever the blocks,
+// its pages are the whole text's pages (a line that a block's end would cut,
+// a word that wraps across it, a CR LF pair or a surrogate pair parted by it,
+// a page that ends just at it, a page without room for a line, an empty text).
+TEST(PrintTextLayout, PagesFromBlocksAreThoseOfTheWholeText) {
+    Widths widths(7);
+    widths.w['W'] = 40;
+    widths.w['z'] = 0;   // no width at all
+    std::vector<int> unitWidths(65536, 7);
+    unitWidths[u'W'] = 40;
+    struct Shape { int height; const char* name; };
+    for (Shape shape : {Shape{50, "five lines"}, Shape{10, "one line"}, Shape{5, "no room"}}) {
+        PageMetrics m{100, shape.height, 10, 35, widths.w};
+        m.wideCharWidths = unitWidths.data();
+        uint32_t seed = 99;
+        for (int round = 0; round < 80; ++round) {
+            const std::string text = RandomText<char>(seed, "ab W\t\r\n  xyzWWWW\r", round * 3);
+            const std::u16string units =
+                RandomText<char16_t>(seed, u"ab W\t\r  xy\U0001F600WW\xD83D", round * 3);
+            const auto whole = WholeTextPages<char>(text, m);
+            const auto wholeUnits = WholeTextPages<char16_t>(units, m);
+            for (size_t block : {size_t{1}, size_t{2}, size_t{3}, size_t{7}, size_t{64}, size_t{100000}}) {
+                EXPECT_TRUE(BlockPages<char>(text, block, m) == whole)
+                    << shape.name << ", round " << round << ", blocks of " << block;
+                EXPECT_TRUE(BlockPages<char16_t>(units, block, m) == wholeUnits)
+                    << shape.name << ", round " << round << ", UTF-16 blocks of " << block;
+            }
+        }
+    }
+}
+
+// Characters without width and no line break make a line without end: a page
+// that holds `mostHeld` characters is taken as it is, and every character is
+// printed once.
+TEST(PrintTextLayout, APageOfTextWithoutWidthIsTakenAtItsBound) {
+    Widths none(0);
+    PageMetrics m{100, 50, 10, 35, none.w};
+    const std::string text(1000, 'z');
+    const auto pages = BlockPages<char>(text, 64, m, 256);
+    int32_t drawn = 0;
+    for (const DrawnPage& p : pages)
+        for (const TextPiece& piece : p.pieces) {
+            EXPECT_EQ(piece.start, drawn);
+            drawn += piece.length;
+        }
+    EXPECT_EQ(drawn, 1000);
+    EXPECT_GE(pages.size(), 3u);   // 256 at least on a page, of 1000
+    EXPECT_LE(pages.size(), 4u);
+}

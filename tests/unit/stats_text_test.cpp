@@ -4,7 +4,7 @@
 #include <vector>
 
 TEST(StatsText, Counts) {
-    struct Case { std::string text; long total, blanks, words; };
+    struct Case { std::string text; int64_t total, blanks, words; };
     const std::vector<Case> cases = {
         {"", 0, 0, 0},
         {"Hello, world!", 13, 1, 2},
@@ -43,4 +43,98 @@ TEST(StatsText, EncodingAndLineBreaksCloseTheReport) {
     EXPECT_EQ(StatisticsText(2, CountText("ab"), 0, "UTF-8", ""), base + "\nEncoding: UTF-8");
     EXPECT_EQ(StatisticsText(2, CountText("ab"), 0, "UTF-16 LE", "CR LF (mixed)"),
               base + "\nEncoding: UTF-16 LE\nLine breaks: CR LF (mixed)");
+}
+
+namespace {
+TextCounts InBlocks(std::string_view text, bool utf8, bool breaksAsTwo, const std::vector<size_t>& cuts) {
+    TextCounter counter;
+    counter.breaksAsTwo = breaksAsTwo;
+    size_t from = 0;
+    for (size_t cut : cuts) {
+        CountMore(counter, text.substr(from, cut - from), utf8);
+        from = cut;
+    }
+    CountMore(counter, text.substr(from), utf8);
+    return counter.counts;
+}
+TextCounts InBlocks(std::u16string_view text, const std::vector<size_t>& cuts) {
+    TextCounter counter;
+    counter.breaksAsTwo = true;
+    size_t from = 0;
+    for (size_t cut : cuts) {
+        CountMore(counter, text.substr(from, cut - from));
+        from = cut;
+    }
+    CountMore(counter, text.substr(from));
+    return counter.counts;
+}
+void ExpectSame(const TextCounts& a, const TextCounts& b, const std::string& where) {
+    EXPECT_EQ(a.total, b.total) << where;
+    EXPECT_EQ(a.blanks, b.blanks) << where;
+    EXPECT_EQ(a.words, b.words) << where;
+}
+// The text counted whole with its line breaks as CR LF: what a copy of the whole text holds.
+std::string WithCrLf(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        out += c;
+        if (c == '\r') out += '\n';
+    }
+    return out;
+}
+}  // namespace
+
+// A large document is counted a block at a time: cut anywhere, once or twice
+// (inside a word, between the two halves a break counts as, inside a UTF-8
+// sequence), the counts are those of the whole text.
+TEST(StatsText, BlocksCutAnywhereCountAsTheWholeText) {
+    struct Case { std::string text; bool utf8; };
+    const std::vector<Case> cases = {
+        {"alpha beta\rgamma\r\rdelta  epsilon", false},
+        {"word\rword\twordword\r", false},
+        {"caf\xc3\xa9 \xe2\x82\xac" "uro \xf0\x9f\x98\x80smile\r\xce\x91\xce\x92", true},
+        {std::string("a\0b c\r", 6), false},
+    };
+    for (const Case& c : cases) {
+        // Counted whole in the form WM_GETTEXT gives (every break CR LF).
+        const TextCounts whole = CountText(WithCrLf(c.text), c.utf8);
+        ExpectSame(InBlocks(c.text, c.utf8, true, {}), whole, c.text + " uncut");
+        for (size_t i = 0; i <= c.text.size(); ++i) {
+            ExpectSame(InBlocks(c.text, c.utf8, true, {i}), whole, c.text + " cut at " + std::to_string(i));
+            for (size_t j = i; j <= c.text.size(); ++j)
+                ExpectSame(InBlocks(c.text, c.utf8, true, {i, j}), whole,
+                           c.text + " cut at " + std::to_string(i) + ", " + std::to_string(j));
+        }
+    }
+}
+
+// The UTF-16 units of a UTF-8 document count as its UTF-8 bytes do: a
+// surrogate pair is one character, also when a cut parts its halves; a half
+// without its other half is one too (UTF-8 holds it as three bytes).
+TEST(StatsText, Utf16UnitsCountAsTheirUtf8) {
+    struct Case { std::u16string units; std::string utf8; };
+    const std::vector<Case> cases = {
+        {u"caf\u00e9 \u20acuro\r\U0001F600 x\r\r", "caf\xc3\xa9 \xe2\x82\xac" "uro\r\xf0\x9f\x98\x80 x\r\r"},
+        {u"\U0001F600\U0001F601 \U0001F602", "\xf0\x9f\x98\x80\xf0\x9f\x98\x81 \xf0\x9f\x98\x82"},
+        {std::u16string(u"a\xD83D b\xDE00\xDE00"), "a\xed\xa0\xbd b\xed\xb8\x80\xed\xb8\x80"},
+    };
+    for (const Case& c : cases) {
+        const TextCounts whole = CountText(WithCrLf(c.utf8), true);
+        for (size_t i = 0; i <= c.units.size(); ++i)
+            ExpectSame(InBlocks(c.units, {i}), whole, c.utf8 + " cut at " + std::to_string(i));
+    }
+}
+
+// Breaks counted as they are (a copy with CR LF already holds both halves).
+TEST(StatsText, BreaksCountAsTheyAreUnlessAskedForTwo) {
+    ExpectSame(InBlocks("a\r\nb", false, false, {2}), CountText("a\r\nb"), "CR LF cut between its halves");
+    TextCounter counter;
+    counter.breaksAsTwo = true;
+    CountMore(counter, "a\rb\r");
+    CountMore(counter, "\rc");
+    EXPECT_EQ(counter.breaks, 3);   // so four lines
+    const TextCounts two = InBlocks("a\rb", false, true, {});
+    EXPECT_EQ(two.total, 4);
+    EXPECT_EQ(two.blanks, 2);
+    EXPECT_EQ(two.words, 2);
 }

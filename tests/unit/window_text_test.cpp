@@ -202,27 +202,3 @@ TEST(WindowText, AnEditNeverJoinsACrAndAnLfIntoOnePair) {
         EXPECT_EQ(ControlForm(all), ControlForm(c.head) + c.control + ControlForm(c.tail));
     }
 }
-
-// The clipboard's form of the store's bytes, a block at a time: every break
-// CR LF, whatever kind it was, also where a block's edge falls between the
-// CR and the LF of a pair, and the same whatever the blocks.
-TEST(WindowText, TheClipboardGetsEveryBreakAsCrLfAcrossBlocks) {
-    struct Case { std::string bytes, expected; };
-    const Case cases[] = {
-        {"a\r\nb", "a\r\nb"},
-        {"a\nb\n", "a\r\nb\r\n"},
-        {"a\rb\r", "a\r\nb\r\n"},
-        {"\r\r\n\n\r", "\r\n\r\n\r\n\r\n"},   // lone CR, a pair, lone LF, lone CR
-        {"\n\r\n", "\r\n\r\n"},
-        {std::string("x\0y", 3), std::string("x\0y", 3)},
-    };
-    for (const Case& c : cases) {
-        for (size_t block = 1; block <= c.bytes.size(); ++block) {
-            bool afterCr = false;
-            std::string out;
-            for (size_t at = 0; at < c.bytes.size(); at += block)
-                ClipboardBreaks(afterCr, std::string_view(c.bytes).substr(at, block), out);
-            EXPECT_EQ(out, c.expected) << "block of " << block;
-        }
-    }
-}

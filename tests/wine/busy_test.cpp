@@ -5,6 +5,7 @@
 // message sent from another thread while a change runs, while a control that
 // held a large text goes and between the occurrences of a Replace All.
 #include "harness.h"
+#include "session_fixture.h"
 #include "base/busy.h"
 #include "base/state.h"
 #include "control/control.h"
@@ -158,6 +159,7 @@ void RunWatched(StepWatch& watch, UINT id, std::function<void(uint64_t, uint64_t
 class Busy : public testing::Test {
 protected:
     EditorSession session;
+    ControlTakesLargeFiles controlPath;
     void TearDown() override {
         WatchBusySteps(nullptr);
         SliceBytesAtMost = LoadSliceBytesForAnswer;

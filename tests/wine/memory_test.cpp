@@ -152,7 +152,10 @@ std::string AsUtf16(const std::string& ascii) {
 }
 const char kNotBeside[] = "File is too large to open beside this text. Choose New first.";
 
-class Memory : public SessionTest {};
+class Memory : public SessionTest {
+protected:
+    ControlTakesLargeFiles controlPath;
+};
 
 }  // namespace
 

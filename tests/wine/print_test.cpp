@@ -7,6 +7,9 @@
 #include "base/state.h"
 #include "res/resource.h"
 #include "document/print.h"
+#include "control/control.h"
+#include "control/window.h"
+#include "base/busy.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <set>
@@ -261,6 +264,88 @@ TEST_F(Print, UnicodeDocumentPrintsItsCharacters) {
     for (const Page& p : printed.pages)
         for (const Word& w : p.words) got.push_back(w.text);
     EXPECT_EQ(got, WordsOf(text));
+}
+
+// A document read from the store (a large file opens so) prints the pages
+// the same text prints small: the same words at the same places on the same
+// pages, read in blocks that end inside lines, words and characters.
+TEST_F(Print, AWindowedDocumentPrintsThePagesOfTheSameTextSmall) {
+    std::string ansi, utf8;
+    for (int i = 1; i <= 700; ++i) {
+        std::string line = "Line" + std::to_string(i) + (i % 4 ? " alpha\tbeta  gamma" : "");
+        // Now and then a line too long for the paper, which wraps.
+        if (i % 50 == 0)
+            for (int w = 0; w < 40; ++w) line += " wrap" + std::to_string(w);
+        ansi += line + (i % 3 ? "\n" : "\r\n");
+        utf8 += line + " caf\xC3\xA9 \xCE\x91\xCE\x92\xCE\x93 \xD0\x9F\xD1\x80\xD0\xB8" + (i % 9 ? "\r\n" : "\n\n");
+    }
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {{"ANSI", ansi}, {"UTF-8 with its mark", "\xEF\xBB\xBF" + utf8}};
+    const uint64_t readBytes = WindowedReadBytes;
+    WindowedReadBytes = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(s.Path("doc.txt"), c.bytes);
+        ASSERT_TRUE(s.Start("\"" + s.Path("doc.txt") + "\""));
+        const Printed small = PrintNow(s);
+        ASSERT_GE(small.pages.size(), 8u);
+        ASSERT_TRUE(OpenWindowedDocument(WidePath(CurrentFilePath), DocumentEncoding(), DocumentLineBreaks()));
+        ASSERT_TRUE(WindowedDocument());
+        const Printed windowed = PrintNow(s);
+        EXPECT_EQ(windowed.title, small.title);
+        ASSERT_EQ(windowed.pages.size(), small.pages.size());
+        for (size_t p = 0; p < small.pages.size(); ++p) {
+            const std::vector<Word>& a = small.pages[p].words;
+            const std::vector<Word>& b = windowed.pages[p].words;
+            ASSERT_EQ(b.size(), a.size()) << "page " << p;
+            for (size_t w = 0; w < a.size(); ++w) {
+                EXPECT_EQ(b[w].text, a[w].text) << "page " << p;
+                EXPECT_NEAR(b[w].xMin, a[w].xMin, 0.01) << "page " << p << " " << a[w].text;
+                EXPECT_NEAR(b[w].yMin, a[w].yMin, 0.01) << "page " << p << " " << a[w].text;
+            }
+        }
+        s.Stop();
+    }
+    WindowedReadBytes = readBytes;
+}
+
+// "/p FILE" of a log too large for the control, which opens as a window of
+// the store: its pages are sent as long work (a 20 MB log printed whole
+// takes minutes under Wine and its queue, so it is stopped here), and Escape
+// stops the job with nothing said and nothing printed.
+TEST_F(Print, CommandLinePrintsALogTooLargeForTheControlAndEscapeStopsIt) {
+    std::string log;
+    char line[96];
+    for (unsigned n = 1; log.size() < 20u * 1024 * 1024; ++n) {
+        std::snprintf(line, sizeof line, "L%07u 2027-01-03 12:00:00 INFO worker-%02u GET /v2/items/%u in %u ms\r\n", n,
+                      n % 16, n * 7 % 100000, n % 250);
+        log += line;
+    }
+    const std::string path = s.Path("big.log");
+    WriteFileBytes(path, log);
+    std::set<std::wstring> before = PdfsNow();
+    uint64_t steps = 0, total = 0;
+    WatchBusySteps([&](uint64_t, uint64_t all) {
+        total = all;
+        if (steps++ != 2) return;
+        LPARAM lp = 1 | (static_cast<LPARAM>(MapVirtualKeyA(VK_ESCAPE, 0)) << 16);
+        PostMessageA(EditorControl, WM_KEYDOWN, VK_ESCAPE, lp);
+        PostMessageA(EditorControl, WM_KEYUP, VK_ESCAPE, lp | static_cast<LPARAM>(0xC0000000));
+    });
+    ClearDialogs();
+    AnswerPrintDialog();
+    EXPECT_FALSE(s.Start("/p " + path));
+    WatchBusySteps(nullptr);
+    EXPECT_EQ(PendingResponses(), 0u);
+    EXPECT_EQ(total, log.size());   // the pages came from the store's bytes
+    EXPECT_EQ(steps, 3u);   // the step that saw Escape was the last
+    ASSERT_EQ(DialogsSeen().size(), 1u);   // the Print dialog, no message
+    EXPECT_EQ(DialogsSeen()[0].caption, "Print");
+    EXPECT_EQ(WaitForNewPdf(s, before, 5000), "");
+    EXPECT_EQ(ReadFileBytes(path), log);
 }
 
 TEST_F(Print, EmptyDocumentIsOneBlankPage) {

@@ -11,6 +11,9 @@
 #include "control/window.h"
 #include "document/document.h"
 #include "editing/editing.h"
+#include "editing/stats_text.h"
+#include "base/busy.h"
+#include "base/path.h"
 #include "res/resource.h"
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -300,16 +303,167 @@ TEST_F(Window, EditsReachTheStoreAndSaveWritesItWholeOverTheMappedFile) {
 TEST_F(Window, CommandsThatWouldActOnTheWindowOnlySayNo) {
     OpenLog(NumberedLog(20 * MB));
     const std::string shown = EditorText();
-    for (UINT id : {IDM_REPLACE, IDM_POSITION, IDM_PRINT, IDM_COPY}) {
-        ClearDialogs();
-        AnswerNext(IDOK);
-        Command(id);
-        ASSERT_EQ(DialogsSeen().size(), 1u) << id;
-        EXPECT_NE(DialogsSeen()[0].text.find("too large"), std::string::npos) << DialogsSeen()[0].text;
-    }
+    ClearDialogs();
+    AnswerNext(IDOK);
+    Command(IDM_REPLACE);
+    ASSERT_EQ(DialogsSeen().size(), 1u);
+    EXPECT_NE(DialogsSeen()[0].text.find("too large"), std::string::npos) << DialogsSeen()[0].text;
     EXPECT_EQ(GetSelection(), std::make_pair(0L, 0L));
     EXPECT_TRUE(EditorText() == shown);
     EXPECT_FALSE(EditorModified());
+    session.Stop();
+}
+
+namespace {
+
+// The statistics as their message box shows them ("" when none came).
+std::string StatisticsReport() {
+    ClearDialogs();
+    AnswerNext(IDOK);
+    Command(IDM_POSITION);
+    return DialogsSeen().size() == 1 ? DialogsSeen()[0].text : std::string();
+}
+
+// The document shown, a small one, opened again as a window of the store in
+// its own encoding and line breaks, as a larger file of that text would open.
+void ReopenAsWindow() {
+    ASSERT_FALSE(WindowedDocument());
+    ASSERT_TRUE(OpenWindowedDocument(WidePath(CurrentFilePath), DocumentEncoding(), DocumentLineBreaks()));
+    ASSERT_TRUE(WindowedDocument());
+}
+
+// Short lines (no line wraps in the window), words, tabs, runs of blanks and
+// empty lines, `breaks` after each; `accented` puts characters of two, three
+// and four UTF-8 bytes in.
+std::string MixedText(size_t bytes, const char* breaks, bool accented) {
+    std::string text;
+    for (unsigned n = 1; text.size() < bytes; ++n) {
+        text += "w" + std::to_string(n) + (n % 3 ? " word\tand  more" : "") + (accented && n % 2 ? " caf\xC3\xA9 \xE2\x82\xAC\xF0\x9F\x98\x80x" : "");
+        text += breaks;
+        if (n % 7 == 0) text += breaks;
+    }
+    return text;
+}
+
+// The control's text of a file's bytes (without its mark) in UTF-16, every
+// line break CR LF: what a Copy of all of it puts on the clipboard.
+std::wstring ClipboardFormOf(std::string_view bytes, UINT codePage) {
+    std::string crlf;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' || bytes[i] == '\n') {
+            crlf += "\r\n";
+            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        } else {
+            crlf += bytes[i];
+        }
+    }
+    std::wstring wide(crlf.size(), L'\0');
+    wide.resize(static_cast<size_t>(MultiByteToWideChar(codePage, 0, crlf.data(), static_cast<int>(crlf.size()),
+                                                        wide.data(), static_cast<int>(wide.size()))));
+    return wide;
+}
+
+}  // namespace
+
+// The statistics of a windowed document count the whole text read from the
+// store, a block at a time: the report is word for word the one the same
+// file gives opened small, with a selection, whatever its encoding and line
+// breaks, and with blocks that cut CR LF pairs and UTF-8 sequences.
+TEST_F(Window, StatisticsOfAWindowAreThoseOfTheSameTextSmall) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"ANSI CR LF", MixedText(200 * 1024, "\r\n", false)},
+        {"ANSI LF with a stray CR", MixedText(150 * 1024, "\n", false) + "end\rlast"},
+        {"UTF-8 with its mark, CR LF", "\xEF\xBB\xBF" + MixedText(200 * 1024, "\r\n", true)},
+        {"UTF-8 LF", MixedText(150 * 1024, "\n", true)},
+    };
+    const uint64_t readBytes = WindowedReadBytes;
+    WindowedReadBytes = 4099;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        path = session.Path("stats.txt");
+        WriteFileBytes(path, c.bytes);
+        ASSERT_TRUE(session.Start(path));
+        SetSelection(3, 8);
+        const std::string small = StatisticsReport();
+        ASSERT_NE(small.find("Selection length: 5"), std::string::npos) << small;
+        ReopenAsWindow();
+        SetSelection(3, 8);
+        EXPECT_EQ(StatisticsReport(), small);
+        session.Stop();
+    }
+    WindowedReadBytes = readBytes;
+}
+
+// A log too large for the control: the statistics count all of it (computed
+// here with the same counting over the whole file), with progress and the
+// window answering; Escape stops the count, and nothing is shown.
+TEST_F(Window, StatisticsOfALargeLogCountAllOfItAndEscapeStopsThem) {
+    const std::string log = NumberedLog(20 * MB);
+    OpenLog(log);
+    const int64_t lines = static_cast<int64_t>(std::count(log.begin(), log.end(), '\n')) + 1;
+    EXPECT_EQ(StatisticsReport(), StatisticsText(lines, CountText(log), 0));
+
+    uint64_t steps = 0;
+    WatchBusySteps([&steps](uint64_t, uint64_t) {
+        if (steps++ != 1) return;
+        LPARAM lp = 1 | (static_cast<LPARAM>(MapVirtualKeyA(VK_ESCAPE, 0)) << 16);
+        PostMessageA(EditorControl, WM_KEYDOWN, VK_ESCAPE, lp);
+        PostMessageA(EditorControl, WM_KEYUP, VK_ESCAPE, lp | static_cast<LPARAM>(0xC0000000));
+    });
+    ClearDialogs();
+    Command(IDM_POSITION);
+    WatchBusySteps(nullptr);
+    EXPECT_GE(steps, 2u);
+    EXPECT_LT(steps, 10u);   // stopped at the step after Escape, of 20
+    EXPECT_TRUE(DialogsSeen().empty());
+    Pump();
+    EXPECT_TRUE(IsWindow(MainWindow));
+    EXPECT_EQ(StatisticsReport(), StatisticsText(lines, CountText(log), 0));
+    session.Stop();
+}
+
+// Copy with nothing selected puts the whole text on the clipboard, the
+// window's edits in, as a small document's Copy does (Unicode, CR LF); the
+// selection stays. Beyond what the process can afford, a message, and the
+// clipboard keeps what it had.
+TEST_F(Window, CopyWithNothingSelectedCopiesTheWholeText) {
+    const std::string log = NumberedLog(20 * MB);
+    OpenLog(log);
+    PressKey(VK_END, {VK_CONTROL});
+    TypeText("tail");
+    PressKey(VK_HOME, {VK_CONTROL});
+    ClearDialogs();
+    Command(IDM_COPY);
+    EXPECT_TRUE(DialogsSeen().empty());
+    EXPECT_TRUE(WideOnClipboard() == ClipboardFormOf(log + "tail", CP_ACP));
+    EXPECT_EQ(GetSelection(), std::make_pair(0L, 0L));
+
+    const uint64_t most = WholeCopyUnitsAtMost;
+    WholeCopyUnitsAtMost = log.size() + 3;   // one unit short
+    ASSERT_TRUE(PutWideOnClipboard(L"kept"));
+    AnswerNext(IDOK);
+    Command(IDM_COPY);
+    WholeCopyUnitsAtMost = most;
+    ASSERT_EQ(DialogsSeen().size(), 1u);
+    EXPECT_EQ(DialogsSeen()[0].text, "This file is too large to copy whole. Select what to copy.");
+    EXPECT_TRUE(WideOnClipboard() == L"kept");
+    session.Stop();
+
+    // UTF-8 with its mark and LF breaks, read in blocks that cut its characters.
+    const std::string utf8 = MixedText(300 * 1024, "\n", true);
+    path = session.Path("copy.txt");
+    WriteFileBytes(path, "\xEF\xBB\xBF" + utf8);
+    ASSERT_TRUE(session.Start(path));
+    ReopenAsWindow();
+    const uint64_t readBytes = WindowedReadBytes;
+    WindowedReadBytes = 4099;
+    Command(IDM_COPY);
+    WindowedReadBytes = readBytes;
+    EXPECT_TRUE(WideOnClipboard() == ClipboardFormOf(utf8, CP_UTF8));
     session.Stop();
 }
 
@@ -895,9 +1049,10 @@ TEST_F(Window, TheScrollBarLeavesTheCaretAndAShiftClickSelectsFromIt) {
 TEST_F(Window, ACopyTooLargeForTheClipboardIsToldAndCutErasesNothing) {
     const std::string log = NumberedLog(20 * MB);
     OpenLog(log);
-    for (uint64_t most : {uint64_t{1} << 20, uint64_t{7} << 20}) {   // 3 MB and 21 MB: read or not
+    const uint64_t kept = WholeCopyUnitsAtMost;
+    for (uint64_t most : {uint64_t{1} << 20, uint64_t{7} << 20}) {   // 3 MB and 21 MB: counted or not
         SCOPED_TRACE(most);
-        ClipboardUnitsMost = most;
+        WholeCopyUnitsAtMost = most;
         ASSERT_TRUE(PutWideOnClipboard(L"kept"));
         PressKey('A', {VK_CONTROL});
         for (UINT id : {IDM_COPY, IDM_CUT}) {
@@ -906,12 +1061,48 @@ TEST_F(Window, ACopyTooLargeForTheClipboardIsToldAndCutErasesNothing) {
             Command(id);
             ASSERT_EQ(DialogsSeen().size(), 1u) << id;
             EXPECT_EQ(DialogsSeen()[0].text,
-                      "This selection is too large for the clipboard (more than 128 MB of text). Nothing was changed.");
+                      "This selection is too large for the clipboard (more than 64 MB of text). Nothing was changed.");
             EXPECT_TRUE(WideOnClipboard() == L"kept");
             EXPECT_EQ(WindowedDocumentBytes(), log.size());
         }
     }
-    ClipboardUnitsMost = kClipboardUnitsMost;
+    WholeCopyUnitsAtMost = kept;
     EXPECT_FALSE(EditorModified());
     session.Stop();
+}
+
+// A file larger than the size set for it opens as a window even where the
+// control could hold it; one at that size or below keeps the control's own
+// path. TOLVA_WINDOW_FROM sets the size for a run (tests take the control's
+// path with larger files so), and a value that is not a number is not taken.
+TEST_F(Window, AFileLargerThanTheWindowSizeOpensAsAWindow) {
+    const std::string log = NumberedLog(300 * 1024);
+    path = session.Path("mid.log");
+    WriteFileBytes(path, log);
+    const struct {
+        const char* setting;
+        size_t bytes;
+        bool windowed;
+    } cases[] = {
+        {"200000", log.size(), true},
+        {"200000", 200000, false},
+        {"200000", 200001, true},
+        {"2x", log.size(), kWindowFromBytes < log.size()},
+        {nullptr, log.size(), kWindowFromBytes < log.size()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.setting ? c.setting : "(none)") + " " + std::to_string(c.bytes));
+        WriteFileBytes(path, log.substr(0, c.bytes));
+        SetEnvironmentVariableA("TOLVA_WINDOW_FROM", c.setting);
+        ASSERT_TRUE(session.Start(path));
+        EXPECT_EQ(WindowedDocument(), c.windowed);
+        // A window holds the start of the text; the control's own path all of it.
+        std::string whole = log.substr(0, c.bytes);
+        for (size_t at = whole.find("\r\n"); at != std::string::npos; at = whole.find("\r\n", at + 1)) whole.erase(at + 1, 1);
+        const std::string shown = EditorText();
+        if (c.windowed) EXPECT_TRUE(shown.size() < whole.size() && whole.compare(0, shown.size(), shown) == 0);
+        else EXPECT_TRUE(shown == whole);
+        session.Stop();
+    }
+    SetEnvironmentVariableA("TOLVA_WINDOW_FROM", nullptr);
 }
