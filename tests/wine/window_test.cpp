@@ -730,23 +730,6 @@ TEST_F(Window, APasteThatAnsiCannotStoreIsRefusedInALargeAnsiFile) {
 
 namespace {
 
-// What the clipboard holds for `bytes` of a file in `codePage`: every line
-// break CR LF, the text in UTF-16.
-std::wstring ClipboardFormOf(const std::string& bytes, UINT codePage) {
-    std::string broken;
-    broken.reserve(bytes.size() + bytes.size() / 64);
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;   // the LF makes it
-        if (c == '\r' || c == '\n') broken += "\r\n";
-        else broken += c;
-    }
-    const int n = MultiByteToWideChar(codePage, 0, broken.data(), static_cast<int>(broken.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(codePage, 0, broken.data(), static_cast<int>(broken.size()), wide.data(), n);
-    return wide;
-}
-
 // The byte at which line `n` (from 1) of a NumberedLog starts.
 size_t LineAt(const std::string& log, unsigned n) { return log.find(LineOf(n)); }
 
