@@ -647,7 +647,9 @@ void WindowShowStore() {
 uint64_t WindowCaretPlace() {
     if (!S || !PutBack()) return 0;
     Counts at, floor;
-    if (!S->table->CountsAt(CurrentSpots().anchor, at) || !S->table->CountsAt(S->floor, floor)) return 0;
+    // The selection's start, wherever its anchor is (a wide one's may be after its caret).
+    const Spots spots = CurrentSpots();
+    if (!S->table->CountsAt(std::min(spots.anchor, spots.caret), at) || !S->table->CountsAt(S->floor, floor)) return 0;
     return at.units - floor.units;
 }
 

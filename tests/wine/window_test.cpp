@@ -852,6 +852,7 @@ TEST_F(Window, AWideSelectionDeletedSavesTheHeadAndUndoBringsItBack) {
     EXPECT_EQ(WindowedDocumentBytes(), log.size());
     ASSERT_TRUE(WindowWideSelection(lo, hi));   // the selection as it was
     EXPECT_EQ(lo, head.size());
+    EXPECT_EQ(WindowCaretPlace(), head.size() - 89999);   // every CR LF before it one place
     ExpectSaved(log);
     Command(IDM_REDO);
     EXPECT_EQ(WindowedDocumentBytes(), head.size());
@@ -862,6 +863,7 @@ TEST_F(Window, AWideSelectionDeletedSavesTheHeadAndUndoBringsItBack) {
     ASSERT_TRUE(WindowWideSelection(lo, hi));
     EXPECT_EQ(lo, 0u);
     EXPECT_EQ(hi, head.size());
+    EXPECT_EQ(WindowCaretPlace(), 0u);   // the recent list keeps where it starts
     TypeText("xy");
     EXPECT_EQ(EditorText().substr(0, 2 + LineOf(90000).size()), "xy" + LineOf(90000));
     ExpectSaved("xy" + log.substr(head.size()));
