@@ -409,6 +409,13 @@ void Select(uint64_t anchor, uint64_t caret) {
     RefillAround(caret, spots);
 }
 
+// A key carried out here: the character it made (Backspace, Tab, Ctrl+A) goes
+// too, before any message box's own loop could hand it to the control.
+void DropKeyCharacter(const MSG& m) {
+    MSG character;
+    PeekMessageA(&character, m.hwnd, WM_CHAR, WM_CHAR, PM_REMOVE);
+}
+
 // A key over a selection wider than the window, before the control sees it:
 // true when it was carried out here.
 bool WideSelectionKey(const MSG& m, bool ctrl, bool shift) {
@@ -432,6 +439,7 @@ bool WideSelectionKey(const MSG& m, bool ctrl, bool shift) {
         if (shift && !ctrl) return false;   // Cut
         [[fallthrough]];
     case VK_BACK:
+        DropKeyCharacter(m);
         WindowEraseSelection();
         return true;
     case VK_RETURN:
@@ -439,7 +447,9 @@ bool WideSelectionKey(const MSG& m, bool ctrl, bool shift) {
         return false;
     case VK_TAB:
         // Block indent (and with Shift, unindent) of the selection's lines.
-        return !ctrl && WindowTransformWideSelection();
+        if (ctrl) return false;
+        DropKeyCharacter(m);
+        return WindowTransformWideSelection();
     case VK_LEFT: case VK_RIGHT:
         if (shift) return false;
         // Without Shift the caret goes to the selection's start or end, as the control's does.
@@ -543,6 +553,7 @@ bool windowed::TakesMessage(const MSG& m) {
     case 'A':
         if (!ctrl || shift || alt) return false;
         // Select All: the whole text, the caret at its end.
+        DropKeyCharacter(m);
         EndTypingRun();
         Select(S->floor, S->table->Size());
         return true;

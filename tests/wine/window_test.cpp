@@ -815,6 +815,17 @@ TEST_F(Window, ShiftAndTheCaretKeysSelectPastTheWindow) {
     EXPECT_EQ(hi, LineAt(log, caretLine - 1));
     Command(IDM_COPY);
     EXPECT_TRUE(WideOnClipboard() == ClipboardFormOf(log.substr(lo, hi - lo), CP_ACP));
+    // The case commands, Align and block indent (Tab) do not act on the part in the window only.
+    for (int i = 0; i < 3; ++i) {
+        AnswerNext(IDOK);
+        if (i == 0) Command(IDM_UPPERCASE);
+        else if (i == 1) Command(IDM_ALIGNRIGHT);
+        else PressKey(VK_TAB);
+        ASSERT_EQ(DialogsSeen().size(), 1u) << i;
+        EXPECT_EQ(DialogsSeen()[0].text, "This selection is too large for this command. Nothing was changed.");
+        ClearDialogs();
+    }
+    ASSERT_TRUE(WindowWideSelection(lo, hi));
     // Right without Shift: the caret at its end, nothing selected.
     PressKey(VK_RIGHT);
     EXPECT_FALSE(WindowWideSelection(lo, hi));
@@ -857,6 +868,11 @@ TEST_F(Window, AWideSelectionDeletedSavesTheHeadAndUndoBringsItBack) {
     Command(IDM_REDO);
     EXPECT_EQ(WindowedDocumentBytes(), head.size());
     Command(IDM_UNDO);
+    // Backspace erases it the same, and only it.
+    PressKey(VK_BACK);
+    ExpectSaved(head);
+    Command(IDM_UNDO);
+    ASSERT_TRUE(WindowWideSelection(lo, hi));
     // Shift+Ctrl+Home from there and a character typed: the head goes for it.
     PressKey(VK_LEFT);
     PressKey(VK_HOME, {VK_CONTROL, VK_SHIFT});
