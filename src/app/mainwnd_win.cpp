@@ -170,7 +170,16 @@ static LRESULT CmdCut() {
 // nothing selected, and ignores Alt+Backspace. They are carried out here and
 // kept from the control, so each runs once everywhere.
 static LRESULT EditKeys(const MSGFILTER* filter) {
+    // Only these keys can be one of them: every other key (a letter) passes
+    // without asking for the modifiers (each question costs a call to Wine's server).
+    const WPARAM key = filter->wParam;
+    const bool candidate = filter->msg == WM_KEYDOWN ? key == 'Z' || key == 'Y' || key == 'X' || key == VK_DELETE
+                           : filter->msg == WM_SYSKEYDOWN ? key == VK_BACK
+                           : filter->msg == WM_SYSCHAR    ? key == '\b'
+                                                          : false;
+    if (!candidate) return 0;
     bool ctrl = GetKeyState(VK_CONTROL) & 0x8000;
+    if (filter->msg == WM_KEYDOWN && key != VK_DELETE && !ctrl) return 0;   // Z, Y and X want Ctrl
     bool shift = GetKeyState(VK_SHIFT) & 0x8000;
     constexpr LPARAM ALT_HELD = 1 << 29;
     bool alt = filter->lParam & ALT_HELD;

@@ -6,7 +6,7 @@
 
 // Creates a new temporary file "tlvX.tmp" in `folder` (a path ending in a
 // backslash; X the first free number, in hex), puts its path text (base/path.h)
-// in `temp` and returns it open for writing, with
+// in `temp` and returns it open for writing and reading, with
 // its access rules readable through the handle; INVALID_HANDLE_VALUE when the
 // folder takes no new file (GetLastError tells why). Until KeepTempFile, the
 // system removes the file when its handle is closed or the program ends in any

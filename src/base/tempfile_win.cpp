@@ -42,8 +42,9 @@ HANDLE CreateTempFile(const char* folder, std::string& temp) {
         if (!GetTempFileNameW(wideFolder.c_str(), L"tlv", unique, name)) return INVALID_HANDLE_VALUE;
         temp = PathTextOf(name);
         // DELETE access lets the handle carry the removal (the later replace
-        // needs that right too); READ_CONTROL lets the writer read the rules.
-        HANDLE file = CreateFileW(name, GENERIC_WRITE | DELETE | READ_CONTROL, 0, nullptr, CREATE_NEW,
+        // needs that right too); READ_CONTROL lets the writer read the rules;
+        // GENERIC_READ lets the store read a copy in place through it.
+        HANDLE file = CreateFileW(name, GENERIC_READ | GENERIC_WRITE | DELETE | READ_CONTROL, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
             MarkForRemoval(file, true);

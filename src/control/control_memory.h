@@ -85,6 +85,9 @@ enum class LoadVerdict {
     TooLarge,       // the control could not hold the text even alone
     NotBeside,      // it could, once the current document is gone
     Cancelled,      // the user stopped the load
+    // A UTF-16 file too large for the control, whose copy the store would read:
+    HalfUnit,       // its last byte is half a unit, which no copy of its text keeps
+    NoRoomForCopy,  // the temporary folder takes no copy of its text
 };
 // Before the first slice, from what is known.
 LoadVerdict JudgeBeforeLoad(const SliceLoad& load);

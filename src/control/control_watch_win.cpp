@@ -18,6 +18,7 @@ struct Watch {
     bool full = false;            // the text around the selection was read
     bool editorChanged = false;   // the editor changed the text itself meanwhile
     bool inserting = false;       // a typed character at a caret: nothing can go
+    bool ctrl = false;            // Ctrl was held (known when the text was read)
     HWND control = nullptr;
     UINT msg = 0;
     WPARAM key = 0;
@@ -56,7 +57,7 @@ StepKind KindOf(UINT msg, WPARAM key, long removedLength, long insertedLength) {
         return (key >= 0x20 || key == '\t') && insertedLength > 0 && removedLength <= 1 + (watch.e - watch.s)
                    ? StepKind::Typing
                    : StepKind::Other;
-    if (msg == WM_KEYDOWN && !Held(VK_CONTROL) && insertedLength == 0) {
+    if (msg == WM_KEYDOWN && !watch.ctrl && insertedLength == 0) {
         if (key == VK_BACK) return StepKind::DeleteBack;
         if (key == VK_DELETE) return StepKind::DeleteForward;
     }
@@ -159,7 +160,8 @@ void BeforeControlMessage(const MSG& m) {
     if (watch.e - watch.s > LargeSelection) watch.full = false;
     if (!watch.full) return;
     // Room for what the control's own word keys take (Ctrl+Backspace on Windows).
-    long context = Held(VK_CONTROL) ? 256 : 64;
+    watch.ctrl = Held(VK_CONTROL);
+    long context = watch.ctrl ? 256 : 64;
     watch.from = std::max(0L, watch.s - context);
     watch.to = std::min(watch.length, watch.e + context);
     if (TextIsUtf8()) watch.beforeWide = WideTextBetween(watch.from, watch.to);

@@ -87,32 +87,40 @@ uint32_t NextCodePoint(std::string_view s, size_t& i) {
     return cp;
 }
 
-bool DecodeUtf16(std::string_view bytes, bool big, std::string& out) {
-    if (bytes.size() % 2 != 0) return false;
-    out.assign(bytes.size() / 2 * 3, '\0');
-    char* o = out.data();
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    auto unit = [&](size_t i) -> uint32_t {
-        return big ? static_cast<uint32_t>(p[i] << 8 | p[i + 1]) : static_cast<uint32_t>(p[i + 1] << 8 | p[i]);
+// The whole units of `p` (n bytes) into `o`; stops before a unit cut by the
+// end and before a high surrogate whose partner is not there yet. Returns the
+// bytes used.
+template <bool Big>
+size_t DecodeUtf16Units(Utf16Decoder& d, const unsigned char* p, size_t n, char*& o) {
+    auto unit = [p](size_t i) -> uint32_t {
+        return Big ? static_cast<uint32_t>(p[i] << 8 | p[i + 1]) : static_cast<uint32_t>(p[i + 1] << 8 | p[i]);
     };
-    for (size_t i = 0; i < bytes.size(); i += 2) {
+    size_t i = 0;
+    while (i + 2 <= n) {
         uint32_t u = unit(i);
         if (u < 0x80) {
             *o++ = static_cast<char>(u);
+            i += 2;
             continue;
         }
-        if (u >= 0xDC00 && u <= 0xDFFF) return false;
         if (u >= 0xD800 && u <= 0xDBFF) {
-            if (i + 2 >= bytes.size()) return false;
-            uint32_t next = unit(i + 2);
-            if (next < 0xDC00 || next > 0xDFFF) return false;
-            u = 0x10000 + ((u - 0xD800) << 10) + (next - 0xDC00);
-            i += 2;
-            *o++ = static_cast<char>(0xF0 | (u >> 18));
-            *o++ = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-            *o++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            *o++ = static_cast<char>(0x80 | (u & 0x3F));
-        } else if (u < 0x800) {
+            if (i + 4 > n) break;   // its partner may come with the next piece
+            const uint32_t next = unit(i + 2);
+            if (next >= 0xDC00 && next <= 0xDFFF) {
+                const uint32_t cp = 0x10000 + ((u - 0xD800) << 10) + (next - 0xDC00);
+                *o++ = static_cast<char>(0xF0 | (cp >> 18));
+                *o++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+                *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+                *o++ = static_cast<char>(0x80 | (cp & 0x3F));
+                i += 4;
+                continue;
+            }
+        }
+        if (u >= 0xD800 && u <= 0xDFFF) {
+            ++d.unpaired;
+            if (d.replaceUnpaired) u = 0xFFFD;
+        }
+        if (u < 0x800) {
             *o++ = static_cast<char>(0xC0 | (u >> 6));
             *o++ = static_cast<char>(0x80 | (u & 0x3F));
         } else {
@@ -120,9 +128,29 @@ bool DecodeUtf16(std::string_view bytes, bool big, std::string& out) {
             *o++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
             *o++ = static_cast<char>(0x80 | (u & 0x3F));
         }
+        i += 2;
     }
+    return i;
+}
+
+// Appends the whole units of `bytes` to `out`; returns the bytes used.
+size_t DecodeUtf16Whole(Utf16Decoder& d, std::string_view bytes, std::string& out) {
+    const size_t at = out.size();
+    // Three bytes of UTF-8 at most for each two of UTF-16.
+    out.resize(at + bytes.size() / 2 * 3);
+    char* o = out.data() + at;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t used = d.big ? DecodeUtf16Units<true>(d, p, bytes.size(), o) : DecodeUtf16Units<false>(d, p, bytes.size(), o);
     out.resize(static_cast<size_t>(o - out.data()));
-    return true;
+    return used;
+}
+
+bool DecodeUtf16(std::string_view bytes, bool big, std::string& out) {
+    Utf16Decoder decoder;
+    decoder.big = big;
+    out.clear();
+    DecodeUtf16Piece(decoder, bytes, out);
+    return DecodeUtf16End(decoder, out) && decoder.unpaired == 0;
 }
 
 void AppendUtf16(std::string& out, uint32_t unit, bool big) {
@@ -304,30 +332,48 @@ size_t ConvertWhole(std::string_view s, char16_t*& out) {
     }
     return i;
 }
+
+// A stream of pieces keeps what the end of the last piece cut (a sequence or
+// a pair, up to 3 bytes) in `carry`. Joins it with the first bytes of `bytes`
+// and converts that (`convert` returns the bytes it used) until the carry is
+// gone; `bytes` is then what is left of the piece. False when the piece ended
+// first: all of it is carried on. (Part of a carry may go out alone: a high
+// surrogate whose next unit is no partner, half a unit still waiting after it.)
+template <class Convert>
+bool CompleteCarried(char (&carry)[4], size_t& carried, std::string_view& bytes, Convert convert) {
+    while (carried > 0) {
+        char joined[8];
+        size_t n = carried;
+        std::memcpy(joined, carry, n);
+        size_t take = 0;
+        while (n < 4 && take < bytes.size()) joined[n++] = bytes[take++];
+        const size_t used = convert(std::string_view(joined, n));
+        if (used >= carried) {
+            bytes.remove_prefix(used - carried);
+            carried = 0;
+            return true;
+        }
+        // (Four bytes always give something, so this ends.)
+        std::memcpy(carry, joined + used, n - used);
+        carried = n - used;
+        bytes.remove_prefix(take);
+        if (bytes.empty()) return false;
+    }
+    return true;
+}
+
+// What the conversion of a piece left unused goes on to the next piece.
+void CarryRest(char (&carry)[4], size_t& carried, std::string_view bytes, size_t used) {
+    carried = bytes.size() - used;
+    std::memcpy(carry, bytes.data() + used, carried);
+}
 }  // namespace
 
 size_t Utf8PieceToUtf16(Utf8Stream& stream, std::string_view bytes, char16_t* out) {
     char16_t* start = out;
-    if (stream.carried > 0) {
-        // Complete the cut sequence with the first bytes of this piece.
-        char joined[8];
-        size_t n = stream.carried;
-        std::memcpy(joined, stream.carry, n);
-        size_t take = 0;
-        while (n < 4 && take < bytes.size()) joined[n++] = bytes[take++];
-        size_t used = ConvertWhole(std::string_view(joined, n), out);
-        if (used < stream.carried) {
-            // Still open: the piece was shorter than the sequence.
-            std::memcpy(stream.carry, joined, n);
-            stream.carried = n;
-            return static_cast<size_t>(out - start);
-        }
-        bytes.remove_prefix(used - stream.carried);
-        stream.carried = 0;
-    }
-    size_t used = ConvertWhole(bytes, out);
-    stream.carried = bytes.size() - used;
-    std::memcpy(stream.carry, bytes.data() + used, stream.carried);
+    auto convert = [&out](std::string_view s) { return ConvertWhole(s, out); };
+    if (CompleteCarried(stream.carry, stream.carried, bytes, convert))
+        CarryRest(stream.carry, stream.carried, bytes, convert(bytes));
     return static_cast<size_t>(out - start);
 }
 
@@ -351,13 +397,13 @@ void EncodeUtf16Piece(Utf16Encoder& e, std::string_view piece, std::string& out)
         out.append(piece);
         return;
     }
-    std::string joined;
-    if (!e.carry.empty()) {
-        joined = e.carry;
-        joined.append(piece);
-        piece = joined;
-    }
     if (big) {
+        std::string joined;
+        if (!e.carry.empty()) {
+            joined = e.carry;
+            joined.append(piece);
+            piece = joined;
+        }
         // The same units with the two bytes of each swapped; an odd byte waits
         // for its partner in the next piece.
         const size_t whole = piece.size() & ~size_t{1};
@@ -367,58 +413,50 @@ void EncodeUtf16Piece(Utf16Encoder& e, std::string_view piece, std::string& out)
         e.carry.assign(piece.substr(whole));
         return;
     }
-    // Three bytes of UTF-8 at most for each two of UTF-16.
-    size_t at = out.size();
-    out.resize(at + piece.size() / 2 * 3 + 4);
-    char* o = out.data() + at;
-    const auto* p = reinterpret_cast<const unsigned char*>(piece.data());
-    const size_t n = piece.size();
-    size_t i = 0;
-    while (i + 2 <= n) {
-        uint32_t u = static_cast<uint32_t>(p[i] | p[i + 1] << 8);
-        if (u < 0x80) {
-            *o++ = static_cast<char>(u);
-            i += 2;
-            continue;
-        }
-        if (u >= 0xD800 && u <= 0xDBFF) {
-            if (i + 4 > n) break;   // its partner comes with the next piece
-            uint32_t next = static_cast<uint32_t>(p[i + 2] | p[i + 3] << 8);
-            if (next >= 0xDC00 && next <= 0xDFFF) {
-                uint32_t cp = 0x10000 + ((u - 0xD800) << 10) + (next - 0xDC00);
-                *o++ = static_cast<char>(0xF0 | (cp >> 18));
-                *o++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-                *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-                *o++ = static_cast<char>(0x80 | (cp & 0x3F));
-                i += 4;
-                continue;
-            }
-        }
-        // A file in UTF-8 cannot hold half a pair.
-        if (u >= 0xD800 && u <= 0xDFFF) u = 0xFFFD;
-        if (u < 0x800) {
-            *o++ = static_cast<char>(0xC0 | (u >> 6));
-            *o++ = static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            *o++ = static_cast<char>(0xE0 | (u >> 12));
-            *o++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            *o++ = static_cast<char>(0x80 | (u & 0x3F));
-        }
-        i += 2;
-    }
-    out.resize(static_cast<size_t>(o - out.data()));
-    e.carry.assign(piece.substr(i));
+    // Into UTF-8, which cannot hold half a pair.
+    DecodeUtf16Piece(e.toUtf8, piece, out);
 }
 
 void EncodeUtf16End(Utf16Encoder& e, std::string& out) {
     if (!e.started) EncodeUtf16Piece(e, {}, out);
-    if (e.carry.size() >= 2) {
-        // A high surrogate left alone at the very end.
-        uint32_t u = static_cast<uint32_t>(static_cast<unsigned char>(e.carry[0]) |
-                                           static_cast<unsigned char>(e.carry[1]) << 8);
-        if (e.encoding == TextEncoding::Utf16Le || e.encoding == TextEncoding::Utf16Be)
-            AppendUtf16(out, u, e.encoding == TextEncoding::Utf16Be);
-        else AppendUtf8(out, 0xFFFD);
-    }
+    // UTF-16 has passed every whole unit on; UTF-8 may still wait for the
+    // partner of a high surrogate, which is then unpaired.
+    if (e.encoding != TextEncoding::Utf16Le && e.encoding != TextEncoding::Utf16Be) DecodeUtf16End(e.toUtf8, out);
     e.carry.clear();
+}
+
+void DecodeUtf16Piece(Utf16Decoder& d, std::string_view bytes, std::string& out) {
+    auto convert = [&d, &out](std::string_view s) { return DecodeUtf16Whole(d, s, out); };
+    if (CompleteCarried(d.carry, d.carried, bytes, convert)) CarryRest(d.carry, d.carried, bytes, convert(bytes));
+}
+
+bool DecodeUtf16End(Utf16Decoder& d, std::string& out) {
+    if (d.carried >= 2) {
+        // A high surrogate with nothing after it: unpaired.
+        char joined[4];
+        std::memcpy(joined, d.carry, d.carried);
+        const size_t odd = d.carried - 2;
+        joined[2] = joined[3] = 0;   // a unit after it that pairs with nothing
+        std::string tail;
+        DecodeUtf16Whole(d, std::string_view(joined, 4), tail);
+        // The unit added to close it is not the text's.
+        out.append(tail, 0, tail.size() - 1);
+        d.carried = odd;
+    }
+    const bool whole = d.carried == 0;
+    d.carried = 0;
+    return whole;
+}
+
+void Utf8PieceToUtf16Bytes(Utf8Stream& stream, std::string_view utf8, bool big, std::string& out) {
+    std::u16string units(utf8.size() + 4, u'\0');
+    const size_t n = Utf8PieceToUtf16(stream, utf8, units.data());
+    const size_t at = out.size();
+    out.resize(at + 2 * n);
+    auto* o = reinterpret_cast<unsigned char*>(out.data() + at);
+    const int hi = big ? 0 : 1, lo = big ? 1 : 0;
+    for (size_t k = 0; k < n; ++k) {
+        o[2 * k + lo] = static_cast<unsigned char>(units[k] & 0xFF);
+        o[2 * k + hi] = static_cast<unsigned char>(units[k] >> 8);
+    }
 }

@@ -68,13 +68,37 @@ size_t Utf8PieceToUtf16(Utf8Stream& stream, std::string_view bytes, char16_t* ou
 // What is left at the end of the text (a cut sequence) as U+FFFD; 0 or 1 unit.
 size_t Utf8StreamEnd(Utf8Stream& stream, char16_t* out);
 
+// UTF-16 bytes (LE or BE) that arrive in pieces turned into UTF-8: a unit cut
+// by the end of a piece, or a high surrogate there, waits for the next one.
+// An unpaired surrogate goes out in its three-byte form (ED A0..BF xx, as the
+// commands' text holds one), so that the units come back unchanged, or as
+// U+FFFD with `replaceUnpaired`; `unpaired` counts them either way.
+struct Utf16Decoder {
+    bool big = false;
+    bool replaceUnpaired = false;
+    uint64_t unpaired = 0;
+    char carry[4] = {};
+    size_t carried = 0;
+};
+void DecodeUtf16Piece(Utf16Decoder& decoder, std::string_view bytes, std::string& out);
+// At the end of the text: a high surrogate still waiting goes out unpaired.
+// False when a byte is left over (an odd length: half a unit, which no text
+// holds); that byte is not written.
+bool DecodeUtf16End(Utf16Decoder& decoder, std::string& out);
+
+// The commands' UTF-8 (which may hold an unpaired surrogate) that arrives in
+// pieces turned into the bytes of UTF-16, LE or BE (no mark): a sequence cut
+// at the end of a piece waits for the next one (Utf8StreamEnd ends it).
+void Utf8PieceToUtf16Bytes(Utf8Stream& stream, std::string_view utf8, bool big, std::string& out);
+
 // UTF-16 LE bytes (what the control streams out) turned into the bytes of a
 // file in `encoding`, piece by piece: an odd byte or a high surrogate at the
 // end of a piece waits for the next one.
 struct Utf16Encoder {
     TextEncoding encoding = TextEncoding::Utf8;
     bool started = false;
-    std::string carry;
+    std::string carry;                          // UTF-16 BE: an odd byte
+    Utf16Decoder toUtf8{false, true, 0, {}, 0};  // UTF-8: half a pair is U+FFFD there
 };
 void EncodeUtf16Piece(Utf16Encoder& encoder, std::string_view utf16le, std::string& out);
 void EncodeUtf16End(Utf16Encoder& encoder, std::string& out);

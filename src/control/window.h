@@ -14,6 +14,7 @@
 #include <string_view>
 #include "control/textcodec.h"
 #include "control/line_breaks.h"
+#include "control/control_memory.h"
 
 // How much of the store the control holds.
 inline constexpr uint64_t kWindowBytes = 32 * 1024;
@@ -28,11 +29,16 @@ inline constexpr char kAnsiWindowRefusal[] =
 
 // Whether the document shown is a window of the store.
 bool WindowedDocument();
-// Opens the file at `path` as a window of the store in `encoding` (ANSI or
-// UTF-8, with or without its mark) with `breaks`, in place of the current
-// document: the control holds its first window. False when the file cannot be
-// read in place (the document shown stays).
-bool OpenWindowedDocument(const std::wstring& path, TextEncoding encoding, LineBreaks breaks);
+// Opens the file at `path` as a window of the store in `encoding` with
+// `breaks`, in place of the current document: the control holds its first
+// window. ANSI and UTF-8 (with or without the mark) are read in place; UTF-16
+// is transcoded once into a UTF-8 temporary file that the store reads in place
+// (control/window_utf16_win.cpp), its breaks counted in the whole file (they
+// take the place of `breaks`, and go to `counted`). Anything but GoOn leaves
+// the document shown as it was: TooLarge when the file cannot be read,
+// Cancelled (Escape during the transcoding), HalfUnit, NoRoomForCopy.
+LoadVerdict OpenWindowedDocument(const std::wstring& path, TextEncoding encoding, LineBreaks breaks,
+                                 LineBreaks* counted = nullptr);
 // A document of the control's own takes the place of the windowed one (New, a
 // load of a file the control holds, a kept text, the end of the program): the
 // store goes, and with it the editor's scroll bar. `emptyControl`: the
@@ -125,11 +131,16 @@ uint64_t WindowCaretPlace();
 // The caret to `place` (as WindowCaretPlace gives it; past the end, the end),
 // the window moved there.
 void WindowPlaceCaret(uint64_t place);
+// The same for a byte of the store's text.
+void WindowPlaceCaretAtByte(uint64_t byte);
 
 // Saving: the window's edits go back to the store, and the store's bytes are
 // written whole to `file` (the mark included), a view at a time; false when a
 // write or a read failed.
 bool WriteWindowedDocument(HANDLE file);
+// Whether a windowed document can be written in `encoding` other than its own:
+// a UTF-16 one (read through its UTF-8 copy) in the other byte order.
+bool WindowWritesIn(TextEncoding encoding);
 // Whether `path` is the very file the store reads in place.
 bool StoreReadsFile(const std::wstring& path);
 // Before the file the store reads is replaced (a save over it): its views and
@@ -166,3 +177,17 @@ inline uint64_t WholeCopyUnitsAtMost = 32ull * 1024 * 1024;
 // read from the store; beyond WholeCopyUnitsAtMost a message, and the
 // clipboard stays as it was. The selection stays (the window cannot hold all).
 void CopyWholeWindowedDocument();
+
+// The backup of a windowed document's unsaved edits (window_backup_win.cpp).
+struct StoredPieces;
+// The window's edits go back to the store, and the store's table is listed
+// (store/piece_list.h), with the caret (the selection's start, a byte of the
+// store's text) and the size of the file the runs are taken from. False when
+// there is no window, the store could not take the edits or be read, or the
+// literal bytes would be more than `mostLiteral` (`tooLarge` set).
+bool WindowStoreEdits(uint64_t mostLiteral, StoredPieces& list, uint64_t& caret, uint64_t& fileSize, bool& tooLarge);
+// A windowed document just opened on the file the list was made over (of
+// `fileSize` bytes) takes the listed text, the caret at `caret` (a byte of it).
+// False, with the file's own text shown, when the store's file is not of that
+// size or a piece lies outside it.
+bool WindowLayEdits(uint64_t fileSize, const StoredPieces& list, uint64_t caret);

@@ -1,5 +1,6 @@
-// A save of a windowed document: the store's bytes written whole, and the
-// file the store reads in place let go of and taken again around a save over it.
+// A save of a windowed document: the store's bytes written whole (a UTF-16
+// file's transcoded back), and the file the store reads in place let go of and
+// taken again around a save over it.
 #include "control/window_store.h"
 #include "base/busy.h"
 #include "base/tempfile.h"
@@ -9,6 +10,7 @@ using namespace windowed;
 
 bool WriteWindowedDocument(HANDLE file) {
     if (!S || !PutBack()) return false;
+    if (S->Transcoded()) return WriteStoreAsUtf16(file) && !S->file.ReadFailed();
     constexpr uint64_t Block = 1024 * 1024;
     const uint64_t size = S->table->Size();
     std::string block;
@@ -22,6 +24,10 @@ bool WriteWindowedDocument(HANDLE file) {
     }
     // A view whose read failed gave zeros, not the file: no such save is whole.
     return !S->file.ReadFailed();
+}
+
+bool WindowWritesIn(TextEncoding encoding) {
+    return S && S->Transcoded() && (encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be);
 }
 
 bool StoreReadsFile(const std::wstring& path) { return S && S->file.SameFileAs(path.c_str()); }
@@ -66,6 +72,9 @@ void ReleaseStoreFile() {
 
 bool ReopenStoreFile(const std::wstring& path, bool replaced) {
     if (!S) return false;
+    // The copy of a UTF-16 file's text is the store's own: no save replaces
+    // it, and the store goes on reading it.
+    if (S->Transcoded()) return true;
     AsideCopy& aside = S->aside;
     if (!replaced) {
         // The old file, and the table as it was; the second name goes.

@@ -59,8 +59,22 @@ struct Store {
     // or a click (with Shift: from its anchor) makes another one.
     bool away = false;
     uint64_t awayAnchor = 0, awayCaret = 0;
+    // A UTF-16 file: the store reads its text transcoded into a UTF-8
+    // temporary file (`file`, gone when it closes), and a save writes it
+    // back in the document's UTF-16 (this one, or the other byte order
+    // after a Save As), the mark first.
+    TextEncoding utf16 = TextEncoding::Ansi;
+    bool Transcoded() const { return utf16 != TextEncoding::Ansi; }
 };
 extern std::unique_ptr<Store> S;
+
+// The text of the UTF-16 file at `path` (in `encoding`, its mark first)
+// transcoded into a UTF-8 temporary file that `store.file` then reads in place,
+// with the long-work progress; Escape cancels it. `breaks` are counted in the
+// whole text. Anything but GoOn leaves no copy behind.
+LoadVerdict CopyUtf16AsUtf8(const std::wstring& path, TextEncoding encoding, Store& store, LineBreaks& breaks);
+// The store's text written to `file` in the document's UTF-16, the mark first.
+bool WriteStoreAsUtf16(HANDLE file);
 
 
 LRESULT Send(UINT msg, WPARAM wp = 0, LPARAM lp = 0);

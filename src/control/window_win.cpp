@@ -76,6 +76,30 @@ long PositionAt(uint64_t offset) {
 
 SCROLLINFO Shown{};   // what the scroll bar shows, so that only a change is sent
 
+// What the scroll bar looks like: its place, the thumb's, and which parts are enabled.
+struct ScrollBarLook {
+    bool known = false;
+    RECT bar{};
+    int thumbTop = 0, thumbBottom = 0;
+    DWORD states[CCHILDREN_SCROLLBAR + 1]{};
+    bool operator==(const ScrollBarLook& o) const {
+        return known && o.known && EqualRect(&bar, &o.bar) && thumbTop == o.thumbTop && thumbBottom == o.thumbBottom &&
+               std::equal(std::begin(states), std::end(states), std::begin(o.states));
+    }
+};
+ScrollBarLook BarLook() {
+    SCROLLBARINFO info{};
+    info.cbSize = sizeof info;
+    ScrollBarLook look;
+    if (!GetScrollBarInfo(MainWindow, OBJID_VSCROLL, &info)) return look;
+    look.known = true;
+    look.bar = info.rcScrollBar;
+    look.thumbTop = info.xyThumbTop;
+    look.thumbBottom = info.xyThumbBottom;
+    std::copy(std::begin(info.rgstate), std::end(info.rgstate), std::begin(look.states));
+    return look;
+}
+
 void UpdateScrollBar() {
     if (!S) return;
     const long top = static_cast<long>(Send(EM_GETFIRSTVISIBLELINE));
@@ -96,7 +120,21 @@ void UpdateScrollBar() {
         bar.nPos = static_cast<int>(OffsetAt(topChar) / ScrollByteUnit());
     }
     if (bar.nMax == Shown.nMax && bar.nPage == Shown.nPage && bar.nPos == Shown.nPos) return;
+    // Wine takes 3 ms to draw the bar, more than a typed key costs the
+    // control: a change that leaves the bar's look as it was (a line more or
+    // less in a long document moves no pixel of the thumb) is not drawn. The
+    // bar says where its thumb is for the new figures once they are set, and
+    // is set once more, with drawing, from the figures it had.
+    SCROLLINFO before{};
+    before.cbSize = sizeof before;
+    before.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    GetScrollInfo(MainWindow, SB_VERT, &before);
+    before.fMask |= SIF_DISABLENOSCROLL;
     Shown = bar;
+    const ScrollBarLook was = BarLook();
+    SetScrollInfo(MainWindow, SB_VERT, &bar, FALSE);
+    if (BarLook() == was) return;
+    SetScrollInfo(MainWindow, SB_VERT, &before, FALSE);
     SetScrollInfo(MainWindow, SB_VERT, &bar, TRUE);
 }
 
@@ -343,10 +381,15 @@ uint64_t WindowedDocumentLines() {
 }
 uint64_t WindowedDocumentBytes() { return S ? S->table->Size() : 0; }
 
-bool OpenWindowedDocument(const std::wstring& path, TextEncoding encoding, LineBreaks breaks) {
+LoadVerdict OpenWindowedDocument(const std::wstring& path, TextEncoding encoding, LineBreaks breaks, LineBreaks* counted) {
     auto store = std::make_unique<Store>();
-    if (IsUnicodeEncoding(encoding) && encoding != TextEncoding::Utf8 && encoding != TextEncoding::Utf8Bom) return false;
-    if (!store->file.Open(path.c_str())) return false;
+    if (encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be) {
+        const LoadVerdict copied = CopyUtf16AsUtf8(path, encoding, *store, breaks);
+        if (copied != LoadVerdict::GoOn) return copied;
+        if (counted) *counted = breaks;
+    } else if (!store->file.Open(path.c_str())) {
+        return LoadVerdict::TooLarge;
+    }
     store->path = path;
     store->kind = encoding == TextEncoding::Ansi ? Units::Bytes : Units::Utf8;
     store->floor = encoding == TextEncoding::Utf8Bom ? 3 : 0;
@@ -374,7 +417,7 @@ bool OpenWindowedDocument(const std::wstring& path, TextEncoding encoding, LineB
     if (PlanWindow(*S->table, S->floor, S->floor, kWindowBytes, 0, range)) Fill(range, S->floor, S->floor, S->floor);
     StoreStepsKept();   // the steps of the document before are no loss
     StartIndex();
-    return true;
+    return LoadVerdict::GoOn;
 }
 
 void CloseWindowedDocument(bool emptyControl) {
@@ -543,15 +586,15 @@ bool windowed::TakesMessage(const MSG& m) {
         RefillIfNearAnEdge(KeyMargin());
         return false;
     }
-    const bool ctrl = Held(VK_CONTROL), shift = Held(VK_SHIFT), alt = Held(VK_MENU);
-    if (S->wide && !alt) {
+    // The modifiers are asked for only where they count (each question is a call to Wine's server).
+    if (S->wide && !Held(VK_MENU)) {
         FollowWideSelection();
-        if (S->wide && WideSelectionKey(m, ctrl, shift)) return true;
+        if (S->wide && WideSelectionKey(m, Held(VK_CONTROL), Held(VK_SHIFT))) return true;
     }
     if (m.message != WM_KEYDOWN) return false;
     switch (m.wParam) {
     case 'A':
-        if (!ctrl || shift || alt) return false;
+        if (!Held(VK_CONTROL) || Held(VK_SHIFT) || Held(VK_MENU)) return false;
         // Select All: the whole text, the caret at its end.
         DropKeyCharacter(m);
         EndTypingRun();
@@ -559,7 +602,8 @@ bool windowed::TakesMessage(const MSG& m) {
         return true;
     case VK_HOME:
     case VK_END:
-        if (ctrl) {
+        if (Held(VK_CONTROL)) {
+            const bool shift = Held(VK_SHIFT);
             const bool home = m.wParam == VK_HOME;
             if (home ? AtDocumentStart() : AtDocumentEnd()) return false;
             if (!PutBackFirst()) return true;
@@ -600,8 +644,9 @@ void WindowAfterMessage(const MSG& m) {
         }
     }
     if (!moves) return;
-    // Not during a drag: the control holds the mouse and its selection.
-    if (!Held(VK_LBUTTON) && !Held(VK_RBUTTON)) RefillIfNearAnEdge(2);
+    // Not during a drag: the control holds the mouse and its selection. (The
+    // buttons are asked about only near an edge: each question is a call to Wine's server.)
+    if (NearAnEdge(2) != None && !Held(VK_LBUTTON) && !Held(VK_RBUTTON)) RefillIfNearAnEdge(2);
     UpdateScrollBar();
 }
 
@@ -672,9 +717,6 @@ void WindowPlaceCaret(uint64_t place) {
         MessageBeep(MB_ICONERROR);
         return;
     }
-    Spots spots = CurrentSpots();
-    spots.anchor = spots.caret = offset;
-    LineStartAt(*S->table, S->floor, offset, spots.top);
-    RefillAround(offset, spots);
+    WindowPlaceCaretAtByte(offset);
 }
 

@@ -15,6 +15,11 @@ struct BackupTimes {
     DWORD longestMs = 30000;
 };
 inline BackupTimes BackupTiming;
+// A document read in place keeps its edits, with at most this many literal
+// bytes (typed text, and a command's text that lives in a temporary file and
+// dies with the program). Beyond it no new backup is written until they fit
+// again, and the last one written (the edits before) stays.
+inline uint64_t BackupMostLiteralBytes = 64ull * 1024 * 1024;
 // The main window's timer that looks whether a backup is due.
 constexpr UINT_PTR BACKUP_TIMER = 0x7B26;
 constexpr UINT BACKUP_TICK_MS = 250;
@@ -54,3 +59,7 @@ bool PutBackupPathAsDocument(std::string_view utf8);
 // there is none.
 uint64_t FileWriteTimeOf(std::string_view utf8);
 bool SameDocumentPath(std::string_view a, std::string_view b);
+// The size, write time, volume and number of the file a path names; false
+// when there is none (or it cannot be looked at).
+struct FileIdentity;
+bool FileIdentityOf(std::string_view utf8, FileIdentity& identity);

@@ -3,6 +3,8 @@
 // not saved, so that a crash or a kill does not take them.
 #pragma once
 #include "control/textcodec.h"
+#include "control/line_breaks.h"
+#include "store/piece_list.h"
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -48,6 +50,41 @@ std::optional<BackupRecord> DecodeBackup(std::string_view bytes);
 constexpr size_t BackupWriterBytes = 20;
 std::optional<BackupWriter> DecodeBackupWriter(std::string_view start);
 
+// ---- a document read in place (a window of the store) ----
+// Its backup holds the edits, not the file: the table as a list of pieces,
+// runs of the file and literal bytes, and what tells whether the file is still
+// the one the runs were taken from. A record of its own version, so an editor
+// that knows only the first kind refuses it as a later version's.
+struct FileIdentity {
+    uint64_t size = 0;
+    uint64_t writeTime = 0;   // FILETIME as a number
+    uint32_t volume = 0;      // the volume's serial number and the file's, 0 when not known
+    uint64_t index = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+// The same file as it was: size and write time, and its volume and number
+// where both sides know them.
+bool SameFileAsBefore(const FileIdentity& before, const FileIdentity& now);
+
+struct WindowedBackup {
+    BackupWriter writer;
+    std::string path;          // UTF-8; never empty (the document is a file's)
+    uint64_t caret = 0;        // a byte of the store's text
+    TextEncoding encoding = TextEncoding::Ansi;   // ANSI, UTF-8 or UTF-8 with its mark
+    LineBreaks breaks;         // what a save writes for an edited line
+    FileIdentity file;         // the file the runs are taken from, when the backup was made
+    StoredPieces table;
+};
+
+// The file is the head (every field and the list of pieces), the literal
+// bytes and a check over both (BackupCheck), so that the literal bytes are
+// never copied to be written.
+std::string WindowedBackupHead(const WindowedBackup& record);
+std::string EncodeWindowedBackup(const WindowedBackup& record);
+// The record, or nothing when the file is not a whole backup of this kind
+// (cut, changed, the first kind, a piece outside the file or the bytes).
+std::optional<WindowedBackup> DecodeWindowedBackup(std::string_view bytes);
+
 // The backup's file name for a writer: "tolva-PID-STARTED.bak" in hex, so two
 // editors side by side never write the same file.
 std::string BackupFileName(const BackupWriter& writer);
@@ -56,3 +93,12 @@ std::string BackupFileName(const BackupWriter& writer);
 // empty: untitled); `changedOnDisk`: the file is not what it was when the
 // backup was made.
 std::string BackupQuestion(std::string_view path, bool changedOnDisk);
+// The question for the edits of a file read in place whose file changed or is
+// gone since: they cannot be laid over it. With `typed` (the edits hold text
+// of their own): Yes opens that text as a new document, No deletes the edits,
+// Cancel keeps them for a later start; without: Yes keeps them, No deletes them.
+std::string BackupCannotBeLaidQuestion(std::string_view path, bool fileGone, bool typed);
+// The text the edits hold of their own (typed, pasted, made by a command):
+// the literal pieces in their order, each from a line of its own (`breaks`
+// between them), for a file that cannot take the edits.
+std::string TypedTextOf(const StoredPieces& table, LineBreakStyle breaks);

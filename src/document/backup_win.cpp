@@ -2,6 +2,8 @@
 // The text is taken on the window's thread with the control's own stream out
 // (what a save writes); the file is written by a helper thread, beside the
 // old backup first, so that a kill at any moment leaves one of them whole.
+// A document read in place (a window of the store) keeps its edits instead:
+// the store's table as runs of the file and literal bytes.
 #include "document/backup.h"
 #include "control/window.h"
 #include "document/backup_record.h"
@@ -24,6 +26,7 @@ struct WriteJob {
     std::string folder;
     std::string target;
     BackupRecord record;   // all but the text
+    std::optional<WindowedBackup> window;   // a windowed document's edits, in place of the above
     std::string wide;      // the control's text as UTF-16 LE
     LineBreakStyle breaks = LineBreakStyle::CrLf;   // the document's, as a save writes them
     bool written = false;
@@ -42,6 +45,7 @@ std::string InheritedPath;
 bool Pending = false;            // keys or clicks since the text was last taken
 DWORD FirstPending = 0, LastInput = 0;
 bool Retrying = false;           // a failed write is tried once more after a pause
+uint64_t KeptFileTime = 0;       // the write time of a windowed document's file in its last backup
 // The room the last copy of the text took, kept for the next one while the
 // document has unsaved changes: the copy on the window's thread then costs
 // only the control's stream.
@@ -62,6 +66,9 @@ DWORD WINAPI WriteOnHelper(LPVOID param) {
     auto* job = static_cast<WriteJob*>(param);
     std::string text, head;
     try {
+        if (job->window) {
+            head = WindowedBackupHead(*job->window);
+        } else {
         text = FileBytesOfWideText(job->wide, BackupTextEncoding(job->record));
         LineBreakWriter writer;
         writer.style = job->breaks;
@@ -72,6 +79,7 @@ DWORD WINAPI WriteOnHelper(LPVOID param) {
             text.swap(written);
         }
         head = BackupHead(job->record, text.size());
+        }
     } catch (const std::bad_alloc&) {
         return 0;
     }
@@ -83,7 +91,8 @@ DWORD WINAPI WriteOnHelper(LPVOID param) {
         file = CreateTempFile(job->folder.c_str(), temp);
     }
     if (file == INVALID_HANDLE_VALUE) return 0;   // a folder nothing can be written to: no backup
-    bool written = WriteAll(file, head) && WriteAll(file, text) && WriteAll(file, BackupCheck(head, text)) &&
+    const std::string_view body = job->window ? std::string_view(job->window->table.literals) : std::string_view(text);
+    bool written = WriteAll(file, head) && WriteAll(file, body) && WriteAll(file, BackupCheck(head, body)) &&
                    FlushFileBuffers(file);
     if (written) KeepTempFile(file);
     CloseHandle(file);
@@ -160,7 +169,9 @@ struct Found {
     HANDLE file = INVALID_HANDLE_VALUE;
     std::string path;
     BackupRecord record;
+    std::optional<WindowedBackup> window;   // the edits of a document read in place, in place of `record`
     uint64_t time = 0;
+    const std::string& DocumentPath() const { return window ? window->path : record.path; }
 };
 
 std::optional<Found> TakeIfEnded(const std::string& path, uint64_t time) {
@@ -179,8 +190,12 @@ std::optional<Found> TakeIfEnded(const std::string& path, uint64_t time) {
             RoomForCopy(2 * static_cast<size_t>(size))) {
             std::string bytes(size, '\0');
             SetFilePointer(file, 0, nullptr, FILE_BEGIN);
-            std::optional<BackupRecord> record = ReadAllBytes(file, bytes) ? DecodeBackup(bytes) : std::nullopt;
-            if (record) found = Found{file, path, std::move(*record), time};
+            if (ReadAllBytes(file, bytes)) {
+                if (std::optional<BackupRecord> record = DecodeBackup(bytes))
+                    found = Found{file, path, std::move(*record), std::nullopt, time};
+                else if (std::optional<WindowedBackup> window = DecodeWindowedBackup(bytes))
+                    found = Found{file, path, {}, std::move(*window), time};
+            }
         }
     } catch (const std::bad_alloc&) {
     }
@@ -203,6 +218,71 @@ void RemoveLeftCopies() {
 std::wstring WideQuestion(const std::string& utf8) {
     std::u16string wide = Utf8ToUtf16(utf8);
     return std::wstring(reinterpret_cast<const wchar_t*>(wide.data()), wide.size());
+}
+
+int Ask(const std::string& question, UINT buttons = MB_YESNO) {
+    return MessageBoxW(MainWindow, WideQuestion(question).c_str(), L"Tolvane Edit", buttons | MB_ICONWARNING);
+}
+
+// No to the question: the backup goes.
+void DeleteFound(const Found& found) {
+    DeleteFileW(WidePath(found.path).c_str());
+    CloseHandle(found.file);
+}
+
+// Its text is open: the old backup goes once this editor's own one holds it.
+void InheritFound(const Found& found) {
+    Inherited = found.file;
+    InheritedPath = found.path;
+    WriteBackupNow();
+}
+
+// A file changed or gone since cannot take its edits: the question says so.
+// The text the edits hold of their own can open as a new (untitled) document
+// and the backup goes once this editor keeps that text; or the backup is kept
+// for a later start (the file may come back, a drive be there again); or it
+// is deleted.
+void OfferTypedText(const Found& found, bool fileGone) {
+    const WindowedBackup& window = *found.window;
+    const std::string typed = TypedTextOf(window.table, window.breaks.style);
+    const int answer =
+        Ask(BackupCannotBeLaidQuestion(window.path, fileGone, !typed.empty()), typed.empty() ? MB_YESNO : MB_YESNOCANCEL);
+    const bool keep = typed.empty() ? answer == IDYES : answer == IDCANCEL;
+    if (answer == IDNO) {
+        DeleteFound(found);
+        return;
+    }
+    PutBackupPathAsDocument("");
+    const TextEncoding bytes = window.encoding == TextEncoding::Ansi ? TextEncoding::Ansi : TextEncoding::Utf8;
+    if (keep || !OpenKeptText(typed, bytes, TextForm{window.encoding, bytes != TextEncoding::Ansi, window.breaks},
+                              static_cast<long>(std::min<size_t>(typed.size(), 0x7FFFFFFF)))) {
+        CloseHandle(found.file);   // kept for a later start
+        return;
+    }
+    InheritFound(found);
+}
+
+// The edits of a document read in place are laid over its file only when the
+// file is the one they were made on (its size, write time, volume and
+// number as kept).
+void OfferWindowedBackup(const Found& found) {
+    const WindowedBackup& window = *found.window;
+    FileIdentity now;
+    const bool there = FileIdentityOf(window.path, now);
+    if (!there || !SameFileAsBefore(window.file, now)) {
+        OfferTypedText(found, !there);
+        return;
+    }
+    if (Ask(BackupQuestion(window.path, false)) != IDYES) {
+        DeleteFound(found);
+        return;
+    }
+    if (!PutBackupPathAsDocument(window.path) ||
+        !OpenKeptWindow(window.encoding, window.breaks, window.file.size, window.table, window.caret)) {
+        CloseHandle(found.file);   // kept for the next start
+        return;
+    }
+    InheritFound(found);
 }
 
 }  // namespace
@@ -237,10 +317,35 @@ void NoteUserInput(const MSG& msg) {
     Pending = true;
 }
 
-bool WriteBackupNow() {
-    // A large document read in place has no backup: the copy would be as
-    // large as the file, and the control holds only a window of it.
-    if (KeptIn.empty() || WindowedDocument() || !Reap(true)) return false;
+namespace {
+
+// A windowed document's edits for `job`: the table (its window's edits put
+// back first), the caret, and the file the runs are taken from as it is now.
+// False when there are too many literal bytes (no new backup then, until the
+// next key) or the store could not be read.
+bool TakeWindowedEdits(WriteJob& job) {
+    WindowedBackup window;
+    window.writer = Me;
+    window.path = BackupPathOfDocument();
+    bool tooLarge = false;
+    uint64_t fileSize = 0;
+    if (window.path.empty()) return false;
+    if (!WindowStoreEdits(BackupMostLiteralBytes, window.table, window.caret, fileSize, tooLarge)) {
+        if (tooLarge) Pending = false;
+        return false;
+    }
+    window.encoding = DocumentEncoding();
+    window.breaks = DocumentLineBreaks();
+    // A file gone since has no identity: the edits are kept all the same.
+    FileIdentityOf(window.path, window.file);
+    window.file.size = fileSize;
+    KeptFileTime = window.file.writeTime;
+    job.window = std::move(window);
+    return true;
+}
+
+// The control's text for `job`, taken with the control's own stream out.
+bool TakeControlText(WriteJob& job) {
     BackupRecord record;
     record.writer = Me;
     record.path = BackupPathOfDocument();
@@ -255,19 +360,30 @@ bool WriteBackupNow() {
     const size_t length = static_cast<size_t>(TextLength());
     const size_t guess = 2 * (length + length / 4) + 16;
     if (!RoomForCopy(guess + 3 * length)) return false;
+    // Only the control's stream of its text runs here; the bytes a save
+    // would make of it are made on the helper thread.
+    job.wide.swap(Room);
+    job.wide.clear();
+    job.wide.reserve(guess);
+    EDITSTREAM sink{reinterpret_cast<DWORD_PTR>(&job.wide), 0, IntoMemory};
+    StreamWideTextOut(sink);
+    if (sink.dwError != 0) throw std::bad_alloc();
+    job.record = std::move(record);
+    job.breaks = DocumentLineBreaks().style;
+    return true;
+}
+
+}  // namespace
+
+bool WriteBackupNow() {
+    if (KeptIn.empty() || !Reap(true)) return false;
     auto* job = new (std::nothrow) WriteJob;
     if (!job) return false;
     try {
-        // Only the control's stream of its text runs here; the bytes a save
-        // would make of it are made on the helper thread.
-        job->wide.swap(Room);
-        job->wide.clear();
-        job->wide.reserve(guess);
-        EDITSTREAM sink{reinterpret_cast<DWORD_PTR>(&job->wide), 0, IntoMemory};
-        StreamWideTextOut(sink);
-        if (sink.dwError != 0) throw std::bad_alloc();
-        job->record = std::move(record);
-        job->breaks = DocumentLineBreaks().style;
+        if (!(WindowedDocument() ? TakeWindowedEdits(*job) : TakeControlText(*job))) {
+            delete job;
+            return false;
+        }
         job->folder = KeptIn;
         job->target = OwnPath;
     } catch (const std::bad_alloc&) {
@@ -297,9 +413,16 @@ void BackupTick() {
         if (OnDisk && !Writer) DropBackup();
         return;
     }
+    const DWORD now = GetTickCount();
+    // A windowed document's file written by another program (and the edits
+    // kept): the store reads the new bytes in place, so the edits are kept
+    // again over the file as it is now, at once.
+    if (OnDisk && !Pending && !Writer && WindowedDocument() && FileWriteTimeOf(BackupPathOfDocument()) != KeptFileTime) {
+        Pending = true;
+        FirstPending = LastInput = now - BackupTiming.pauseMs;
+    }
     // A key or click waiting goes first.
     if (!Pending || Writer || Busy() || !UiActive() || (HIWORD(GetQueueStatus(QS_INPUT)) != 0)) return;
-    const DWORD now = GetTickCount();
     if (now - LastInput < BackupTiming.pauseMs && now - FirstPending < BackupTiming.longestMs) return;
     WriteBackupNow();
 }
@@ -331,7 +454,7 @@ void OfferBackup(bool documentNamed) {
         if (best && time <= best->time) continue;   // the newest is offered first
         std::optional<Found> found = TakeIfEnded(KeptIn + Utf8FromWide(entry.cFileName), time);
         if (!found) continue;
-        if (documentNamed && !SameDocumentPath(found->record.path, named)) {
+        if (documentNamed && !SameDocumentPath(found->DocumentPath(), named)) {
             CloseHandle(found->file);
             continue;
         }
@@ -340,14 +463,15 @@ void OfferBackup(bool documentNamed) {
     } while (FindNextFileW(search, &entry));
     FindClose(search);
     if (!best) return;
+    if (best->window) {
+        OfferWindowedBackup(*best);
+        return;
+    }
 
     const BackupRecord& record = best->record;
     bool changed = record.fileTime != FileWriteTimeOf(record.path);
-    std::wstring question = WideQuestion(BackupQuestion(record.path, changed));
-    int answer = MessageBoxW(MainWindow, question.c_str(), L"Tolvane Edit", MB_YESNO | MB_ICONWARNING);
-    if (answer != IDYES) {
-        DeleteFileW(WidePath(best->path).c_str());
-        CloseHandle(best->file);
+    if (Ask(BackupQuestion(record.path, changed)) != IDYES) {
+        DeleteFound(*best);
         return;
     }
     // A name this program cannot hold comes back untitled, with its text.
@@ -362,8 +486,5 @@ void OfferBackup(bool documentNamed) {
         CloseHandle(best->file);   // kept for the next start
         return;
     }
-    // The old backup goes once this editor's own one holds the text.
-    Inherited = best->file;
-    InheritedPath = best->path;
-    WriteBackupNow();
+    InheritFound(*best);
 }

@@ -28,6 +28,14 @@ void ShowLoadRefused(LoadVerdict verdict);
 // (untitled when empty), with the caret at `caret`; false when it cannot be
 // opened (the document shown stays, and the user was told).
 bool OpenKeptText(std::string_view bytes, TextEncoding bytesEncoding, TextForm form, long caret);
+// Opens the file the caller put in CurrentFilePath as a window of the store
+// with the kept `edits` laid over it (a backup's list of pieces over the file
+// of `fileSize` bytes), modified, the caret at the byte `caret`; false when
+// the file cannot be opened or is not of that size (the user was told of the
+// first; the document is then untitled and empty, or the one shown before).
+struct StoredPieces;
+bool OpenKeptWindow(TextEncoding encoding, LineBreaks breaks, uint64_t fileSize, const StoredPieces& edits,
+                    uint64_t caret);
 
 // recent files and folders (recent_win.cpp, filedialog_win.cpp)
 void PushRecentFile();

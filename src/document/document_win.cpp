@@ -229,16 +229,15 @@ static FileLook QuickLook(HANDLE file) {
     return look;
 }
 
-// A file the control cannot hold opens as a window of the store, read in
-// place; UTF-16 files are refused as before.
+// A file the control cannot hold opens as a window of the store (a UTF-16
+// file's through a UTF-8 copy of its text, whose breaks are counted whole).
 static LoadVerdict OpenAsWindow(const FileLook& look) {
-    if (look.encoding == TextEncoding::Utf16Le || look.encoding == TextEncoding::Utf16Be) return LoadVerdict::TooLarge;
     const TextForm before = CurrentTextForm();
-    const LineBreaks breaks = JudgeLineBreaks(look.breaks);
+    LineBreaks breaks = JudgeLineBreaks(look.breaks);
     StartTextForm(FormFor(look.encoding, breaks));
-    if (OpenWindowedDocument(WidePath(CurrentFilePath), look.encoding, breaks)) return LoadVerdict::GoOn;
-    StartTextForm(before);
-    return LoadVerdict::TooLarge;
+    const LoadVerdict verdict = OpenWindowedDocument(WidePath(CurrentFilePath), look.encoding, breaks, &breaks);
+    StartTextForm(verdict == LoadVerdict::GoOn ? FormFor(look.encoding, breaks) : before);
+    return verdict;
 }
 
 LoadVerdict StreamFileIn(HANDLE file) {
@@ -283,9 +282,12 @@ LoadVerdict StreamFileIn(HANDLE file) {
 
 void ShowLoadRefused(LoadVerdict verdict) {
     if (verdict == LoadVerdict::Cancelled) return;   // Escape: the document shown stays, nothing to say
-    ShowMessage(verdict == LoadVerdict::NotBeside ? "File is too large to open beside this text. Choose New first."
-                                                  : "File is too large to open.",
-                MB_ICONERROR);
+    const char* text = "File is too large to open.";
+    if (verdict == LoadVerdict::NotBeside) text = "File is too large to open beside this text. Choose New first.";
+    if (verdict == LoadVerdict::HalfUnit) text = "File is too large to open: its UTF-16 text ends in half a character.";
+    if (verdict == LoadVerdict::NoRoomForCopy)
+        text = "File is too large to open: the temporary folder has no room for a copy of its text.";
+    ShowMessage(text, MB_ICONERROR);
 }
 
 // Streams the control's text out into the file in the document's encoding;
@@ -380,11 +382,8 @@ static bool StreamBytesIn(std::string_view bytes, TextEncoding bytesEncoding, Te
     return false;
 }
 
-bool OpenKeptText(std::string_view bytes, TextEncoding bytesEncoding, TextForm form, long caret) {
-    if (!StreamBytesIn(bytes, bytesEncoding, form)) {
-        std::memcpy(CurrentFilePath, DocumentPathShown, sizeof CurrentFilePath);
-        return false;
-    }
+// A kept text is in: it shows under its name (or untitled), modified.
+static void NameKeptDocument() {
     if (CurrentFilePath[0] != '\0') {
         NamingStep();
     } else {
@@ -392,9 +391,40 @@ bool OpenKeptText(std::string_view bytes, TextEncoding bytesEncoding, TextForm f
         SetWindowTextA(MainWindow, "Tolvane Edit");
     }
     SendMessageA(EditorControl, EM_SETMODIFY, TRUE, 0);
+}
+
+bool OpenKeptText(std::string_view bytes, TextEncoding bytesEncoding, TextForm form, long caret) {
+    if (!StreamBytesIn(bytes, bytesEncoding, form)) {
+        std::memcpy(CurrentFilePath, DocumentPathShown, sizeof CurrentFilePath);
+        return false;
+    }
+    NameKeptDocument();
     caret = std::clamp(caret, 0L, TextLength());
     SendMessageA(EditorControl, EM_SETSEL, static_cast<WPARAM>(caret), caret);
     SendMessageA(EditorControl, EM_SCROLLCARET, 0, 0);
+    ShowCaretPosition();
+    return true;
+}
+
+bool OpenKeptWindow(TextEncoding encoding, LineBreaks breaks, uint64_t fileSize, const StoredPieces& edits,
+                    uint64_t caret) {
+    const TextForm before = CurrentTextForm();
+    StartTextForm(FormFor(encoding, breaks));
+    if (OpenWindowedDocument(WidePath(CurrentFilePath), encoding, breaks) != LoadVerdict::GoOn) {
+        StartTextForm(before);
+        std::memcpy(CurrentFilePath, DocumentPathShown, sizeof CurrentFilePath);
+        ShowMessage("Can't open file.", MB_ICONERROR);
+        return false;
+    }
+    ForgetEditHistory();
+    if (!WindowLayEdits(fileSize, edits, caret)) {
+        // The file is not the one the edits were made on after all: nothing of it stays.
+        CmdNew();
+        return false;
+    }
+    NameKeptDocument();
+    // The recent list may have moved the caret to where the file was left last.
+    WindowPlaceCaretAtByte(caret);
     ShowCaretPosition();
     return true;
 }
@@ -651,8 +681,10 @@ LRESULT CmdSaveAs() {
             std::memcpy(CurrentFilePath, before, sizeof before);
             return 1;
         }
-        // A large document read in place is written as its bytes are.
-        if (WindowedDocument() && (SaveAsEncoding != DocumentEncoding() || SaveAsLineBreaks != DocumentLineBreaks().style)) {
+        // A large document read in place is written as its bytes are (a
+        // UTF-16 one in either byte order).
+        if (WindowedDocument() && ((SaveAsEncoding != DocumentEncoding() && !WindowWritesIn(SaveAsEncoding)) ||
+                                   SaveAsLineBreaks != DocumentLineBreaks().style)) {
             std::memcpy(CurrentFilePath, before, sizeof before);
             ShowMessage("A file this large is saved in its own encoding and line breaks.", MB_ICONINFORMATION);
             return 1;

@@ -30,6 +30,8 @@ LRESULT UpdatePosition(const SELCHANGE* change);
 // is laid out) and after every load, New and reload.
 void ShowCaretPosition();
 // Puts `text` into the position item (the caret's place, or how far long work is).
+// (The caret's moves while the user types change the item's text at once and
+// draw it at the next pause of the messages.)
 void ShowInPositionItem(const char* text);
 LRESULT ShowStatistics();
 // The line the position item shows for the selection as it is now.
@@ -60,9 +62,10 @@ LRESULT MoveWordRightKey(bool extend, long anchor, long active);
 // Under Wine a repaint of the frame lays out and draws every item of the menu
 // bar again, a sixth of a key's cost: the position item alone is drawn over
 // its strip of the bar instead. Ready: the strip is known and fresh; read it
-// before the item changes. PaintPositionItemAlone: false when the full repaint
-// is needed after all.
-bool QuickPositionRepaintReady(HMENU menu, const char* shownText);
+// before the item changes (`drawnLater`: the change before is not drawn yet,
+// and the strip still shows the text it had). PaintPositionItemAlone: false
+// when the full repaint is needed after all.
+bool QuickPositionRepaintReady(HMENU menu, const char* shownText, bool drawnLater);
 bool PaintPositionItemAlone(const char* text);
 void ForgetPositionStrip();
 

@@ -347,8 +347,9 @@ LRESULT KeyboardFilter(const MSGFILTER* filter) {
         // them right.
         case VK_BACK:
         case VK_DELETE:
-            if (!Held(VK_CONTROL) && !Held(VK_SHIFT)) return DeleteLargeSelection();
-            if (!Held(VK_CONTROL) || Held(VK_SHIFT) || !RunningOnWine()) return 0;
+            // Shift is asked about only where it counts (each question is a call to Wine's server).
+            if (!Held(VK_CONTROL)) return SelectionChangeIsLarge("") && !Held(VK_SHIFT) ? DeleteLargeSelection() : 0;
+            if (Held(VK_SHIFT) || !RunningOnWine()) return 0;
             return DeleteWordKey(filter->wParam == VK_BACK);
         case VK_RIGHT:
             if (!Held(VK_CONTROL) || !RunningOnWine()) return 0;

@@ -24,10 +24,42 @@ struct PositionStrip {
     RECT strip{};
     LONG itemLeft = 0;
     std::string text;
+    LONG textWidth = -1;   // of `text` in the menu font, once measured
 };
 PositionStrip strip;
 
-bool CurrentStrip(HMENU menu, const char* shownText) {
+// What the quick repaint draws with, kept from one repaint to the next (Wine
+// takes longer to ask for the system's fonts and to make a menu than to draw
+// the item): the menu font, asked for again whenever the strip is read from a
+// fresh layout (a change of the system's fonts lays the bar out anew), and a
+// menu bar of the one item.
+struct DrawingTools {
+    HFONT font = nullptr;
+    HMENU alone = nullptr;
+};
+DrawingTools tools;
+
+void TakeMenuFont() {
+    NONCLIENTMETRICSA metrics{};
+    metrics.cbSize = sizeof metrics;
+    HFONT font = SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)
+                     ? CreateFontIndirectA(&metrics.lfMenuFont)
+                     : nullptr;
+    if (tools.font) DeleteObject(tools.font);
+    tools.font = font;
+}
+
+LONG TextWidth(HDC dc, const std::string& text) {
+    HGDIOBJ oldFont = SelectObject(dc, tools.font);
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, oldFont);
+    return size.cx;
+}
+
+// `drawnLater`: the item's last change is still to be drawn (see
+// ShowInPositionItem), so the strip's own text is the one the screen shows.
+bool CurrentStrip(HMENU menu, const char* shownText, bool drawnLater) {
     int count = GetMenuItemCount(menu);
     if (count < 2 || GetMenuItemID(menu, count - 1) != IDM_POSITION) return false;
     if (!IsWindowVisible(MainWindow) || IsIconic(MainWindow)) return false;
@@ -41,7 +73,7 @@ bool CurrentStrip(HMENU menu, const char* shownText) {
         // The layout is pending: only a strip this code painted last can say
         // where the item is now.
         return strip.valid && strip.window == MainWindow && EqualRect(&strip.windowRect, &window) &&
-               strip.text == shownText;
+               (drawnLater || strip.text == shownText);
     }
     RECT item{}, before{};
     if (!GetMenuItemRect(MainWindow, menu, static_cast<UINT>(count - 1), &item) ||
@@ -58,6 +90,8 @@ bool CurrentStrip(HMENU menu, const char* shownText) {
                    bar.rcBar.bottom - 1 - window.top};
     strip.itemLeft = item.left - window.left;
     strip.text = shownText;
+    strip.textWidth = -1;
+    TakeMenuFont();
     return true;
 }
 
@@ -79,29 +113,24 @@ bool PaintItemAlone(const char* text) {
     MapWindowPoints(MainWindow, nullptr, reinterpret_cast<POINT*>(&client), 2);
     OffsetRect(&client, -strip.windowRect.left, -strip.windowRect.top);
     ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
-    NONCLIENTMETRICSA metrics{};
-    metrics.cbSize = sizeof metrics;
-    HFONT font = SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)
-                     ? CreateFontIndirectA(&metrics.lfMenuFont)
-                     : nullptr;
+    if (!tools.alone) tools.alone = CreateMenu();
     bool painted = false;
-    if (font) {
-        HGDIOBJ oldFont = SelectObject(dc, font);
-        SIZE oldSize{}, newSize{};
-        GetTextExtentPoint32A(dc, strip.text.c_str(), static_cast<int>(strip.text.size()), &oldSize);
-        GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &newSize);
-        SelectObject(dc, oldFont);
-        LONG newLeft = strip.itemLeft - (newSize.cx - oldSize.cx);
-        HMENU alone = newLeft >= strip.strip.left ? CreateMenu() : nullptr;
-        if (alone && AppendMenuA(alone, MF_STRING | MF_RIGHTJUSTIFY, IDM_POSITION, text)) {
+    if (tools.font && tools.alone) {
+        if (strip.textWidth < 0) strip.textWidth = TextWidth(dc, strip.text);
+        const std::string newText = text;
+        const LONG newWidth = TextWidth(dc, newText);
+        LONG newLeft = strip.itemLeft - (newWidth - strip.textWidth);
+        const bool placed = GetMenuItemCount(tools.alone) == 0
+                                ? AppendMenuA(tools.alone, MF_STRING | MF_RIGHTJUSTIFY, IDM_POSITION, text)
+                                : ModifyMenuA(tools.alone, 0, MF_BYPOSITION | MF_STRING | MF_RIGHTJUSTIFY, IDM_POSITION, text);
+        if (newLeft >= strip.strip.left && placed) {
             RECT area = strip.strip;
-            DrawMenuBarTemp(MainWindow, dc, &area, alone, nullptr);
+            DrawMenuBarTemp(MainWindow, dc, &area, tools.alone, nullptr);
             strip.itemLeft = newLeft;
-            strip.text = text;
+            strip.text = newText;
+            strip.textWidth = newWidth;
             painted = true;
         }
-        if (alone) DestroyMenu(alone);
-        DeleteObject(font);
     }
     ReleaseDC(MainWindow, dc);
     if (!painted) strip.valid = false;
@@ -110,8 +139,8 @@ bool PaintItemAlone(const char* text) {
 
 }  // namespace
 
-bool QuickPositionRepaintReady(HMENU menu, const char* shownText) {
-    return RunningOnWine() && CurrentStrip(menu, shownText);
+bool QuickPositionRepaintReady(HMENU menu, const char* shownText, bool drawnLater) {
+    return RunningOnWine() && CurrentStrip(menu, shownText, drawnLater);
 }
 
 void ForgetPositionStrip() { strip.valid = false; }

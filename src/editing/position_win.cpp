@@ -101,21 +101,56 @@ Place PlaceOf(long cpMin, long cpMax) {
     return {cpMin - lineStart + 1, line + static_cast<long>(WindowFirstLine())};
 }
 
-// Writes the column and line of where the selection from cpMin to cpMax starts
-// into the position item, and repaints it.
-void ShowPositionOf(long cpMin, long cpMax) {
-    Place place = PlaceOf(cpMin, cpMax);
-    std::snprintf(ScratchA, sizeof ScratchA, "%ld,%ld", place.column, place.line);
-    ShowInPositionItem(ScratchA);
+// The item's text changed and its quick repaint waits for a pause of the
+// messages: the timer's message comes only when no other one is waiting, so
+// after the control has drawn the key's text, and once for all the keys that
+// came meanwhile. (Drawing the item takes Wine about a tenth of what the
+// control takes for a typed key.)
+constexpr UINT_PTR PositionTimer = 0x7B28;
+struct LaterDrawing {
+    HWND window = nullptr;   // whose timer is set
+};
+LaterDrawing later;
+
+bool DrawnLater() { return later.window != nullptr && later.window == MainWindow; }
+
+void NoDrawingLater() {
+    if (later.window && IsWindow(later.window)) KillTimer(later.window, PositionTimer);
+    later.window = nullptr;
 }
 
-}  // namespace
+// The whole bar repainted, which lays it out again with the item's text.
+void RepaintBar(const RECT& bar) {
+    NoDrawingLater();
+    ForgetPositionStrip();
+    RedrawWindow(MainWindow, &bar, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN);
+}
 
-void ShowInPositionItem(const char* text) {
+void DrawItemNow() {
+    if (!DrawnLater()) return;
     HMENU menu = GetMenu(MainWindow);
     char shown[32] = "";
     GetMenuStringA(menu, IDM_POSITION, shown, sizeof shown, MF_BYCOMMAND);
-    if (std::strcmp(text, shown) == 0) return;
+    RECT bar = MenuBarArea();
+    // The window may have moved, or a menu opened, since the change.
+    const bool quick = QuickPositionRepaintReady(menu, shown, true);
+    NoDrawingLater();
+    if (!quick || !PaintPositionItemAlone(shown)) RepaintBar(bar);
+}
+
+void CALLBACK DrawItemLater(HWND, UINT, UINT_PTR, DWORD) { DrawItemNow(); }
+
+// Puts `text` into the item and draws it; with `soon`, the item holds the text
+// at once and is drawn at the next pause (one drawing for a burst of keys,
+// after the control has drawn their text).
+void ChangeItem(const char* text, bool soon) {
+    HMENU menu = GetMenu(MainWindow);
+    char shown[32] = "";
+    GetMenuStringA(menu, IDM_POSITION, shown, sizeof shown, MF_BYCOMMAND);
+    if (std::strcmp(text, shown) == 0) {
+        if (!soon) DrawItemNow();
+        return;
+    }
     // The first text ends the item's menu break, which changes the bar's
     // height: the frame must be recalculated once. Start-up gives the item its
     // text before the control holds any, so that this never lays a document
@@ -126,19 +161,37 @@ void ShowInPositionItem(const char* text) {
     bool firstText = shown[0] == '\0';
     RECT bar = MenuBarArea();
     // The strip is read before the change, which makes the bar's layout pending.
-    bool quick = !firstText && QuickPositionRepaintReady(menu, shown);
+    bool quick = !firstText && QuickPositionRepaintReady(menu, shown, DrawnLater());
     ModifyMenuA(menu, IDM_POSITION, MF_BYCOMMAND | MF_STRING | MF_RIGHTJUSTIFY, IDM_POSITION, text);
-    if (firstText) DrawMenuBar(MainWindow);
-    else if (!quick || !PaintPositionItemAlone(text)) {
-        ForgetPositionStrip();
-        RedrawWindow(MainWindow, &bar, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN);
+    if (firstText) {
+        NoDrawingLater();
+        DrawMenuBar(MainWindow);
+    } else if (!quick) {
+        RepaintBar(bar);
+    } else if (soon && (DrawnLater() || SetTimer(MainWindow, PositionTimer, USER_TIMER_MINIMUM, DrawItemLater))) {
+        later.window = MainWindow;
+    } else {
+        NoDrawingLater();
+        if (!PaintPositionItemAlone(text)) RepaintBar(bar);
     }
 }
+
+// Writes the column and line of where the selection from cpMin to cpMax starts
+// into the position item.
+void ShowPositionOf(long cpMin, long cpMax, bool soon = false) {
+    Place place = PlaceOf(cpMin, cpMax);
+    std::snprintf(ScratchA, sizeof ScratchA, "%ld,%ld", place.column, place.line);
+    ChangeItem(ScratchA, soon);
+}
+
+}  // namespace
+
+void ShowInPositionItem(const char* text) { ChangeItem(text, false); }
 
 LRESULT UpdatePosition(const SELCHANGE* change) {
     // While long work shows its progress there, the caret's place waits for its end.
     if (!UiActive() || BusyShowsProgress()) return 0;
-    ShowPositionOf(change->chrg.cpMin, change->chrg.cpMax);
+    ShowPositionOf(change->chrg.cpMin, change->chrg.cpMax, true);
     return 0;
 }
 

@@ -94,12 +94,14 @@ std::u16string Utf16Of(std::string_view text) {
 OneStepResult ReplaceAllInOneStep(long from, std::string_view find, std::string_view replace,
                                   bool wholeWord, bool matchCase, bool lineBreakMode) {
     const bool unicode = TextIsUtf8();
+    // The first copy is the text in UTF-16; the room it needs is measured, not
+    // tried, and before anything else: learning the rules fills a control of
+    // its own, which the control cannot survive with no room left.
+    NeedRoomForControlCopy(static_cast<size_t>(TextLength()));
     const MatchTable* byteRules = unicode ? nullptr : ByteRules(matchCase);
     if (!unicode && !byteRules) return {};
     // The copies and the search of a large text answer the window in between.
     BusyIfLarge copies(BusyKind::Working, static_cast<uint64_t>(TextLength()));
-    // The first copy is the text in UTF-16; the room it needs is measured, not tried.
-    NeedRoomForControlCopy(static_cast<size_t>(TextLength()));
     std::wstring read;
     if (!WholeWideText(read) || from < 0 || static_cast<size_t>(from) > read.size()) return {};
     BusyTick(0);

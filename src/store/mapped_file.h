@@ -21,6 +21,11 @@ public:
     // shorter while it is mapped, so no read falls off its end. False when it
     // cannot be opened or mapped (GetLastError tells why).
     bool Open(const wchar_t* path);
+    // Reads the file of an open handle (which has read access) in place, the
+    // same way: the handle is the store's from now on and closed with it, also
+    // when this fails. A temporary file that goes when its handle closes
+    // cannot be opened by name.
+    bool Adopt(void* file);
     void Close();
     bool IsOpen() const { return file_ != nullptr; }
     // Whether `path` names the file that is open (by its volume and number,

@@ -17,6 +17,12 @@ bool MappedFile::Open(const wchar_t* path) {
     HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
+    return Adopt(file);
+}
+
+bool MappedFile::Adopt(void* handle) {
+    Close();
+    HANDLE file = static_cast<HANDLE>(handle);
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file, &size)) {
         const DWORD error = GetLastError();

@@ -172,6 +172,17 @@ bool PieceTable::Insert(uint64_t pos, std::string_view text) {
     return true;
 }
 
+bool PieceTable::InsertRun(uint64_t pos, uint64_t start, uint64_t length) {
+    const uint64_t fileSize = originals_[0].bytes->Size();
+    if (start > fileSize || length > fileSize - start) return false;
+    if (length == 0) return true;
+    pos = std::min(pos, size_);
+    const size_t i = SplitAt(pos);
+    pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(i), Piece{0, start, length, false, {}, 0, 0});
+    size_ += length;
+    return true;
+}
+
 bool PieceTable::Erase(uint64_t pos, uint64_t count) {
     pos = std::min(pos, size_);
     count = std::min(count, size_ - pos);

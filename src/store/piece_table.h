@@ -36,6 +36,24 @@ public:
     void ReplaceWith(uint64_t pos, uint64_t count, std::unique_ptr<ByteSource> text);
     size_t OriginalCount() const { return originals_.size(); }
 
+    // The pieces in the order of the text: where each one's bytes are (the
+    // first original, the add buffer, or a command's text), from where in it
+    // and how many. `visit(const PieceSpan&)` returns false to stop the walk;
+    // ForEachPiece then returns false. The span's source is valid during the call.
+    enum class From { File, Added, Command };
+    struct PieceSpan {
+        From from;
+        ByteSource& bytes;
+        uint64_t start;
+        uint64_t length;
+    };
+    template <class Visit>
+    bool ForEachPiece(Visit&& visit);
+    // Puts the bytes [start, start + length) of the first original (the file)
+    // at `pos`, as a piece of their own (a table laid out again from a list of
+    // its pieces). False, with nothing changed, when they are not all in it.
+    bool InsertRun(uint64_t pos, uint64_t start, uint64_t length);
+
     // The table as it stands, and back to it (an undo step): pieces are small,
     // and the add buffer and the originals only grow.
     class Kept;
@@ -106,3 +124,12 @@ public:
         uint64_t size = 0;
     };
 };
+
+template <class Visit>
+bool PieceTable::ForEachPiece(Visit&& visit) {
+    for (const Piece& p : pieces_) {
+        const From from = p.source == kAdded ? From::Added : p.source == 0 ? From::File : From::Command;
+        if (!visit(PieceSpan{from, SourceOf(p), p.start, p.length})) return false;
+    }
+    return true;
+}

@@ -41,6 +41,31 @@ bb_keys n
 bb_wait_exit
 bb_expect_only doc.txt tolva.exe tolva.cfg
 
+# ---- a log read in place: its edits kept, not the file -------------------------
+# A 20 MB log opens as a window of it; typed at its start and at its end, the
+# backup is a few hundred bytes; killed, started again, Yes, Save: the file
+# holds the log with both edits.
+log=$(bb_path server.log)
+awk 'BEGIN { for (n = 1; n <= 400000; n++) printf "%08d 2027-01-03T12:00:00Z api-%02d GET /orders/%d 200 %d ms\r\n", n, n % 32, n * 13 % 99991, n % 300 }' > "$log"
+{ printf 'FIRST '; cat "$log"; printf 'typed at the end'; } > "$(bb_path want.log)"
+bb_start "$(bb_winpath server.log)"
+bb_type "FIRST "
+bb_keys ctrl+End
+bb_type "typed at the end"
+wait_backups 1
+size=$(stat -c %s "$kept"/tolva-*.bak)
+[ "$size" -lt 1024 ] || bb_fail "the backup of a log's edits is $size bytes"
+kill -9 $(bb_own_pids)
+bb_wait_exit
+bb_start
+take_back server.log
+bb_keys ctrl+s
+wait_same "$log" "$(bb_path want.log)" 30 || bb_fail "the saved log: $(stat -c %s "$log") bytes, $(head -c 40 "$log" | od -c | head -3)"
+bb_wait_for backup_gone || bb_fail "the backup stayed after Save: $(ls "$kept")"
+bb_keys Escape
+bb_wait_exit
+rm "$log" "$(bb_path want.log)"
+bb_expect_only doc.txt tolva.exe tolva.cfg
 
 # ---- two editors side by side --------------------------------------------------
 printf 'a\r\n' > "$(bb_path a.txt)"

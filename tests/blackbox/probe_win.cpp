@@ -24,6 +24,9 @@
 //   probe window        print "zoomed iconic" (1 or 0 each) of the editor's main window
 //   probe textarea      print the screen rectangle "left top right bottom" of the
 //                       editor's text control
+//   probe caret         print "start end line lines length" of the editor's text
+//                       control: its selection, the caret's line (from 0), its
+//                       number of lines and of characters (what it holds, not the document)
 //   probe close         close every editor window at the same moment, as the
 //                       Close item of each one's system menu does
 //   probe foreground    print "class|caption|enabled" of the active window, then the
@@ -317,6 +320,22 @@ int main(int argc, char** argv) {
         RECT r{};
         if (!text || !GetWindowRect(text, &r)) return 1;
         std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
+        return 0;
+    }
+    if (!std::strcmp(argv[1], "caret")) {
+        HWND w = Editor();
+        HWND text = w ? FindWindowExA(w, nullptr, "RichEdit20A", nullptr) : nullptr;
+        if (!text) return 1;
+        // Messages whose answers need no buffer in this process.
+        DWORD_PTR sel = 0, line = 0, lines = 0, length = 0;
+        const UINT flags = SMTO_ABORTIFHUNG;
+        if (!SendMessageTimeoutA(text, EM_GETSEL, 0, 0, flags, 5000, &sel) ||
+            !SendMessageTimeoutA(text, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0, flags, 5000, &line) ||
+            !SendMessageTimeoutA(text, EM_GETLINECOUNT, 0, 0, flags, 5000, &lines) ||
+            !SendMessageTimeoutA(text, WM_GETTEXTLENGTH, 0, 0, flags, 5000, &length))
+            return 1;
+        std::printf("%u %u %lu %lu %lu\n", LOWORD(sel), HIWORD(sel), static_cast<unsigned long>(line),
+                    static_cast<unsigned long>(lines), static_cast<unsigned long>(length));
         return 0;
     }
     if (!std::strcmp(argv[1], "rect") && argc > 3) {

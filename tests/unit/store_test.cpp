@@ -1,6 +1,7 @@
 #include "store/byte_source.h"
 #include "store/line_index.h"
 #include "store/piece_table.h"
+#include "store/piece_list.h"
 #include "store_reference.h"
 #include <gtest/gtest.h>
 #include <memory>
@@ -286,5 +287,188 @@ TEST(PieceTable, ACommandsTextInPlaceOfAStretchAndBackAgain) {
             table.Restore(before);
             ExpectCountsMatch(table, model, Units::Utf8);
         }
+    }
+}
+
+namespace {
+
+struct SpanSeen {
+    PieceTable::From from;
+    uint64_t start, length;
+    std::string bytes;
+    bool operator==(const SpanSeen&) const = default;
+};
+
+std::vector<SpanSeen> Spans(PieceTable& table) {
+    std::vector<SpanSeen> seen;
+    table.ForEachPiece([&](const PieceTable::PieceSpan& span) {
+        std::string bytes;
+        EXPECT_TRUE(ReadBytes(span.bytes, span.start, span.length, bytes));
+        seen.push_back({span.from, span.start, span.length, bytes});
+        return true;
+    });
+    return seen;
+}
+
+// A file of lines with every kind of break, edited the ways the editor edits
+// a document read in place: typed and pasted text, deletions, a command's
+// text in place of a stretch, an undo back to a kept table.
+struct EditedFile {
+    std::string file = "one\r\ntwo\rthree\nfour\r\nfive \xC3\xA9t\xC3\xA9\r\nsix\r";
+    StringSource source{file, 4};
+    PieceTable table{source, Units::Utf8, 8};
+    std::string model = file;
+    void Insert(uint64_t pos, const std::string& text) {
+        ASSERT_TRUE(table.Insert(pos, text));
+        model.insert(pos, text);
+    }
+    void Erase(uint64_t pos, uint64_t n) {
+        ASSERT_TRUE(table.Erase(pos, n));
+        model.erase(pos, n);
+    }
+    void Command(uint64_t pos, uint64_t n, const std::string& text) {
+        table.ReplaceWith(pos, n, std::make_unique<StringSource>(text, 3));
+        model.replace(pos, n, text);
+    }
+};
+
+}  // namespace
+
+// The walk gives each piece in the text's order, with where its bytes are;
+// a visitor that says stop ends it.
+TEST(PieceTable, ForEachPieceTellsWhereEachPiecesBytesAre) {
+    StringSource source("0123456789", 3);
+    PieceTable table(source, Units::Bytes);
+    ASSERT_TRUE(table.Insert(3, "ab"));   // 012ab3456789
+    ASSERT_TRUE(table.Erase(7, 2));       // 012ab34789
+    table.ReplaceWith(0, 1, std::make_unique<StringSource>("X"));   // X12ab34789
+    using F = PieceTable::From;
+    const std::vector<SpanSeen> want = {
+        {F::Command, 0, 1, "X"}, {F::File, 1, 2, "12"}, {F::Added, 0, 2, "ab"}, {F::File, 3, 2, "34"}, {F::File, 7, 3, "789"},
+    };
+    EXPECT_EQ(Spans(table), want);
+    int visited = 0;
+    EXPECT_FALSE(table.ForEachPiece([&](const PieceTable::PieceSpan&) { return ++visited < 2; }));
+    EXPECT_EQ(visited, 2);
+    PieceTable empty(source, Units::Bytes);
+    ASSERT_TRUE(empty.Erase(0, 10));
+    EXPECT_TRUE(Spans(empty).empty());
+}
+
+// A run of the file goes anywhere, in any order, also where it makes or
+// splits a CR LF pair with its neighbours; one that is not all in the file
+// changes nothing.
+TEST(PieceTable, InsertRunPutsAStretchOfTheFileAnywhere) {
+    const std::string file = "ab\r\ncd\ref\ngh";
+    const struct { uint64_t pos, start, length; bool fits; } cases[] = {
+        {0, 0, 3, true},                  // "ab\r" before "ab\r\n": the CR meets the file's "a"
+        {3, 3, 4, true},                  // "\ncd\r" between a pair's halves: two pairs of its own
+        {file.size(), 7, 5, true},        // at the end, the file's last stretch again
+        {6, 2, 1, true},                  // a lone CR before the file's CR
+        {4, 0, 0, true},                  // nothing
+        {0, 10, 3, false},                // past the end
+        {0, file.size() + 1, 0, false},   // starts past the end
+        {0, 1, UINT64_MAX, false},        // a length that wraps
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pos) + " " + std::to_string(c.start));
+        StringSource source(file, 2);
+        PieceTable table(source, Units::Bytes, 4);
+        std::string model = file;
+        EXPECT_EQ(table.InsertRun(c.pos, c.start, c.length), c.fits);
+        if (c.fits) model.insert(c.pos, file.substr(c.start, c.length));
+        ExpectCountsMatch(table, model, Units::Bytes);
+    }
+}
+
+// A table listed and laid out again over the same file is the same text with
+// the same counts: runs of the file stay runs, every other byte (typed, and a
+// command's text that dies with the program) is written out, neighbours of
+// the same kind as one piece.
+TEST(PieceList, ListedAndLaidAgainIsTheSameText) {
+    EditedFile e;
+    e.Insert(4, "\n");              // the LF that makes "one\r\n" of "one\r" after it
+    e.Erase(0, 1);
+    e.Insert(e.model.size(), "typed at the end\n");
+    e.Insert(e.model.size(), " and on");
+    e.Command(10, 6, "THREE\n");
+    const PieceTable::Kept kept = e.table.Keep();
+    const std::string keptModel = e.model;
+    e.Erase(2, 9);
+    e.table.Restore(kept);
+    e.model = keptModel;
+    e.Erase(20, 3);
+    StoredPieces list;
+    bool tooLarge = true;
+    ASSERT_TRUE(ListPieces(e.table, UINT64_MAX, list, tooLarge));
+    EXPECT_FALSE(tooLarge);
+    uint64_t literal = 0, size = 0;
+    for (size_t i = 0; i < list.pieces.size(); ++i) {
+        const StoredPiece& p = list.pieces[i];
+        if (p.literal) literal += p.length;
+        if (i > 0) {
+            EXPECT_FALSE(p.literal && list.pieces[i - 1].literal) << "two literal pieces side by side";
+        }
+    }
+    EXPECT_EQ(literal, list.literals.size());
+    EXPECT_NE(list.literals.find("THREE\n"), std::string::npos) << list.literals;
+    EXPECT_NE(list.literals.find("typed at the end\n and on"), std::string::npos);
+    EXPECT_LT(list.literals.size(), 40u);
+    ASSERT_TRUE(ListedSize(list, e.file.size(), size));
+    EXPECT_EQ(size, e.model.size());
+    for (const bool indexedFirst : {false, true}) {
+        StringSource again(e.file, 5);
+        PieceTable fresh(again, Units::Utf8, 8);
+        while (indexedFirst && !fresh.Indexed()) ASSERT_TRUE(fresh.IndexStep(3));
+        ASSERT_TRUE(LayPieces(fresh, e.file.size(), list));
+        ExpectCountsMatch(fresh, e.model, Units::Utf8);
+        // Laid again, a table lists as it did.
+        StoredPieces relisted;
+        ASSERT_TRUE(ListPieces(fresh, UINT64_MAX, relisted, tooLarge));
+        EXPECT_EQ(relisted.pieces, list.pieces);
+        EXPECT_EQ(relisted.literals, list.literals);
+    }
+}
+
+// Beyond the bound on the literal bytes nothing is copied; an unreadable
+// command's text is told; a list that does not fit its file or its bytes is
+// refused, the table as it was.
+TEST(PieceList, TooManyBytesAnUnreadableTextAndAListThatDoesNotFit) {
+    EditedFile e;
+    e.Insert(3, "12345");
+    e.Command(0, 2, "abc");
+    StoredPieces list;
+    list.literals = "left";
+    bool tooLarge = false;
+    EXPECT_FALSE(ListPieces(e.table, 7, list, tooLarge));
+    EXPECT_TRUE(tooLarge);
+    EXPECT_EQ(list.literals, "left");
+    EXPECT_TRUE(ListPieces(e.table, 8, list, tooLarge));
+    EXPECT_EQ(list.literals, "abc12345");
+
+    auto unreadable = std::make_unique<FailingSource>("command text", 4);
+    e.table.ReplaceWith(1, 1, std::move(unreadable));
+    EXPECT_FALSE(ListPieces(e.table, UINT64_MAX, list, tooLarge));
+    EXPECT_FALSE(tooLarge);
+
+    const uint64_t fileSize = e.file.size();
+    const std::vector<StoredPieces> wrong = {
+        {{{false, 0, fileSize + 1}}, ""},
+        {{{false, fileSize, 1}}, ""},
+        {{{false, 2, UINT64_MAX - 1}}, ""},
+        {{{true, 0, 5}}, "four"},
+        {{{true, 3, 2}}, "four"},
+        {{{false, 0, 2}, {true, 1, UINT64_MAX}}, "four"},
+    };
+    for (const StoredPieces& w : wrong) {
+        StringSource again(e.file, 5);
+        PieceTable fresh(again, Units::Utf8);
+        ASSERT_TRUE(fresh.Insert(1, "kept"));
+        uint64_t size = 0;
+        EXPECT_FALSE(ListedSize(w, fileSize, size));
+        EXPECT_FALSE(LayPieces(fresh, fileSize, w));
+        std::string all;
+        ASSERT_TRUE(fresh.Read(0, fresh.Size(), all));
+        EXPECT_EQ(all, e.file.substr(0, 1) + "kept" + e.file.substr(1));
     }
 }

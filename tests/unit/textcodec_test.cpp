@@ -117,4 +117,67 @@ TEST(TextCodec, BrokenInputBecomesReplacementCharactersAndHalfPairsSurvive) {
     EXPECT_STREQ(EncodingName(TextEncoding::Utf16Be), "UTF-16 BE");
 }
 
+// A UTF-16 file too large for the control goes through the store as UTF-8,
+// read in pieces at open and written in pieces at a save: cut anywhere (inside
+// a unit, between the halves of a pair, between CR and LF), it comes through
+// as it does whole, and back to the very same bytes. Half a pair keeps its
+// unit; an odd last byte is told, not taken.
+TEST(TextCodec, Utf16FileBytesGoToUtf8AndBackAcrossEveryCut) {
+    const std::u16string units =
+        u"\u65E5\u672C\r\n\U0001F600x\r\n\xD83D" "a\xDE00\u00E9\r\n\U0001F600\xDBFF\xDBFF\U0001F600\xD83D";
+    const std::string utf8 = Utf16ToUtf8(units);   // half pairs in their three-byte form
+    ASSERT_EQ(Utf8ToUtf16(utf8), units);
+    for (bool big : {false, true}) {
+        SCOPED_TRACE(big ? "BE" : "LE");
+        const std::string bytes = big ? Be(units) : Le(units);
+        for (size_t i = 0; i <= bytes.size(); ++i) {
+            for (size_t j = i; j <= bytes.size(); ++j) {
+                Utf16Decoder decoder;
+                decoder.big = big;
+                std::string got;
+                DecodeUtf16Piece(decoder, std::string_view(bytes).substr(0, i), got);
+                DecodeUtf16Piece(decoder, std::string_view(bytes).substr(i, j - i), got);
+                DecodeUtf16Piece(decoder, std::string_view(bytes).substr(j), got);
+                ASSERT_TRUE(DecodeUtf16End(decoder, got)) << i << " " << j;
+                ASSERT_EQ(got, utf8) << i << " " << j;
+                EXPECT_EQ(decoder.unpaired, 5u);
+            }
+        }
+        for (size_t i = 0; i <= utf8.size(); ++i) {
+            for (size_t j = i; j <= utf8.size(); ++j) {
+                Utf8Stream stream;
+                std::string back;
+                Utf8PieceToUtf16Bytes(stream, std::string_view(utf8).substr(0, i), big, back);
+                Utf8PieceToUtf16Bytes(stream, std::string_view(utf8).substr(i, j - i), big, back);
+                Utf8PieceToUtf16Bytes(stream, std::string_view(utf8).substr(j), big, back);
+                char16_t end[1];
+                EXPECT_EQ(Utf8StreamEnd(stream, end), 0u);
+                ASSERT_EQ(back, bytes) << i << " " << j;
+            }
+        }
+        // An odd length: the whole units come through, the last byte is told.
+        const std::string odd = bytes + "A";
+        for (size_t i = 0; i <= odd.size(); ++i) {
+            Utf16Decoder decoder;
+            decoder.big = big;
+            std::string got;
+            DecodeUtf16Piece(decoder, std::string_view(odd).substr(0, i), got);
+            DecodeUtf16Piece(decoder, std::string_view(odd).substr(i), got);
+            EXPECT_FALSE(DecodeUtf16End(decoder, got)) << i;
+            EXPECT_EQ(got, utf8) << i;
+        }
+        // Into a UTF-8 file's text half a pair is U+FFFD; a whole file's text has none.
+        Utf16Decoder replacing;
+        replacing.big = big;
+        replacing.replaceUnpaired = true;
+        std::string replaced;
+        DecodeUtf16Piece(replacing, bytes, replaced);
+        EXPECT_TRUE(DecodeUtf16End(replacing, replaced));
+        EXPECT_EQ(replaced, Utf16ToUtf8(u"\u65E5\u672C\r\n\U0001F600x\r\n\uFFFD" "a\uFFFD\u00E9\r\n\U0001F600\uFFFD\uFFFD\U0001F600\uFFFD"));
+        std::string text;
+        EXPECT_FALSE(DecodeText((big ? "\xFE\xFF" : "\xFF\xFE") + bytes, big ? TextEncoding::Utf16Be : TextEncoding::Utf16Le, text));
+        EXPECT_FALSE(DecodeText((big ? "\xFE\xFF" : "\xFF\xFE") + odd.substr(0, 5), big ? TextEncoding::Utf16Be : TextEncoding::Utf16Le, text));
+    }
+}
+
 }  // namespace

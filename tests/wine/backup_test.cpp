@@ -4,10 +4,12 @@
 #include "harness.h"
 #include "base/state.h"
 #include "control/control.h"
+#include "control/window.h"
 #include "document/backup.h"
 #include "document/backup_record.h"
 #include "res/resource.h"
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -382,5 +384,245 @@ TEST(Backup, CopiesLeftByAKillGoAtTheNextStart) {
     EXPECT_FALSE(FileExists(s.Path("backup\\tlv1.tmp")));
     EXPECT_TRUE(FileExists(s.Path("backup\\tlv2.tmp")));
     CloseHandle(writing);
+    s.Stop();
+}
+
+namespace {
+
+// A server log too large for the control (it opens as a window of the store):
+// numbered lines of about 100 bytes; `utf8Lf`: UTF-8 with its mark, an
+// accented word on every line, LF breaks.
+std::string ServerLog(size_t bytes, bool utf8Lf = false) {
+    std::string log = utf8Lf ? "\xEF\xBB\xBF" : "";
+    log.reserve(bytes + 128);
+    char line[128];
+    for (unsigned n = 1; log.size() < bytes; ++n) {
+        std::snprintf(line, sizeof line, "%08u 2027-01-03T12:00:00Z api-%02u GET /orders/%u 200 %u %s", n, n % 32,
+                      n * 13 % 99991, n % 300, utf8Lf ? "caf\xC3\xA9 ms\n" : "ms\r\n");
+        log += line;
+    }
+    return log;
+}
+
+// A log of 20 MB written as server.log in the session's folder: its path.
+std::string PutServerLog(const EditorSession& s, std::string& log, bool utf8Lf = false) {
+    const std::string file = s.Path("server.log");
+    log = ServerLog(20 * 1024 * 1024, utf8Lf);
+    WriteFileBytes(file, log);
+    return file;
+}
+
+// The editor was killed: its own backup stays as it was on disk, its writer ended.
+std::string LeftByAKill(const EditorSession& s, const BackupWriter& ended) {
+    std::optional<WindowedBackup> own = DecodeWindowedBackup(ReadFileBytes(OwnBackupPath()));
+    EXPECT_TRUE(own.has_value());
+    if (!own) return "";
+    own->writer = ended;
+    const std::string path = s.Path("backup\\" + BackupFileName(ended));
+    WriteFileBytes(path, EncodeWindowedBackup(*own));
+    return path;
+}
+
+}  // namespace
+
+// A log read in place keeps its edits, not the file: typed in two far places,
+// the backup is a few hundred bytes. The editor killed and started again, Yes
+// opens the file with the edits laid over it, modified, the caret where it
+// was, and Save writes what the killed editor would have written.
+TEST(Backup, AWindowedLogKeepsItsEditsAndYesLaysThemOverTheFile) {
+    for (const bool utf8Lf : {false, true}) {
+        SCOPED_TRACE(utf8Lf ? "UTF-8 with its mark, LF" : "ANSI, CR LF");
+        EditorSession s;
+        OtherProcess ended(false);
+        std::string log;
+        const std::string file = PutServerLog(s, log, utf8Lf);
+        ASSERT_TRUE(s.Start("\"" + file + "\""));
+        ASSERT_TRUE(WindowedDocument());
+        TypeText("FIRST ");
+        PressKey(VK_END, {VK_CONTROL});
+        TypeText("typed far\rnext");
+        const std::string lineBreak = utf8Lf ? "\n" : "\r\n", mark = utf8Lf ? "\xEF\xBB\xBF" : "";
+        const std::string expected = mark + "FIRST " + log.substr(mark.size()) + "typed far" + lineBreak + "next";
+        ASSERT_TRUE(PumpUntil([] { return FileExists(OwnBackupPath()); }));
+        ASSERT_TRUE(FinishBackupWrite());
+        const std::string bytes = ReadFileBytes(OwnBackupPath());
+        EXPECT_LT(bytes.size(), 512u);
+        std::optional<WindowedBackup> kept = DecodeWindowedBackup(bytes);
+        ASSERT_TRUE(kept.has_value());
+        EXPECT_EQ(kept->path, file);
+        EXPECT_EQ(kept->table.literals, "FIRST typed far" + lineBreak + "next");
+        EXPECT_EQ(kept->caret, expected.size());
+        EXPECT_EQ(kept->encoding, utf8Lf ? TextEncoding::Utf8Bom : TextEncoding::Ansi);
+        EXPECT_EQ(kept->breaks.style, utf8Lf ? LineBreakStyle::Lf : LineBreakStyle::CrLf);
+        EXPECT_EQ(kept->file.size, log.size());
+        EXPECT_EQ(kept->writer.pid, GetCurrentProcessId());
+        const std::string old = LeftByAKill(s, ended.writer);
+        s.Stop();
+        EXPECT_FALSE(FileExists(OwnBackupPath()));
+
+        const std::string question = StartAnswering(s, IDYES);
+        EXPECT_NE(question.find("server.log"), std::string::npos) << question;
+        EXPECT_EQ(question.find("changed on disk"), std::string::npos) << question;
+        ASSERT_TRUE(WindowedDocument());
+        EXPECT_TRUE(EditorModified());
+        EXPECT_EQ(std::string(CurrentFilePath), file);
+        EXPECT_NE(WindowText(MainWindow).find("server.log"), std::string::npos);
+        EXPECT_EQ(DocumentEncoding(), kept->encoding);
+        EXPECT_EQ(DocumentLineBreaks().style, kept->breaks.style);
+        // The caret at the end, after the line typed there; the start holds the other edit.
+        const std::string shown = EditorText();
+        ASSERT_GE(shown.size(), 14u);
+        EXPECT_EQ(shown.substr(shown.size() - 14), "typed far\rnext");
+        const long end = static_cast<long>(shown.size());
+        EXPECT_EQ(GetSelection(), std::make_pair(end, end));
+        PressKey(VK_HOME, {VK_CONTROL});
+        EXPECT_EQ(EditorText().substr(0, 15), "FIRST 00000001 ");
+        // The old backup goes once this editor's own one holds the edits.
+        ASSERT_TRUE(FinishBackupWrite());
+        EXPECT_FALSE(FileExists(old));
+        ASSERT_TRUE(DecodeWindowedBackup(ReadFileBytes(OwnBackupPath())).has_value());
+        EXPECT_EQ(Command(IDM_SAVE), 0);
+        const std::string saved = ReadFileBytes(file);
+        EXPECT_EQ(saved.size(), expected.size());
+        EXPECT_TRUE(saved == expected);
+        EXPECT_FALSE(FileExists(OwnBackupPath()));
+        s.Stop();
+    }
+}
+
+// Another program rewrites a line of the file in place while the edits are
+// kept (the store reads the new bytes): the backup is made again over the file
+// as it is now, so the next start lays the edits over it and Save writes the
+// new line with them.
+TEST(Backup, AWindowedLogRewrittenByAnotherProgramIsKeptOverItAgain) {
+    EditorSession s;
+    OtherProcess ended(false);
+    std::string log;
+    const std::string file = PutServerLog(s, log);
+    ASSERT_TRUE(s.Start("\"" + file + "\""));
+    ASSERT_TRUE(WindowedDocument());
+    TypeText("FIRST ");
+    ASSERT_TRUE(WriteBackupNow());
+    ASSERT_TRUE(FinishBackupWrite());
+    const size_t farAt = log.size() / 2 - log.size() / 2 % 64;
+    ASSERT_TRUE(OverwriteInPlace(file, farAt, "REWRITTEN"));
+    ASSERT_TRUE(ShiftWriteTime(file, 10));
+    log.replace(farAt, 9, "REWRITTEN");
+    const uint64_t written = WriteTimeOf(file);
+    auto keptOverNow = [written] {
+        std::optional<WindowedBackup> own = DecodeWindowedBackup(ReadFileBytes(OwnBackupPath()));
+        return own && own->file.writeTime == written;
+    };
+    ASSERT_TRUE(PumpUntil(keptOverNow));
+    ASSERT_TRUE(FinishBackupWrite());
+    LeftByAKill(s, ended.writer);
+    s.Stop();
+    const std::string question = StartAnswering(s, IDYES);
+    EXPECT_EQ(question.find("changed on disk"), std::string::npos) << question;
+    ASSERT_TRUE(WindowedDocument());
+    EXPECT_EQ(Command(IDM_SAVE), 0);
+    EXPECT_TRUE(ReadFileBytes(file) == "FIRST " + log);
+    s.Stop();
+}
+
+// The edits of a file that changed since (or is gone) cannot be laid over it:
+// the question names the file and says so. Cancel keeps them for a later
+// start, the file and the document shown as they were; Yes opens the text
+// typed into it as a new document, and the backup goes once this editor
+// keeps that text; No deletes them. Edits without text of their own (only
+// deletions) are kept on Yes.
+TEST(Backup, AWindowedLogsEditsAreNotLaidOverAChangedOrMissingFile) {
+    EditorSession s;
+    OtherProcess ended(false);
+    std::string log;
+    const std::string file = PutServerLog(s, log);
+    WindowedBackup edits;
+    edits.writer = ended.writer;
+    edits.path = file;
+    edits.breaks = {LineBreakStyle::Lf, false};
+    ASSERT_TRUE(FileIdentityOf(file, edits.file));
+    edits.table.pieces = {{true, 0, 6}, {false, 0, 1000}, {true, 6, 9}, {false, 1000, log.size() - 1000}};
+    edits.table.literals = "FIRST typed far";
+    const std::string kept = s.Path("backup\\" + BackupFileName(ended.writer));
+    CreateDirectoryA(s.Path("backup").c_str(), nullptr);
+    WriteFileBytes(kept, EncodeWindowedBackup(edits));
+    // Another program rewrites a line in place: the same size, a later write time.
+    ASSERT_TRUE(OverwriteInPlace(file, 1000, "CHANGED"));
+    ASSERT_TRUE(ShiftWriteTime(file, 10));
+    const std::string changed = ReadFileBytes(file);
+
+    std::string question = StartAnswering(s, IDCANCEL);
+    EXPECT_NE(question.find(file), std::string::npos) << question;
+    EXPECT_NE(question.find("has changed on disk"), std::string::npos) << question;
+    EXPECT_NE(question.find("cannot be restored"), std::string::npos) << question;
+    EXPECT_FALSE(WindowedDocument());
+    EXPECT_EQ(EditorText(), "");
+    EXPECT_FALSE(EditorModified());
+    s.Stop();
+    EXPECT_EQ(ReadFileBytes(kept), EncodeWindowedBackup(edits)) << "kept on Cancel";
+
+    EXPECT_NE(StartAnswering(s, IDYES), "");
+    EXPECT_FALSE(WindowedDocument());
+    EXPECT_EQ(EditorText(), "FIRST \rtyped far");
+    EXPECT_TRUE(EditorModified());
+    EXPECT_EQ(CurrentFilePath[0], '\0');
+    EXPECT_EQ(DocumentLineBreaks().style, LineBreakStyle::Lf);
+    ASSERT_TRUE(FinishBackupWrite());
+    EXPECT_FALSE(FileExists(kept));
+    EXPECT_TRUE(OwnBackupHolds("FIRST \ntyped far"));
+    EXPECT_TRUE(ReadFileBytes(file) == changed);
+    s.Stop();
+
+    // Gone, and only deletions: Yes keeps them, No deletes them.
+    edits.table.pieces = {{false, 0, 1000}, {false, 2000, log.size() - 2000}};
+    edits.table.literals.clear();
+    CreateDirectoryA(s.Path("backup").c_str(), nullptr);   // gone with the last backup
+    WriteFileBytes(kept, EncodeWindowedBackup(edits));
+    ASSERT_TRUE(FileExists(kept));
+    ASSERT_TRUE(MoveFileA(file.c_str(), s.Path("moved.log").c_str()));
+    question = StartAnswering(s, IDYES);
+    EXPECT_NE(question.find("is gone"), std::string::npos) << question;
+    EXPECT_EQ(question.find("new document"), std::string::npos) << question;
+    EXPECT_EQ(EditorText(), "");
+    s.Stop();
+    EXPECT_EQ(ReadFileBytes(kept), EncodeWindowedBackup(edits)) << "kept on Yes";
+    EXPECT_NE(StartAnswering(s, IDNO), "");
+    EXPECT_FALSE(FileExists(kept));
+    EXPECT_EQ(EditorText(), "");
+    s.Stop();
+}
+
+// Beyond the bound on literal bytes no new backup is written: the last one,
+// whole, stays until the edits fit again, and Save takes it away.
+TEST(Backup, AWindowedLogsLiteralBytesAreBounded) {
+    struct Bound {
+        uint64_t saved = BackupMostLiteralBytes;
+        Bound() { BackupMostLiteralBytes = 6; }
+        ~Bound() { BackupMostLiteralBytes = saved; }
+    } bound;
+    EditorSession s;
+    std::string log;
+    const std::string file = PutServerLog(s, log);
+    ASSERT_TRUE(s.Start("\"" + file + "\""));
+    ASSERT_TRUE(WindowedDocument());
+    auto literals = [] {
+        std::optional<WindowedBackup> own = DecodeWindowedBackup(ReadFileBytes(OwnBackupPath()));
+        return own ? own->table.literals : std::string("(none)");
+    };
+    TypeText("abc");
+    ASSERT_TRUE(WriteBackupNow());
+    ASSERT_TRUE(FinishBackupWrite());
+    EXPECT_EQ(literals(), "abc");
+    TypeText("defg");
+    EXPECT_FALSE(WriteBackupNow());
+    EXPECT_TRUE(FinishBackupWrite());
+    EXPECT_EQ(literals(), "abc");
+    PressKey(VK_BACK);
+    ASSERT_TRUE(WriteBackupNow());
+    ASSERT_TRUE(FinishBackupWrite());
+    EXPECT_EQ(literals(), "abcdef");
+    EXPECT_EQ(Command(IDM_SAVE), 0);
+    EXPECT_FALSE(FileExists(OwnBackupPath()));
+    EXPECT_TRUE(ReadFileBytes(file) == "abcdef" + log);
     s.Stop();
 }

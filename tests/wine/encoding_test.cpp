@@ -20,19 +20,6 @@ void OpenPath(const std::string& path) {
     Pump();
 }
 
-// The control's own text in UTF-16, line breaks as single CR.
-std::wstring ControlText() {
-    std::wstring wide(static_cast<size_t>(SendMessageA(EditorControl, WM_GETTEXTLENGTH, 0, 0)) + 2, L'\0');
-    GETTEXTEX get{};
-    get.cb = static_cast<DWORD>(wide.size() * sizeof(wchar_t));
-    get.flags = GT_DEFAULT;
-    get.codepage = 1200;
-    LRESULT n = SendMessageA(EditorControl, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get),
-                             reinterpret_cast<LPARAM>(wide.data()));
-    wide.resize(static_cast<size_t>(n > 0 ? n : 0));
-    return wide;
-}
-
 std::string Le(const std::wstring& text) {
     std::string out;
     for (wchar_t u : text) {

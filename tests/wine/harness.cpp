@@ -469,6 +469,18 @@ std::string EditorText() {
     return text;
 }
 
+std::wstring ControlText() {
+    std::wstring wide(static_cast<size_t>(SendMessageA(EditorControl, WM_GETTEXTLENGTH, 0, 0)) + 2, L'\0');
+    GETTEXTEX get{};
+    get.cb = static_cast<DWORD>(wide.size() * sizeof(wchar_t));
+    get.flags = GT_DEFAULT;
+    get.codepage = 1200;
+    LRESULT n = SendMessageA(EditorControl, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get),
+                             reinterpret_cast<LPARAM>(wide.data()));
+    wide.resize(static_cast<size_t>(n > 0 ? n : 0));
+    return wide;
+}
+
 void SetEditorText(const std::string& text) {
     SendMessageA(EditorControl, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
     SendMessageA(EditorControl, EM_SETMODIFY, FALSE, 0);

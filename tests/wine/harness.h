@@ -100,6 +100,7 @@ void TypeText(const std::string& text, HWND target = nullptr);
 
 // ---- the control ----------------------------------------------------------------
 std::string EditorText();                       // line breaks as single CR
+std::wstring ControlText();                     // the control's own UTF-16, line breaks as single CR
 void SetEditorText(const std::string& text);    // WM_SETTEXT; then clears modified and undo
 void SetSelection(long start, long end);
 std::pair<long, long> GetSelection();

@@ -18,6 +18,19 @@ LONG WINAPI EndOnFault(EXCEPTION_POINTERS* info) {
     std::printf("fault %08lx at %p in %s.%s\n", info->ExceptionRecord->ExceptionCode,
                 info->ExceptionRecord->ExceptionAddress, test ? test->test_suite_name() : "?",
                 test ? test->name() : "?");
+    // The calls that led there, as base+offset of the module each lies in (a
+    // module of Wine's has its own symbols), by the frame pointers; no name
+    // is looked up, as the fault may come with no memory left.
+    std::printf("calls:");
+    auto* frame = reinterpret_cast<const DWORD*>(info->ContextRecord->Ebp);
+    for (int i = 0; i < 32 && frame && !IsBadReadPtr(frame, 2 * sizeof(DWORD)); ++i, frame = reinterpret_cast<const DWORD*>(frame[0])) {
+        HMODULE module = nullptr;
+        GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           reinterpret_cast<LPCSTR>(frame[1]), &module);
+        const auto base = reinterpret_cast<DWORD>(module);
+        std::printf(" %08lx+%lx", base, frame[1] - base);
+    }
+    std::printf("\n");
     std::fflush(stdout);
     TerminateProcess(GetCurrentProcess(), 3);
     return EXCEPTION_EXECUTE_HANDLER;

@@ -47,8 +47,26 @@ public:
                 if (!p) break;
                 heapBlocks_.push_back(p);
             }
-            if (heapBlocks_.size() < before + 64) break;
+            if (heapBlocks_.size() < before + 64) {
+                // The heap ran out before the count came down (the count takes
+                // in room that Wine's own libraries hold): the last blocks go
+                // back, or Wine's controls and windows, which do not check what
+                // they are given, could get no small block at all.
+                for (size_t i = 0; i < 64 && !heapBlocks_.empty(); ++i) {
+                    HeapFree(GetProcessHeap(), 0, heapBlocks_.back());
+                    heapBlocks_.pop_back();
+                }
+                ranOut_ = true;
+                break;
+            }
         }
+        left_ = CurrentAddressSpace().headroom;
+    }
+    // Takes what room is left after that too, down to the last block the
+    // system and the heap hand out.
+    void ToTheEnd() {
+        while (void* p = VirtualAlloc(nullptr, 64 * 1024, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE)) blocks_.push_back(p);
+        while (void* p = HeapAlloc(GetProcessHeap(), 0, 4000)) heapBlocks_.push_back(p);
         left_ = CurrentAddressSpace().headroom;
     }
     ~Squeeze() {
@@ -79,13 +97,15 @@ public:
             if (kept[i]) blocks_.push_back(pieces[i]);
         left_ = CurrentAddressSpace().headroom;
     }
-    // Whether the room left came down to what was asked (give or take 8 MB).
-    bool Reached() const { return left_ <= leave_ + 8 * MB; }
+    // Whether the room left came down to what was asked (give or take 8 MB),
+    // or below: the room counted beyond that could not be had.
+    bool Reached() const { return left_ <= leave_ + 8 * MB || ranOut_; }
     uint64_t LeftMb() const { return left_ / MB; }
 
 private:
     uint64_t leave_;
     uint64_t left_ = 0;
+    bool ranOut_ = false;
     std::vector<void*> blocks_;
     std::vector<void*> heapBlocks_;
 };
@@ -421,6 +441,40 @@ TEST_F(Memory, ChangeThatDoesNotFitIsRefusedWhole) {
     session.Stop();
 }
 
+// Replace All of the marked line from the start, refused with the text as long as it was.
+static void ExpectReplaceAllRefused(long length) {
+    SetSelection(0, 0);
+    ClearDialogs();
+    AnswerNext(IDOK);
+    Request(FR_REPLACEALL | FR_DOWN, "marked", "changed");
+    ASSERT_EQ(DialogsSeen().size(), 1u);
+    ExpectRefusal(DialogsSeen()[0], "Not enough memory for this change.");
+    EXPECT_EQ(TextLength(), length);
+}
+
+// With the address space taken to its very end, Replace All is still refused
+// before it makes anything: no control of its own for the rules it learns, no
+// copy. (The rules of an ANSI document are learnt at the first Replace All.)
+TEST_F(Memory, ReplaceAllAtTheVeryEndIsRefusedBeforeItMakesAnything) {
+    ASSERT_TRUE(session.Start());
+    for (const char* mark : {"", "\xEF\xBB\xBF"}) {
+        SCOPED_TRACE(*mark ? "UTF-8" : "ANSI");
+        const std::string path = session.Path(*mark ? "end-utf8.log" : "end-ansi.log");
+        WriteFileBytes(path, std::string(mark) + "the one marked line\r\n" + sample_text::ServerLog(3 * MB, 14));
+        std::snprintf(CurrentFilePath, sizeof CurrentFilePath, "%s", path.c_str());
+        LoadDocument();
+        const long length = TextLength();
+        {
+            Squeeze squeeze(ReserveFor(0) / MB + 2);
+            squeeze.ToTheEnd();
+            ASSERT_NO_FATAL_FAILURE(ExpectReplaceAllRefused(length));
+        }
+        EXPECT_EQ(TextStart(20), "the one marked line\r");
+        EXPECT_FALSE(EditorModified());
+    }
+    session.Stop();
+}
+
 // Replace All from the find dialog copies the whole text before it changes
 // anything: with no room for the copies it is refused as the commands are, in
 // an ANSI and in a Unicode document, and the program goes on with the text as
@@ -444,13 +498,7 @@ TEST_F(Memory, ReplaceAllThatDoesNotFitIsRefused) {
         {
             Squeeze squeeze(ReserveFor(0) / MB + 2);
             ASSERT_TRUE(squeeze.Reached()) << squeeze.LeftMb() << " MB left";
-            SetSelection(0, 0);
-            ClearDialogs();
-            AnswerNext(IDOK);
-            Request(FR_REPLACEALL | FR_DOWN, "marked", "changed");
-            ASSERT_EQ(DialogsSeen().size(), 1u);
-            ExpectRefusal(DialogsSeen()[0], "Not enough memory for this change.");
-            EXPECT_EQ(TextLength(), length);
+            ASSERT_NO_FATAL_FAILURE(ExpectReplaceAllRefused(length));
             EXPECT_TRUE(UiActive());
         }
         EXPECT_TRUE(EditorText() == shown);

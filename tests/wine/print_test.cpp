@@ -292,7 +292,7 @@ TEST_F(Print, AWindowedDocumentPrintsThePagesOfTheSameTextSmall) {
         ASSERT_TRUE(s.Start("\"" + s.Path("doc.txt") + "\""));
         const Printed small = PrintNow(s);
         ASSERT_GE(small.pages.size(), 8u);
-        ASSERT_TRUE(OpenWindowedDocument(WidePath(CurrentFilePath), DocumentEncoding(), DocumentLineBreaks()));
+        ASSERT_EQ(OpenWindowedDocument(WidePath(CurrentFilePath), DocumentEncoding(), DocumentLineBreaks()), LoadVerdict::GoOn);
         ASSERT_TRUE(WindowedDocument());
         const Printed windowed = PrintNow(s);
         EXPECT_EQ(windowed.title, small.title);

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -245,6 +246,71 @@ TEST_F(Window, MovesAcrossTheWholeTextRefillingAtTheEdges) {
     session.Stop();
 }
 
+// The pixels of the editor's scroll bar as the screen shows them, below its
+// first row (where a full redraw of the frame puts the menu bar's bottom line,
+// however the bar was drawn).
+std::vector<COLORREF> ScrollBarPixels() {
+    Pump(30);
+    SCROLLBARINFO bar{};
+    bar.cbSize = sizeof bar;
+    std::vector<COLORREF> pixels;
+    RECT window{};
+    if (!GetScrollBarInfo(MainWindow, OBJID_VSCROLL, &bar) || !GetWindowRect(MainWindow, &window)) return pixels;
+    HDC screen = GetWindowDC(MainWindow);
+    for (LONG y = bar.rcScrollBar.top + 1; y < bar.rcScrollBar.bottom; ++y)
+        for (LONG x = bar.rcScrollBar.left; x < bar.rcScrollBar.right; ++x)
+            pixels.push_back(GetPixel(screen, x - window.left, y - window.top));
+    ReleaseDC(MainWindow, screen);
+    return pixels;
+}
+
+int ScrollRange() {
+    SCROLLINFO bar{};
+    bar.cbSize = sizeof bar;
+    bar.fMask = SIF_RANGE;
+    GetScrollInfo(MainWindow, SB_VERT, &bar);
+    return bar.nMax;
+}
+
+// After a key, the scroll bar shows what a full redraw of the frame shows.
+void ExpectScrollBarDrawn(const char* after) {
+    const std::vector<COLORREF> shown = ScrollBarPixels();
+    ASSERT_FALSE(shown.empty());
+    RedrawWindow(MainWindow, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    const std::vector<COLORREF> full = ScrollBarPixels();
+    size_t differ = 0;
+    for (size_t i = 0; i < shown.size() && i < full.size(); ++i) differ += shown[i] != full[i];
+    EXPECT_TRUE(shown == full) << "after " << after << ": " << differ << " pixels differ";
+}
+
+// The editor's scroll bar counts the lines typed and taken away, and shows
+// its thumb where its figures put it: a typed line draws the bar only when it
+// changes its look, and a move of the view always does.
+TEST_F(Window, TheScrollBarFollowsTypedLinesAndMoves) {
+    OpenLog(NumberedLog(20 * MB));
+    for (int i = 0; i < 100 && !WindowIndexed(); ++i) Pump(20);
+    ASSERT_TRUE(WindowIndexed());
+    Pump(30);
+    const int range = ScrollRange();
+    for (int i = 1; i <= 3; ++i) {
+        PressKey(VK_RETURN);
+        EXPECT_EQ(ScrollRange(), range + i);
+        ExpectScrollBarDrawn("Enter");
+    }
+    for (int i = 2; i >= 0; --i) {
+        PressKey(VK_BACK);
+        EXPECT_EQ(ScrollRange(), range + i);
+        ExpectScrollBarDrawn("Backspace");
+    }
+    for (WORD key : {VK_NEXT, VK_NEXT, VK_END, VK_HOME}) {
+        const bool ctrl = key == VK_END || key == VK_HOME;
+        if (ctrl) PressKey(key, {VK_CONTROL});
+        else PressKey(key);
+        ExpectScrollBarDrawn(ctrl ? "a move to an end" : "Page Down");
+    }
+    session.Stop();
+}
+
 // Typed lines at the start, in the middle and at the end go back to the store
 // at each refill; Save writes the whole store, the untouched bytes as they
 // were (an LF file keeps its LF, a stray CR LF in it too), over the very file
@@ -328,7 +394,7 @@ std::string StatisticsReport() {
 // its own encoding and line breaks, as a larger file of that text would open.
 void ReopenAsWindow() {
     ASSERT_FALSE(WindowedDocument());
-    ASSERT_TRUE(OpenWindowedDocument(WidePath(CurrentFilePath), DocumentEncoding(), DocumentLineBreaks()));
+    ASSERT_EQ(OpenWindowedDocument(WidePath(CurrentFilePath), DocumentEncoding(), DocumentLineBreaks()), LoadVerdict::GoOn);
     ASSERT_TRUE(WindowedDocument());
 }
 
