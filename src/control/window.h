@@ -20,7 +20,7 @@
 inline constexpr uint64_t kWindowBytes = 32 * 1024;
 // A file larger than this opens as a window of the store even where the
 // control could hold it (slowly); a test may set another size.
-inline constexpr uint64_t kWindowFromBytes = UINT64_MAX;
+inline constexpr uint64_t kWindowFromBytes = 1024 * 1024;
 inline uint64_t WindowFromBytes = kWindowFromBytes;
 
 // Said when text that the code page lacks would go into a large ANSI file.
@@ -182,7 +182,8 @@ void CopyWholeWindowedDocument();
 struct StoredPieces;
 // The window's edits go back to the store, and the store's table is listed
 // (store/piece_list.h), with the caret (the selection's start, a byte of the
-// store's text) and the size of the file the runs are taken from. False when
+// store's text) and the size of the file the runs are taken from (0 for a
+// UTF-16 file, whose runs are of the UTF-8 copy its store reads). False when
 // there is no window, the store could not take the edits or be read, or the
 // literal bytes would be more than `mostLiteral` (`tooLarge` set).
 bool WindowStoreEdits(uint64_t mostLiteral, StoredPieces& list, uint64_t& caret, uint64_t& fileSize, bool& tooLarge);

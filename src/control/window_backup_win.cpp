@@ -10,12 +10,15 @@ bool WindowStoreEdits(uint64_t mostLiteral, StoredPieces& list, uint64_t& caret,
     tooLarge = false;
     if (!S || !PutBack()) return false;
     caret = CurrentSpots().anchor;
-    fileSize = S->file.Size();
+    // A UTF-16 file's store reads a UTF-8 copy of it, made the same way at
+    // every open: its runs are of the copy, and the file's own size is its own.
+    fileSize = S->Transcoded() ? 0 : S->file.Size();
     return ListPieces(*S->table, mostLiteral, list, tooLarge);
 }
 
 bool WindowLayEdits(uint64_t fileSize, const StoredPieces& list, uint64_t caret) {
-    if (!S || S->file.Size() != fileSize || !LayPieces(*S->table, fileSize, list)) return false;
+    if (!S || (!S->Transcoded() && S->file.Size() != fileSize) || !LayPieces(*S->table, S->file.Size(), list))
+        return false;
     // The control still holds the file's first window, unchanged: nothing of it
     // goes back to the store, and the window is filled from the laid table.
     WindowPlaceCaretAtByte(caret);

@@ -140,8 +140,10 @@ namespace {
 constexpr uint64_t PieceBytes = 17;
 
 bool KnownWindowEncoding(uint64_t value) {
+    // A UTF-16 file's runs are of the UTF-8 copy of its text that its store reads.
     return value == static_cast<uint64_t>(TextEncoding::Ansi) || value == static_cast<uint64_t>(TextEncoding::Utf8) ||
-           value == static_cast<uint64_t>(TextEncoding::Utf8Bom);
+           value == static_cast<uint64_t>(TextEncoding::Utf8Bom) ||
+           value == static_cast<uint64_t>(TextEncoding::Utf16Le) || value == static_cast<uint64_t>(TextEncoding::Utf16Be);
 }
 
 }  // namespace

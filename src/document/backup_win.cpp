@@ -338,7 +338,9 @@ bool TakeWindowedEdits(WriteJob& job) {
     window.breaks = DocumentLineBreaks();
     // A file gone since has no identity: the edits are kept all the same.
     FileIdentityOf(window.path, window.file);
-    window.file.size = fileSize;
+    // The size the store's runs are of, where it reads the file itself (0: it
+    // reads a copy, and the file's own size stands).
+    if (fileSize != 0) window.file.size = fileSize;
     KeptFileTime = window.file.writeTime;
     job.window = std::move(window);
     return true;

@@ -271,15 +271,15 @@ TEST(WindowedBackupRecord, TheKindsAreToldApartByTheVersion) {
 }
 
 // Whole files (their check right) whose fields cannot be: a piece outside the
-// file or the literal bytes, a caret past the text, an encoding a window does
-// not hold, no path, a path that is no UTF-8, more pieces than bytes.
+// file or the literal bytes, a caret past the text, an encoding there is not,
+// no path, a path that is no UTF-8, more pieces than bytes.
 TEST(WindowedBackupRecord, ImpossibleFieldsAreRefused) {
     std::vector<WindowedBackup> wrong(9, WindowSample());
     wrong[0].table.pieces.back().length += 1;
     wrong[1].table.pieces[1].start = 4;
     wrong[2].table.pieces[3].length = UINT64_MAX;
     wrong[3].caret = (1ull << 30) + 10;
-    wrong[4].encoding = TextEncoding::Utf16Le;
+    wrong[4].encoding = static_cast<TextEncoding>(9);
     wrong[5].path.clear();
     wrong[6].path = "C:\\\xFF.log";
     wrong[7].table.pieces[0].start = UINT64_MAX;

@@ -2,6 +2,7 @@
 // save, a change given up and a normal exit; offered back at the next start
 // when its writer ended, and never taken from an editor that still runs.
 #include "harness.h"
+#include "base/path.h"
 #include "base/state.h"
 #include "control/control.h"
 #include "control/window.h"
@@ -625,4 +626,45 @@ TEST(Backup, AWindowedLogsLiteralBytesAreBounded) {
     EXPECT_FALSE(FileExists(OwnBackupPath()));
     EXPECT_TRUE(ReadFileBytes(file) == "abcdef" + log);
     s.Stop();
+}
+
+// A UTF-16 file's store reads a UTF-8 copy of its text: the edits are runs of
+// that copy, made again the same way at the next start, and the file is known
+// by its own size and time; Yes lays them over it and Save writes the UTF-16.
+TEST(Backup, AWindowedUtf16LogKeepsItsEditsOverItsCopy) {
+    SetEnvironmentVariableA("TOLVA_WINDOW_FROM", "1000000");
+    EditorSession s;
+    OtherProcess ended(false);
+    std::string text;
+    for (unsigned n = 1; text.size() < 1500000; ++n)
+        text += std::to_string(n) + " 2027-01-03T12:00:00Z \xE6\x97\xA5\xE6\x9C\xAC GET /orders served\r\n";
+    auto utf16 = [](const std::string& utf8) {
+        const std::wstring wide = WideFromUtf8(utf8);
+        return std::string("\xFF\xFE") + std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
+    };
+    const std::string file = s.Path("server16.log");
+    WriteFileBytes(file, utf16(text));
+    ASSERT_TRUE(s.Start("\"" + file + "\""));
+    ASSERT_TRUE(WindowedDocument());
+    ASSERT_EQ(DocumentEncoding(), TextEncoding::Utf16Le);
+    TypeText("FIRST ");
+    PressKey(VK_END, {VK_CONTROL});
+    TypeText("typed far");
+    ASSERT_TRUE(PumpUntil([] { return FileExists(OwnBackupPath()); }));
+    ASSERT_TRUE(FinishBackupWrite());
+    const std::string bytes = ReadFileBytes(OwnBackupPath());
+    std::optional<WindowedBackup> kept = DecodeWindowedBackup(bytes);
+    ASSERT_TRUE(kept.has_value()) << bytes.size() << " bytes, a backup of the text: " << DecodeBackup(bytes).has_value();
+    EXPECT_EQ(kept->file.size, utf16(text).size());
+    LeftByAKill(s, ended.writer);
+    s.Stop();
+
+    const std::string question = StartAnswering(s, IDYES);
+    EXPECT_EQ(question.find("changed on disk"), std::string::npos) << question;
+    ASSERT_TRUE(WindowedDocument());
+    EXPECT_TRUE(EditorModified());
+    EXPECT_EQ(Command(IDM_SAVE), 0);
+    EXPECT_TRUE(ReadFileBytes(file) == utf16("FIRST " + text + "typed far"));
+    s.Stop();
+    SetEnvironmentVariableA("TOLVA_WINDOW_FROM", nullptr);
 }
