@@ -274,11 +274,15 @@ static LRESULT BuiltInCommand(HWND wnd, UINT id, WPARAM wp, LPARAM lp) {
     case IDM_FONTCOLOR: return CmdFontColor();
     case IDM_UPPERCASE: case IDM_LOWERCASE: case IDM_SENTENCECASE:
     case IDM_CAPITALIZE: case IDM_SWITCHCASE:
-        if (WindowTransformWideSelection()) return 0;
-        return CmdChangeCase(id);
-    case IDM_ALIGNLEFT: case IDM_ALIGNCENTER: case IDM_ALIGNRIGHT:
-        if (WindowTransformWideSelection()) return 0;
-        return CmdAlign(id);
+    case IDM_ALIGNLEFT: case IDM_ALIGNCENTER: case IDM_ALIGNRIGHT: {
+        // A selection wider than the window goes through the store.
+        uint64_t lo = 0, hi = 0;
+        if (WindowWideSelection(lo, hi)) {
+            WindowCommand(id, lo, hi);
+            return 0;
+        }
+        return id >= IDM_ALIGNLEFT && id <= IDM_ALIGNRIGHT ? CmdAlign(id) : CmdChangeCase(id);
+    }
     case IDM_FIND: return CmdFind();
     case IDM_REPLACE: return CmdReplace();
     case IDM_FINDNEXT: return CmdFindNext();

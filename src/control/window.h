@@ -96,11 +96,10 @@ std::optional<bool> WindowCopySelection();
 // Before a command on the selection: where the view moved away from it (the
 // scroll bar), the view comes back to it, as a key brings it back.
 void WindowViewToSelection();
-// The case commands, Align and block indent over a selection wider than the
-// window: true when there is one and the command was taken here. (Hook for
-// the store's transform of a stretch, WindowTransform(lo, hi, ...), which the
-// whole-text commands bring: until then it says so and changes nothing.)
-bool WindowTransformWideSelection();
+// Tab and Shift+Tab on a selection wider than the window: block indent and
+// unindent of its lines through the store (the editing room's streamed step,
+// handed in at start-up; the case commands and Align call theirs directly).
+void SetWideSelectionIndent(void (*indent)(uint64_t lo, uint64_t hi, bool unindent));
 // The edit history's positions are the whole document's: the control's
 // position 0 is this one (0 for a document of the control's own).
 int64_t WindowUnitsBase();

@@ -62,10 +62,16 @@ std::optional<bool> WindowCopySelection() {
     return CopyStretch(lo, hi, kTooLargeToCopy);
 }
 
-bool WindowTransformWideSelection() {
+namespace windowed {
+namespace {
+void (*WideIndent)(uint64_t lo, uint64_t hi, bool unindent) = nullptr;
+}
+bool IndentWideSelection(bool unindent) {
     uint64_t lo = 0, hi = 0;
     if (!WindowWideSelection(lo, hi)) return false;
-    // Hook: WindowTransform(lo, hi, ...) of the whole-text commands goes here.
-    ShowMessage("This selection is too large for this command. Nothing was changed.", MB_ICONINFORMATION);
+    if (WideIndent) WideIndent(lo, hi, unindent);
     return true;
 }
+}  // namespace windowed
+
+void SetWideSelectionIndent(void (*indent)(uint64_t lo, uint64_t hi, bool unindent)) { windowed::WideIndent = indent; }

@@ -144,4 +144,7 @@ bool CopyStretch(uint64_t lo, uint64_t hi, const char* refusal);
 void StartIndex();
 void StopIndex();
 
+// Tab (`unindent` false) or Shift+Tab on a wide selection: true when there is one.
+bool IndentWideSelection(bool unindent);
+
 }  // namespace windowed

@@ -492,7 +492,7 @@ bool WideSelectionKey(const MSG& m, bool ctrl, bool shift) {
         // Block indent (and with Shift, unindent) of the selection's lines.
         if (ctrl) return false;
         DropKeyCharacter(m);
-        return WindowTransformWideSelection();
+        return IndentWideSelection(shift);
     case VK_LEFT: case VK_RIGHT:
         if (shift) return false;
         // Without Shift the caret goes to the selection's start or end, as the control's does.

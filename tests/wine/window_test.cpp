@@ -18,6 +18,7 @@
 #include "res/resource.h"
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -830,17 +831,6 @@ TEST_F(Window, ShiftAndTheCaretKeysSelectPastTheWindow) {
     EXPECT_EQ(hi, LineAt(log, caretLine - 1));
     Command(IDM_COPY);
     EXPECT_TRUE(WideOnClipboard() == ClipboardFormOf(log.substr(lo, hi - lo), CP_ACP));
-    // The case commands, Align and block indent (Tab) do not act on the part in the window only.
-    for (int i = 0; i < 3; ++i) {
-        AnswerNext(IDOK);
-        if (i == 0) Command(IDM_UPPERCASE);
-        else if (i == 1) Command(IDM_ALIGNRIGHT);
-        else PressKey(VK_TAB);
-        ASSERT_EQ(DialogsSeen().size(), 1u) << i;
-        EXPECT_EQ(DialogsSeen()[0].text, "This selection is too large for this command. Nothing was changed.");
-        ClearDialogs();
-    }
-    ASSERT_TRUE(WindowWideSelection(lo, hi));
     // Right without Shift: the caret at its end, nothing selected.
     PressKey(VK_RIGHT);
     EXPECT_FALSE(WindowWideSelection(lo, hi));
@@ -848,6 +838,41 @@ TEST_F(Window, ShiftAndTheCaretKeysSelectPastTheWindow) {
     EXPECT_EQ(GetSelection().first, GetSelection().second);
     ExpectNoDialogs();
     EXPECT_FALSE(EditorModified());
+    session.Stop();
+}
+
+// The case commands and block indent on a selection wider than the window act
+// on all of it through the store, not on the part in the window: UPPERCASE,
+// then Undo (its selection back), then Tab on the same lines and Shift+Tab.
+TEST_F(Window, CommandsOnAWideSelectionActOnAllOfIt) {
+    const std::string log = NumberedLog(20 * MB);
+    OpenLog(log);
+    GoToLine("1000");
+    for (int i = 0; i < 600; ++i) PressKey(VK_DOWN, {VK_SHIFT});
+    uint64_t lo = 0, hi = 0;
+    ASSERT_TRUE(WindowWideSelection(lo, hi));
+    ASSERT_EQ(lo, LineAt(log, 1000));
+    ASSERT_EQ(hi, LineAt(log, 1600));
+    ClearDialogs();
+    Command(IDM_UPPERCASE);
+    std::string upper = log;
+    for (uint64_t i = lo; i < hi; ++i) upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(upper[i])));
+    ExpectSaved(upper);
+    PressKey('Z', {VK_CONTROL});
+    ExpectSaved(log);
+    ASSERT_TRUE(WindowWideSelection(lo, hi));
+    EXPECT_EQ(lo, LineAt(log, 1000));
+    EXPECT_EQ(hi, LineAt(log, 1600));
+    // Tab: a tab before each of lines 1000 to 1599; line 1600, where the selection ends, untouched.
+    PressKey(VK_TAB);
+    std::string indented = log.substr(0, lo);
+    for (unsigned n = 1000; n < 1600; ++n) indented += "\t" + log.substr(LineAt(log, n), LineAt(log, n + 1) - LineAt(log, n));
+    indented += log.substr(hi);
+    ExpectSaved(indented);
+    ASSERT_TRUE(WindowWideSelection(lo, hi));
+    PressKey(VK_TAB, {VK_SHIFT});
+    ExpectSaved(log);
+    ExpectNoDialogs();
     session.Stop();
 }
 
