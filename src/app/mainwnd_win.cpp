@@ -13,6 +13,7 @@
 #include "base/busy.h"
 #include "control/window.h"
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -22,9 +23,23 @@
 // text for it: hours for a large selection, on every opening of the Edit
 // menu and every key of its commands.)
 static bool HasSelection() {
+    uint64_t lo = 0, hi = 0;
+    if (WindowWideSelection(lo, hi)) return true;
     CHARRANGE selection{};
     SendMessageA(EditorControl, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
     return selection.cpMin != selection.cpMax;
+}
+
+// A selection wider than a large document's window shows where it starts in
+// the whole text, as any selection does; the control holds only a part of it.
+static bool ShowWideSelectionPlace() {
+    uint64_t column = 0, line = 0;
+    if (!WindowWidePlace(column, line)) return false;
+    char text[48];
+    std::snprintf(text, sizeof text, "%llu,%llu", static_cast<unsigned long long>(column),
+                  static_cast<unsigned long long>(line));
+    ShowInPositionItem(text);
+    return true;
 }
 
 static void UpdateEditMenuItems() {
@@ -227,6 +242,14 @@ static void ExitSteps() {
 
 static LRESULT BuiltInCommand(HWND wnd, UINT id, WPARAM wp, LPARAM lp) {
     switch (id) {
+    case IDM_COPY: case IDM_CUT: case IDM_PASTE: case IDM_UPPERCASE: case IDM_LOWERCASE: case IDM_SENTENCECASE:
+    case IDM_CAPITALIZE: case IDM_SWITCHCASE: case IDM_ALIGNLEFT: case IDM_ALIGNCENTER: case IDM_ALIGNRIGHT:
+        WindowViewToSelection();
+        break;
+    default:
+        break;
+    }
+    switch (id) {
     case IDM_PREFERENCES:
         DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_PREFERENCES), MainWindow,
                         PreferencesDialogProc, 0);
@@ -251,9 +274,15 @@ static LRESULT BuiltInCommand(HWND wnd, UINT id, WPARAM wp, LPARAM lp) {
     case IDM_FONTCOLOR: return CmdFontColor();
     case IDM_UPPERCASE: case IDM_LOWERCASE: case IDM_SENTENCECASE:
     case IDM_CAPITALIZE: case IDM_SWITCHCASE:
-        return CmdChangeCase(id);
-    case IDM_ALIGNLEFT: case IDM_ALIGNCENTER: case IDM_ALIGNRIGHT:
-        return CmdAlign(id);
+    case IDM_ALIGNLEFT: case IDM_ALIGNCENTER: case IDM_ALIGNRIGHT: {
+        // A selection wider than the window goes through the store.
+        uint64_t lo = 0, hi = 0;
+        if (WindowWideSelection(lo, hi)) {
+            WindowCommand(id, lo, hi);
+            return 0;
+        }
+        return id >= IDM_ALIGNLEFT && id <= IDM_ALIGNRIGHT ? CmdAlign(id) : CmdChangeCase(id);
+    }
     case IDM_FIND: return CmdFind();
     case IDM_REPLACE: return CmdReplace();
     case IDM_FINDNEXT: return CmdFindNext();
@@ -339,6 +368,7 @@ LRESULT CALLBACK MainWindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         }
         if (hdr->code == EN_SELCHANGE && UiActive()) {
             KeepTabStops();
+            if (ShowWideSelectionPlace()) return 0;
             return UpdatePosition(reinterpret_cast<const SELCHANGE*>(lp));
         }
         return 0;

@@ -98,6 +98,7 @@ bool StartEditor(HINSTANCE instance, const wchar_t* wideCommandLine) {
     // The records below everything are filled here with what only the rooms
     // above them have: the window procedure and the hooks of the dialogs.
     SetBusyPartners({ProcessMessage, ShowCaretPosition, ShowInPositionItem});
+    SetWideSelectionIndent([](uint64_t lo, uint64_t hi, bool unindent) { WindowBlockIndent(lo, hi, unindent); });
     AppInstance = instance;
     MainWindowClass.hInstance = instance;
     MainWindowClass.lpfnWndProc = MainWindowProc;

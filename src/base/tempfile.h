@@ -19,3 +19,7 @@ HANDLE CreateTempFile(const char* folder, std::string& temp, bool readBack = fal
 // The file stays when its handle is closed: called once it is written whole,
 // just before it is put in place.
 void KeepTempFile(HANDLE file);
+
+// The file goes when its handle is closed or the program ends in any way
+// (where the system can do that): a file that only this program needs.
+void RemoveWhenClosed(HANDLE file);

@@ -57,3 +57,5 @@ HANDLE CreateTempFile(const char* folder, std::string& temp, bool readBack) {
 }
 
 void KeepTempFile(HANDLE file) { MarkForRemoval(file, false); }
+
+void RemoveWhenClosed(HANDLE file) { MarkForRemoval(file, true); }

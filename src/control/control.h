@@ -185,6 +185,18 @@ void ForgetEditHistory();
 // A change the control made on its own at the caret, as the key watch read it off.
 void RecordControlEdit(long start, long removedLength, std::string removed, long insertedLength,
                        long anchorBefore, long caretBefore, StepKind kind);
+// A change of a large document that its store made itself (KeepStoreStep),
+// kept there as state `id`: one Undo step in the order of the others.
+void RecordStoreStep(uint32_t id);
+// The next step recorded is taken back and made again with the one before
+// it (text typed or pasted over a selection that the store erased).
+void JoinNextStep();
+// The window of a large document moved: the steps stay (their positions are
+// the whole document's), the control holds another part of the text.
+void HistoryWindowMoved();
+// The store's kept states went (a save replaced the file they read): the
+// steps that need them go, and those beyond them. True when a step to undo went.
+bool ForgetStoreSteps();
 // A change that no step describes: the history no longer fits the text.
 void ForgetUnknownEdit();
 // The text's length as the history knows it.

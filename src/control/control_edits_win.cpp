@@ -24,6 +24,19 @@ namespace {
 
 EditHistory History;
 long ExpectedLength = 0;   // the text's length after the last step the history knows
+bool JoinNext = false;     // the next step goes with the one before it
+
+// Steps are kept in positions of the whole document: a large document's
+// control holds a window of it, which starts at this position.
+int64_t Base() { return WindowUnitsBase(); }
+
+void Record(EditStep step) {
+    step.withPrevious = JoinNext;
+    JoinNext = false;
+    if (step.withPrevious) EndRun(History);
+    History.budget = HistoryBudget(static_cast<size_t>(ExpectedLength));
+    RecordStep(History, std::move(step));
+}
 
 // A command made of many changes, kept as one step.
 struct EditGroup {
@@ -31,6 +44,7 @@ struct EditGroup {
     size_t kept = 0;          // steps before the group
     std::string before;       // the whole text before it
     long anchor = 0, caret = 0;
+    int64_t base = 0;         // the window's start then
 };
 EditGroup Group;
 
@@ -187,7 +201,7 @@ void ReplaceRangeText(long start, long end, std::string_view given, StepKind kin
     long s = 0, e = 0;
     GetEditorSelection(s, e);
     EditStep step;
-    step.start = start;
+    step.start = Base() + start;
     step.removedLength = end - start;
     std::optional<std::string> removed;
     try {
@@ -195,25 +209,38 @@ void ReplaceRangeText(long start, long end, std::string_view given, StepKind kin
     } catch (const std::bad_alloc&) {
     }
     if (!removed) {
+        JoinNext = false;
         ChangeRefused();
         return;
     }
     step.removed = std::move(*removed);
     ExpectedLength = TextLength();
     step.insertedLength = ExpectedLength - (length - step.removedLength);
-    step.anchorBefore = s;
-    step.caretBefore = e;
-    step.anchorAfter = step.caretAfter = start + step.insertedLength;
+    step.anchorBefore = Base() + s;
+    step.caretBefore = Base() + e;
+    step.anchorAfter = step.caretAfter = step.start + step.insertedLength;
     step.kind = kind;
     step.open = kind != StepKind::Other;
-    History.budget = HistoryBudget(static_cast<size_t>(ExpectedLength));
-    RecordStep(History, std::move(step));
+    Record(std::move(step));
     NoteEditorChange();
 }
 
 void ChangeRefused() { ShowMessage("Not enough memory for this change.", MB_ICONERROR); }
 
 void ReplaceSelectionText(std::string_view text) {
+    // A selection wider than a large document's window goes from its store
+    // in one step; the text then comes in at the caret, Undo taking back both.
+    uint64_t lo = 0, hi = 0;
+    if (WindowWideSelection(lo, hi)) {
+        const std::string kept(text);   // the text may live where the erase's notifications write
+        if (!WindowEraseSelection()) return;
+        if (kept.empty()) return;
+        JoinNext = true;
+        long s = 0, e = 0;
+        GetEditorSelection(s, e);
+        ReplaceRangeText(s, e, kept);
+        return;
+    }
     long s = 0, e = 0;
     GetEditorSelection(s, e);
     ReplaceRangeText(s, e, text);
@@ -236,19 +263,31 @@ bool SelectionChangeIsLarge(std::string_view text) {
 void RecordControlEdit(long start, long removedLength, std::string removed, long insertedLength,
                        long anchorBefore, long caretBefore, StepKind kind) {
     EditStep step;
-    step.start = start;
+    step.start = Base() + start;
     step.removedLength = removedLength;
     step.removed = std::move(removed);
     step.insertedLength = insertedLength;
-    step.anchorBefore = anchorBefore;
-    step.caretBefore = caretBefore;
-    step.anchorAfter = step.caretAfter = start + insertedLength;
+    step.anchorBefore = Base() + anchorBefore;
+    step.caretBefore = Base() + caretBefore;
+    step.anchorAfter = step.caretAfter = step.start + insertedLength;
     step.kind = kind;
     step.open = kind != StepKind::Other;
     ExpectedLength = TextLength();
-    History.budget = HistoryBudget(static_cast<size_t>(ExpectedLength));
-    RecordStep(History, std::move(step));
+    Record(std::move(step));
 }
+
+void RecordStoreStep(uint32_t id) {
+    EditStep step;
+    step.storeStep = id;
+    EndRun(History);
+    Record(std::move(step));
+}
+
+void JoinNextStep() { JoinNext = true; }
+
+void HistoryWindowMoved() { ExpectedLength = TextLength(); }
+
+bool ForgetStoreSteps() { return DropStoreSteps(History); }
 
 void ConvertHistoryText(const std::function<std::string(std::string_view)>& convert) {
     History.bytes = 0;
@@ -260,6 +299,7 @@ void ConvertHistoryText(const std::function<std::string(std::string_view)>& conv
 }
 
 void ForgetUnknownEdit() {
+    JoinNext = false;
     ClearHistory(History);
     ExpectedLength = TextLength();
 }
@@ -271,24 +311,36 @@ void ForgetEditHistory() {
     ExpectedLength = TextLength();
 }
 
-void EndTypingRun() { EndRun(History); }
+void EndTypingRun() {
+    JoinNext = false;
+    EndRun(History);
+}
 
 bool CanUndoEdit() { return CanUndo(History); }
 bool CanRedoEdit() { return CanRedo(History); }
 
 // Takes back the last step (Undo) or makes the next one again (Redo): the
 // text in the step's range goes for the text the step holds, which keeps the
-// text that went.
-static void MoveInHistory(bool undo) {
-    CheckHistory();
-    if (undo ? !CanUndo(History) : !CanRedo(History)) return;
+// text that went. In a large document the window first moves to the step;
+// a step the store made itself goes back to (or on to) the store's kept state.
+static bool MoveOneStep(bool undo) {
+    const EditStep& step = undo ? StepToUndo(History) : StepToRedo(History);
+    if (step.storeStep != 0) {
+        if (!WindowSwapStoreStep(step.storeStep)) return false;
+        ExpectedLength = TextLength();
+        if (undo) UndoDone(History, std::string());
+        else RedoDone(History, std::string());
+        return true;
+    }
+    const long length = undo ? step.insertedLength : step.removedLength;
+    if (!WindowHoldUnits(step.start, step.start + length)) return false;
+    ExpectedLength = TextLength();
     bool refused = false;
-    HistoryMove([undo, &refused](long& anchor, long& caret) {
-        const EditStep& step = undo ? StepToUndo(History) : StepToRedo(History);
-        long length = undo ? step.insertedLength : step.removedLength;
+    HistoryMove([undo, length, &refused, &step](long& anchor, long& caret) {
+        const int64_t base = Base();
         std::optional<std::string> went;
         try {
-            went = PutText(step.start, step.start + length, step.removed);
+            went = PutText(static_cast<long>(step.start - base), static_cast<long>(step.start - base) + length, step.removed);
         } catch (const std::bad_alloc&) {
         }
         if (!went) {
@@ -296,19 +348,37 @@ static void MoveInHistory(bool undo) {
             return;
         }
         ExpectedLength = TextLength();
-        anchor = undo ? step.anchorBefore : step.anchorAfter;
-        caret = undo ? step.caretBefore : step.caretAfter;
+        // A selection end the window does not hold is where the change is.
+        auto inWindow = [base](int64_t at) {
+            return static_cast<long>(std::clamp<int64_t>(at - base, 0, ExpectedLength));
+        };
+        anchor = inWindow(undo ? step.anchorBefore : step.anchorAfter);
+        caret = inWindow(undo ? step.caretBefore : step.caretAfter);
         if (undo) UndoDone(History, std::move(*went));
         else RedoDone(History, std::move(*went));
     });
     NoteEditorChange();
     if (refused) ChangeRefused();
+    return !refused;
+}
+
+static void MoveInHistory(bool undo) {
+    CheckHistory();
+    JoinNext = false;
+    if (undo ? !CanUndo(History) : !CanRedo(History)) return;
+    // A step that went with the one before it is taken back and made again with it.
+    bool more = true;
+    while (more) {
+        const bool joined = undo && StepToUndo(History).withPrevious;
+        if (!MoveOneStep(undo)) return;
+        more = undo ? joined && CanUndo(History) : CanRedo(History) && StepToRedo(History).withPrevious;
+    }
 }
 
 void UndoEdit() {
-    // The steps before a large document's last refill are gone: say so rather than do nothing.
+    // The steps before a save over a large document's file are gone: say so rather than do nothing.
     if (!CanUndo(History) && WindowDroppedSteps()) {
-        ShowMessage("Undo does not reach back beyond the last move through this large file.", MB_ICONINFORMATION);
+        ShowMessage("Undo does not reach back beyond the last save of this large file.", MB_ICONINFORMATION);
         return;
     }
     MoveInHistory(true);
@@ -327,6 +397,7 @@ void BeginEditGroup() {
     Group.depth = 1;
     Group.kept = History.steps.size();
     GetEditorSelection(Group.anchor, Group.caret);
+    Group.base = Base();
 }
 
 // The group's changes become one step: the part of the text between what
@@ -364,13 +435,16 @@ void EndEditGroup() {
         while (tail > 0 && !(oldStarts[before.size() - tail] && newStarts[after.size() - tail])) --tail;
     }
     EditStep step;
-    step.start = CharactersIn(std::string_view(before).substr(0, head));
+    step.start = Group.base + CharactersIn(std::string_view(before).substr(0, head));
     step.removed = before.substr(head, before.size() - tail - head);
     step.removedLength = CharactersIn(step.removed);
     step.insertedLength = CharactersIn(std::string_view(after).substr(head, after.size() - tail - head));
-    step.anchorBefore = Group.anchor;
-    step.caretBefore = Group.caret;
-    GetEditorSelection(step.anchorAfter, step.caretAfter);
+    step.anchorBefore = Group.base + Group.anchor;
+    step.caretBefore = Group.base + Group.caret;
+    long anchorAfter = 0, caretAfter = 0;
+    GetEditorSelection(anchorAfter, caretAfter);
+    step.anchorAfter = Group.base + anchorAfter;
+    step.caretAfter = Group.base + caretAfter;
     MergeStepsSince(History, Group.kept, std::move(step));
 }
 

@@ -6,6 +6,7 @@
 // (control_win.cpp, control_edits_win.cpp), and the edit history that the
 // control does not keep (control_edits_win.cpp).
 #include "control/control.h"
+#include "control/window.h"
 #include "control/control_encoding.h"
 #include "base/state.h"
 #include "base/busy.h"
@@ -120,6 +121,8 @@ void DestroyEditorControl(HWND control) {
 // ---- a large copy to the clipboard ----
 
 std::optional<bool> CopyLargeSelection() {
+    // A selection wider than a large document's window is read from its store.
+    if (std::optional<bool> wide = WindowCopySelection()) return wide;
     long s = 0, e = 0;
     GetEditorSelection(s, e);
     if (s > e) std::swap(s, e);

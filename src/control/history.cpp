@@ -101,6 +101,32 @@ void RedoDone(EditHistory& history, std::string removed) {
     step.removed = std::move(removed);
 }
 
+bool DropStoreSteps(EditHistory& history) {
+    size_t redoFrom = history.steps.size();
+    for (size_t i = history.done; i < history.steps.size(); ++i)
+        if (history.steps[i].storeStep != 0) {
+            redoFrom = i;
+            break;
+        }
+    while (history.steps.size() > redoFrom) {
+        history.bytes -= history.steps.back().removed.size();
+        history.steps.pop_back();
+    }
+    size_t undoThrough = 0;   // one past the newest step to undo that needs the store
+    for (size_t i = 0; i < history.done; ++i)
+        if (history.steps[i].storeStep != 0) undoThrough = i + 1;
+    for (size_t i = 0; i < undoThrough; ++i) history.bytes -= history.steps[i].removed.size();
+    history.steps.erase(history.steps.begin(), history.steps.begin() + static_cast<long>(undoThrough));
+    history.done -= undoThrough;
+    // A step that went with the one before it cannot be taken back alone.
+    if (undoThrough > 0 && !history.steps.empty() && history.done > 0 && history.steps[0].withPrevious) {
+        history.bytes -= history.steps[0].removed.size();
+        history.steps.erase(history.steps.begin());
+        --history.done;
+    }
+    return undoThrough > 0;
+}
+
 void MergeStepsSince(EditHistory& history, size_t kept, EditStep merged) {
     while (history.steps.size() > kept) {
         history.bytes -= history.steps.back().removed.size();

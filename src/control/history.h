@@ -4,6 +4,7 @@
 // by a fresh control holding the new text) and at any size.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,19 +13,28 @@
 // presses).
 enum class StepKind { Other, Typing, DeleteBack, DeleteForward };
 
-// One change: at `start` (a character position) the text held `removed`
-// (bytes, `removedLength` characters) where it now holds `insertedLength`
-// characters. Undo puts `removed` back; the step then holds the inserted text
-// instead, for Redo. The selections are given as anchor and caret.
+// One change: at `start` (a character position in the whole document) the
+// text held `removed` (bytes, `removedLength` characters) where it now holds
+// `insertedLength` characters. Undo puts `removed` back; the step then holds
+// the inserted text instead, for Redo. The selections are given as anchor and
+// caret. A large document's window shows a part of the text: its positions
+// are those of the whole text, so a step stays right across moves of the window.
 struct EditStep {
-    long start = 0;
+    int64_t start = 0;
     long insertedLength = 0;
     long removedLength = 0;
     std::string removed;
-    long anchorBefore = 0, caretBefore = 0;
-    long anchorAfter = 0, caretAfter = 0;
+    int64_t anchorBefore = 0, caretBefore = 0;
+    int64_t anchorAfter = 0, caretAfter = 0;
     StepKind kind = StepKind::Other;
     bool open = false;   // a run that the next step of its kind may join
+    // A change that the store of a large document made itself (a selection
+    // wider than the window erased, a command over its whole text): the
+    // store keeps the state to go back to under this number (0: none).
+    uint32_t storeStep = 0;
+    // Taken back and made again together with the step before it (a text
+    // typed or pasted over a selection that the store erased).
+    bool withPrevious = false;
 };
 
 struct EditHistory {
@@ -52,6 +62,11 @@ void UndoDone(EditHistory& history, std::string inserted);
 // text it removed again.
 const EditStep& StepToRedo(const EditHistory& history);
 void RedoDone(EditHistory& history, std::string removed);
+
+// After the store's kept states went (a save replaced the file they read):
+// the steps that would need one go, with every step older than such a step
+// to undo and newer than one to redo. True when a step to undo went.
+bool DropStoreSteps(EditHistory& history);
 
 // Puts `merged` in place of the steps made since the history had `kept` steps
 // (a command made of many changes that is one Undo step).

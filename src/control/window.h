@@ -9,6 +9,7 @@
 #include <windows.h>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include "control/textcodec.h"
@@ -72,9 +73,43 @@ bool WindowTakesMessage(const MSG& m);
 void WindowAfterMessage(const MSG& m);
 // The main window's WM_VSCROLL: the editor's scroll bar.
 void WindowScrollBar(WPARAM wp);
-// Whether a refill let go of steps that Undo had: once the steps made since
+// Whether a save over the file the store reads let go of steps that Undo
+// had (the store's kept states read the old file): once the steps made since
 // are taken back, Undo says so.
 bool WindowDroppedSteps();
+
+// The selection when it reaches beyond the window: `lo` and `hi` its ends in
+// the store (bytes). False when there is none (the control's selection is
+// the whole one then).
+bool WindowWideSelection(uint64_t& lo, uint64_t& hi);
+// Where such a selection starts, as the position item shows it: the column
+// (from 1, in the control's positions) and the line (from 1) in the whole text.
+bool WindowWidePlace(uint64_t& column, uint64_t& line);
+// Erases such a selection from the store as one Undo step, the caret where it
+// started; false when there is none or the store could not take the change.
+bool WindowEraseSelection();
+// Puts such a selection on the clipboard as a Copy of everything does (below),
+// read from the store in blocks: nothing when there is none, false when it did
+// not reach the clipboard (beyond WholeCopyUnitsAtMost, with a message; the
+// clipboard held by another program).
+std::optional<bool> WindowCopySelection();
+// Before a command on the selection: where the view moved away from it (the
+// scroll bar), the view comes back to it, as a key brings it back.
+void WindowViewToSelection();
+// Tab and Shift+Tab on a selection wider than the window: block indent and
+// unindent of its lines through the store (the editing room's streamed step,
+// handed in at start-up; the case commands and Align call theirs directly).
+void SetWideSelectionIndent(void (*indent)(uint64_t lo, uint64_t hi, bool unindent));
+// The edit history's positions are the whole document's: the control's
+// position 0 is this one (0 for a document of the control's own).
+int64_t WindowUnitsBase();
+// Moves the window to hold the positions from..to of the whole document (the
+// place of an Undo step); true when it holds them.
+bool WindowHoldUnits(int64_t from, int64_t to);
+// Takes the store to its kept state `id` (an Undo or Redo of a change the
+// store made itself), keeping the state it leaves in its place; the
+// selection goes back to where it was then.
+bool WindowSwapStoreStep(uint32_t id);
 // Find through the whole store, from the selection on (`down`) or back from
 // it, past what the control's own search in the window (already made) found:
 // each place the store's search gives (FindCandidate) is brought into the
@@ -163,7 +198,7 @@ enum class WindowedRead { Whole, Stopped, Failed };
 inline uint64_t WindowedReadBytes = 1024 * 1024;   // (tests make it smaller)
 WindowedRead ForEachWindowedBlock(const std::function<bool(const WindowedBlock&)>& take);
 // The most UTF-16 units (line breaks as CR LF) a Copy of the whole document
-// puts on the clipboard: a block of 64 MB, which the system may copy once
+// (or of a selection wider than the window) puts on the clipboard: a block of 64 MB, which the system may copy once
 // more, beside what the editor holds, within the 300 MB a windowed document
 // is allowed. (Tests make it smaller.)
 inline uint64_t WholeCopyUnitsAtMost = 32ull * 1024 * 1024;

@@ -35,12 +35,22 @@ size_t WholeCharactersEnd(std::string_view bytes) {
 
 WindowedRead ForEachWindowedBlock(const std::function<bool(const WindowedBlock&)>& take) {
     if (!S || !PutBackFirst()) return WindowedRead::Failed;
-    const uint64_t size = S->table->Size();
+    return ForEachBlockOf(S->floor, S->table->Size(), take);
+}
+
+namespace windowed {
+
+WindowedRead ForEachBlockOf(uint64_t from, uint64_t size, const std::function<bool(const WindowedBlock&)>& take) {
     std::string raw, bytes;
     std::u16string units;
     Utf8Stream utf8;
+    // (An LF right after the stretch's first byte's CR is that CR's break.)
     char prev = 0;
-    for (uint64_t at = S->floor; at < size;) {
+    if (from > S->floor) {
+        if (!S->table->Read(from - 1, 1, raw) || raw.size() != 1) return WindowedRead::Failed;
+        prev = raw[0];
+    }
+    for (uint64_t at = from; at < size;) {
         const uint64_t count = std::min(std::max<uint64_t>(WindowedReadBytes, 1), size - at);
         raw.clear();
         if (!S->table->Read(at, count, raw) || raw.size() != count) return WindowedRead::Failed;
@@ -62,26 +72,31 @@ WindowedRead ForEachWindowedBlock(const std::function<bool(const WindowedBlock&)
     return S->file.ReadFailed() ? WindowedRead::Failed : WindowedRead::Whole;
 }
 
+}  // namespace windowed
+
 void CopyWholeWindowedDocument() {
     if (!S || !PutBackFirst()) return;
-    constexpr char refusal[] = "This file is too large to copy whole. Select what to copy.";
-    // No UTF-8 character takes more than three bytes a unit: a larger store
+    CopyStretch(S->floor, S->table->Size(), "This file is too large to copy whole. Select what to copy.");
+}
+
+bool windowed::CopyStretch(uint64_t lo, uint64_t hi, const char* refusal) {
+    // No UTF-8 character takes more than three bytes a unit: a larger stretch
     // cannot fit, and is not counted through.
-    const uint64_t bytes = S->table->Size() - S->floor;
+    const uint64_t bytes = hi - lo;
     Counts floor, whole;
     if (bytes > 3 * WholeCopyUnitsAtMost) {
         ShowMessage(refusal, MB_ICONINFORMATION);
-        return;
+        return false;
     }
-    if (!S->table->CountsAt(S->floor, floor) || !S->table->CountsAt(S->table->Size(), whole)) {
+    if (!S->table->CountsAt(lo, floor) || !S->table->CountsAt(hi, whole)) {
         MessageBeep(MB_ICONERROR);
-        return;
+        return false;
     }
     // Every break one unit in the counts, two (CR LF) on the clipboard.
     const uint64_t units = whole.units - floor.units + whole.breaks - floor.breaks;
     if (units > WholeCopyUnitsAtMost) {
         ShowMessage(refusal, MB_ICONINFORMATION);
-        return;
+        return false;
     }
     const size_t blockBytes = static_cast<size_t>(units + 1) * sizeof(wchar_t);
     HGLOBAL data = RoomForCopy(blockBytes) ? GlobalAlloc(GMEM_MOVEABLE, blockBytes) : nullptr;
@@ -89,7 +104,7 @@ void CopyWholeWindowedDocument() {
     if (!first) {
         if (data) GlobalFree(data);
         ShowMessage("Not enough memory to copy the selection.", MB_ICONERROR);
-        return;
+        return false;
     }
     wchar_t* into = first;
     wchar_t* const last = first + units;
@@ -114,7 +129,7 @@ void CopyWholeWindowedDocument() {
     {
         BusyScope busy(BusyKind::Working, bytes);
         StoppableWork stoppable;
-        read = ForEachWindowedBlock([&](const WindowedBlock& block) {
+        read = ForEachBlockOf(lo, hi, [&](const WindowedBlock& block) {
             if (!block.units.empty())
                 return put(reinterpret_cast<const wchar_t*>(block.units.data()), block.units.size());
             std::string_view text = block.bytes;
@@ -137,13 +152,15 @@ void CopyWholeWindowedDocument() {
     if (read == WindowedRead::Failed || (read == WindowedRead::Stopped && !atNul)) {
         GlobalFree(data);
         if (read == WindowedRead::Failed) MessageBeep(MB_ICONERROR);
-        return;
+        return false;
     }
     if (!OpenClipboard(MainWindow)) {
         GlobalFree(data);
-        return;
+        return false;
     }
     EmptyClipboard();
-    if (!SetClipboardData(CF_UNICODETEXT, data)) GlobalFree(data);
+    const bool onClipboard = SetClipboardData(CF_UNICODETEXT, data) != nullptr;
+    if (!onClipboard) GlobalFree(data);
     CloseClipboard();
+    return onClipboard;
 }

@@ -43,11 +43,11 @@ uint64_t BreakAt(uint64_t at) {
     return two.size() > 1 && two[1] == '\n' ? 2 : 1;
 }
 
-// The window read again around the selection. A selection wider than the
-// window can hold is not held yet: the caret stays, at its end.
+// The window read again around the selection (one wider than the window is
+// held in the store, the control showing the part it holds).
 void ShowSelection(uint64_t anchor, uint64_t caret) {
     Spots spots;
-    spots.anchor = std::max(anchor, caret) - std::min(anchor, caret) < kWindowBytes * 7 / 8 ? anchor : caret;
+    spots.anchor = anchor;   // one wider than the window is held in the store
     spots.caret = caret;
     LineStartAt(*S->table, S->floor, caret, spots.top);
     RefillAround(caret, spots);

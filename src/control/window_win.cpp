@@ -18,7 +18,6 @@ constexpr UINT IndexTickMs = 10;
 constexpr uint64_t IndexStepBytes = 4 * 1024 * 1024;
 
 int OwnTextDepth = 0;
-bool Dropped = false;   // the last refills let go of steps to undo
 bool Refilling = false;
 
 LRESULT Send(UINT msg, WPARAM wp, LPARAM lp) { return SendMessageA(EditorControl, msg, wp, lp); }
@@ -175,6 +174,21 @@ void NotifySelection() {
     SendMessageA(MainWindow, WM_NOTIFY, change.nmhdr.idFrom, reinterpret_cast<LPARAM>(&change));
 }
 
+// The selection from control position `anchor` to `caret`, the view where it
+// was unless the caret would be out of it. (Wine's control puts its caret at
+// the later end whatever the order and scrolls to it: the caret end of a
+// wide selection that starts before its anchor would go out of view.)
+void ShowSelection(long anchor, long caret) {
+    const long top = static_cast<long>(Send(EM_GETFIRSTVISIBLELINE));
+    Send(EM_SETSEL, static_cast<WPARAM>(anchor), caret);
+    const long rows = VisibleRows();
+    const long caretLine = static_cast<long>(Send(EM_EXLINEFROMCHAR, 0, caret));
+    long want = top;
+    if (caretLine < want) want = caretLine;
+    else if (caretLine >= want + rows) want = caretLine - rows + 1;
+    Send(EM_LINESCROLL, 0, want - static_cast<long>(Send(EM_GETFIRSTVISIBLELINE)));
+}
+
 // Puts `range` of the store in the control, with the selection from `anchor`
 // to `caret` and the line at `top` first in view (each a store offset; a
 // selection end outside the range goes to the top line).
@@ -195,12 +209,20 @@ void Fill(const WindowRange& range, uint64_t anchor, uint64_t caret, uint64_t to
     S->start = range.start;
     S->text = std::move(bytes);
     S->firstLine = before.breaks;
-    if (caret < range.start || caret > range.end) caret = top;
-    if (anchor < range.start || anchor > range.end) {
-        // A selection wider than the window cannot be held: it shrinks to the caret.
-        if (anchor != caret) ShowMessage(kSelectionRefused, MB_ICONINFORMATION);
-        anchor = caret;
+    S->startUnits = before.units - std::min(before.units, S->floorUnits);
+    // The caret is always in the window; a selection that reaches beyond it
+    // is kept in the store's offsets, the control showing the part it holds.
+    // A window that does not hold the caret (the view moved away) keeps it
+    // aside, the control's caret standing in at the view.
+    S->away = caret < range.start || caret > range.end;
+    if (S->away) {
+        S->awayAnchor = anchor;
+        S->awayCaret = caret;
+        caret = anchor = top;
     }
+    S->wide = anchor < range.start || anchor > range.end;
+    S->wideAnchor = anchor;
+    S->wideCaret = caret;
     Send(EM_SETSEL, static_cast<WPARAM>(PositionAt(anchor)), PositionAt(caret));
     const long topLine = static_cast<long>(Send(EM_EXLINEFROMCHAR, 0, PositionAt(top)));
     Send(EM_LINESCROLL, 0, topLine - static_cast<long>(Send(EM_GETFIRSTVISIBLELINE)));
@@ -208,13 +230,25 @@ void Fill(const WindowRange& range, uint64_t anchor, uint64_t caret, uint64_t to
     Send(WM_SETREDRAW, TRUE);
     InvalidateRect(EditorControl, nullptr, TRUE);
     Send(EM_SETMODIFY, modified);
-    // The control's positions are those of another text now.
-    Dropped = Dropped || CanUndoEdit();
-    ForgetEditHistory();
+    // The history's steps are in the whole document's positions: they stay.
+    HistoryWindowMoved();
     Refilling = false;
     if (S->indexed) CountOutside();
     UpdateScrollBar();
     NotifySelection();
+}
+
+void FollowWideSelection() {
+    if (!S || !S->wide) return;
+    CHARRANGE shown{};
+    Send(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&shown));
+    if (S->wideAnchor < S->start && shown.cpMin == 0) {
+        S->wideCaret = OffsetAt(shown.cpMax);
+    } else if (S->wideAnchor > WindowEnd() && shown.cpMax >= PositionAt(WindowEnd())) {
+        S->wideCaret = OffsetAt(shown.cpMin);
+    } else {
+        S->wide = false;   // the control's selection is the whole one now
+    }
 }
 
 Spots CurrentSpots() {
@@ -222,26 +256,37 @@ Spots CurrentSpots() {
     Send(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
     Spots spots;
     spots.topLine = static_cast<long>(Send(EM_GETFIRSTVISIBLELINE));
-    spots.caretLine = static_cast<long>(Send(EM_EXLINEFROMCHAR, 0, selection.cpMax));
+    FollowWideSelection();
+    const long caretAt = S->wide ? PositionAt(S->wideCaret) : selection.cpMax;
+    spots.caretLine = static_cast<long>(Send(EM_EXLINEFROMCHAR, 0, caretAt));
     spots.anchor = OffsetAt(selection.cpMin);
     spots.caret = OffsetAt(selection.cpMax);
     spots.top = OffsetAt(static_cast<long>(Send(EM_LINEINDEX, static_cast<WPARAM>(spots.topLine))));
+    if (S->wide) {
+        spots.anchor = S->wideAnchor;
+        spots.caret = S->wideCaret;
+    }
+    if (S->away) {
+        spots.anchor = S->awayAnchor;
+        spots.caret = S->awayCaret;
+        spots.caretLine = LONG_MIN / 2;   // out of view: the view is what the window follows
+    }
     return spots;
 }
 
 // The window moved to hold `around` with `before` bytes before it, the
 // selection and the view kept where they are in the document (as far as the
 // new window holds them).
-void RefillAround(uint64_t around, const Spots& spots, uint64_t before) {
+void RefillAround(uint64_t around, const Spots& spots, uint64_t before, uint64_t size) {
     WindowRange range;
-    if (!PlanWindow(*S->table, S->floor, around, kWindowBytes, before, range)) {
+    if (!PlanWindow(*S->table, S->floor, around, size, before, range)) {
         MessageBeep(MB_ICONERROR);
         return;
     }
     // A selection that the window can hold stays whole: the window is planned around it.
     const uint64_t lo = std::min(spots.anchor, spots.caret), hi = std::max(spots.anchor, spots.caret);
-    if (lo != hi && (lo < range.start || hi > range.end) && hi - lo < kWindowBytes * 7 / 8 &&
-        !PlanWindow(*S->table, S->floor, lo, kWindowBytes, (kWindowBytes - (hi - lo)) / 2, range)) {
+    if (lo != hi && (lo < range.start || hi > range.end) && hi - lo < size * 7 / 8 &&
+        !PlanWindow(*S->table, S->floor, lo, size, (size - (hi - lo)) / 2, range)) {
         MessageBeep(MB_ICONERROR);
         return;
     }
@@ -264,12 +309,16 @@ int NearAnEdge(long margin) {
     if (AtDocumentStart() && AtDocumentEnd()) return None;
     CHARRANGE selection{};
     Send(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
-    const long caretLine = static_cast<long>(Send(EM_EXLINEFROMCHAR, 0, selection.cpMax));
+    const long caretAt = S->wide ? PositionAt(S->wideCaret) : selection.cpMax;
+    const long caretLine = static_cast<long>(Send(EM_EXLINEFROMCHAR, 0, caretAt));
     const long topLine = static_cast<long>(Send(EM_GETFIRSTVISIBLELINE));
     const long lines = ControlLines();
     const long rows = VisibleRows();
-    const bool nearStart = !AtDocumentStart() && (caretLine < margin || topLine < margin);
-    const bool nearEnd = !AtDocumentEnd() && (caretLine + margin >= lines || topLine + rows + margin >= lines);
+    // While the view is away from the caret, the control's caret only stands in.
+    const bool caretCounts = !S->away;
+    const bool nearStart = !AtDocumentStart() && ((caretCounts && caretLine < margin) || topLine < margin);
+    const bool nearEnd =
+        !AtDocumentEnd() && ((caretCounts && caretLine + margin >= lines) || topLine + rows + margin >= lines);
     return (nearStart ? NearStart : None) | (nearEnd ? NearEnd : None);
 }
 
@@ -302,6 +351,18 @@ void JumpTo(uint64_t offset) {
     RefillAround(offset, spots);
 }
 
+void ScrollTo(uint64_t offset) {
+    if (!PutBackFirst()) return;
+    const Spots spots = CurrentSpots();
+    LineStartAt(*S->table, S->floor, offset, offset);
+    WindowRange range;
+    if (!PlanWindow(*S->table, S->floor, offset, kWindowBytes, kWindowBytes / 4, range)) {
+        MessageBeep(MB_ICONERROR);
+        return;
+    }
+    Fill(range, spots.anchor, spots.caret, offset);
+}
+
 bool Held(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
 }  // namespace windowed
@@ -312,7 +373,6 @@ bool WindowedDocument() { return S != nullptr; }
 bool ControlsShowWindow() { return S != nullptr && OwnTextDepth == 0; }
 ControlOwnsTheText::ControlOwnsTheText() { ++OwnTextDepth; }
 ControlOwnsTheText::~ControlOwnsTheText() { --OwnTextDepth; }
-bool WindowDroppedSteps() { return S && Dropped; }
 bool WindowIndexed() { return S && S->indexed; }
 uint64_t WindowFirstLine() { return S ? S->firstLine : 0; }
 uint64_t WindowedDocumentLines() {
@@ -337,7 +397,9 @@ LoadVerdict OpenWindowedDocument(const std::wstring& path, TextEncoding encoding
     store->table = std::make_unique<PieceTable>(store->file, store->kind);
     if (S) StopIndex();
     S = std::move(store);
-    StoreSteps().clear();
+    StoreStepsKept();
+    Counts floor;
+    if (S->table->CountsAt(S->floor, floor)) S->floorUnits = floor.units;
     Shown = {};
     // A control without a scroll bar of its own, its lines unwrapped, where the
     // old one was (at start-up that is the size the window will have), less
@@ -353,7 +415,7 @@ LoadVerdict OpenWindowedDocument(const std::wstring& path, TextEncoding encoding
                  SWP_NOZORDER | SWP_NOACTIVATE);
     WindowRange range;
     if (PlanWindow(*S->table, S->floor, S->floor, kWindowBytes, 0, range)) Fill(range, S->floor, S->floor, S->floor);
-    Dropped = false;   // the steps of the document before are no loss
+    StoreStepsKept();   // the steps of the document before are no loss
     StartIndex();
     return LoadVerdict::GoOn;
 }
@@ -362,26 +424,181 @@ void CloseWindowedDocument(bool emptyControl) {
     if (!S) return;
     StopIndex();
     S.reset();
-    StoreSteps().clear();
-    Dropped = false;
+    StoreStepsKept();
     if (!IsWindow(MainWindow)) return;
     ShowScrollBar(MainWindow, SB_VERT, FALSE);
     // A control made for the window has no scroll bar of its own.
     if (emptyControl) FreshEditorControl();
 }
 
+namespace windowed {
+
+// The selection from `anchor` to `caret` (store offsets), the window moved to
+// the caret when it does not hold it.
+void Select(uint64_t anchor, uint64_t caret) {
+    if (!PutBackFirst()) return;
+    Spots spots = CurrentSpots();
+    spots.anchor = anchor;
+    spots.caret = caret;
+    if (caret >= S->start && caret <= WindowEnd()) {
+        S->wide = anchor < S->start || anchor > WindowEnd();
+        S->wideAnchor = anchor;
+        S->wideCaret = caret;
+        ShowSelection(PositionAt(anchor), PositionAt(caret));
+        NotifySelection();
+        return;
+    }
+    LineStartAt(*S->table, S->floor, caret, spots.top);
+    RefillAround(caret, spots);
+}
+
+// A key carried out here: the character it made (Backspace, Tab, Ctrl+A) goes
+// too, before any message box's own loop could hand it to the control.
+void DropKeyCharacter(const MSG& m) {
+    MSG character;
+    PeekMessageA(&character, m.hwnd, WM_CHAR, WM_CHAR, PM_REMOVE);
+}
+
+// A key over a selection wider than the window, before the control sees it:
+// true when it was carried out here.
+bool WideSelectionKey(const MSG& m, bool ctrl, bool shift) {
+    if (m.message == WM_CHAR) {
+        // A typed character takes the selection's place; the character goes
+        // in as typed, one Undo step with the erase.
+        if (m.wParam < 0x20 || m.wParam == 0x7F) return false;
+        if (WindowEraseSelection()) JoinNextStep();
+        return false;
+    }
+    if (m.message == WM_LBUTTONDOWN || m.message == WM_RBUTTONDOWN) {
+        // A click with Shift moves the caret end (the control does, from the
+        // window's edge); one without it leaves the selection to the control.
+        if (!(m.wParam & MK_SHIFT) && m.message == WM_LBUTTONDOWN) S->wide = false;
+        return false;
+    }
+    if (m.message != WM_KEYDOWN) return false;
+    const uint64_t lo = std::min(S->wideAnchor, S->wideCaret), hi = std::max(S->wideAnchor, S->wideCaret);
+    switch (m.wParam) {
+    case VK_DELETE:
+        if (shift && !ctrl) return false;   // Cut
+        [[fallthrough]];
+    case VK_BACK:
+        DropKeyCharacter(m);
+        WindowEraseSelection();
+        return true;
+    case VK_RETURN:
+        if (WindowEraseSelection()) JoinNextStep();
+        return false;
+    case VK_TAB:
+        // Block indent (and with Shift, unindent) of the selection's lines.
+        if (ctrl) return false;
+        DropKeyCharacter(m);
+        return IndentWideSelection(shift);
+    case VK_LEFT: case VK_RIGHT:
+        if (shift) return false;
+        // Without Shift the caret goes to the selection's start or end, as the control's does.
+        Select(m.wParam == VK_LEFT ? lo : hi, m.wParam == VK_LEFT ? lo : hi);
+        return true;
+    case VK_UP: case VK_DOWN: case VK_PRIOR: case VK_NEXT: case VK_HOME: case VK_END:
+        // Without Shift the key moves on from the caret.
+        if (!shift) Select(S->wideCaret, S->wideCaret);
+        return false;
+    default:
+        return false;
+    }
+}
+
+}  // namespace windowed
+
+namespace windowed {
+
+// Shift with a caret key or a click moves the caret end of a wide selection.
+// The control shows it from the window's edge, and its caret end cannot be
+// set before its anchor (Wine's control orders EM_SETSEL): it gets the
+// caret alone for the key, and the selection is shown again after it.
+long ExtendingFrom = -1;   // the caret's control position while a key extends
+
+bool Extends(const MSG& m) {
+    if (m.message == WM_LBUTTONDOWN) return (m.wParam & MK_SHIFT) != 0;
+    if (m.message != WM_KEYDOWN || !Held(VK_SHIFT) || Held(VK_MENU)) return false;
+    switch (m.wParam) {
+    case VK_UP: case VK_DOWN: case VK_PRIOR: case VK_NEXT: case VK_LEFT: case VK_RIGHT: case VK_HOME: case VK_END:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ExtendedTo() {
+    CHARRANGE shown{};
+    Send(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&shown));
+    const long caret = shown.cpMin == ExtendingFrom ? shown.cpMax : shown.cpMin;
+    ExtendingFrom = -1;
+    S->wideCaret = OffsetAt(caret);
+    S->wide = S->wideAnchor < S->start || S->wideAnchor > WindowEnd();
+    ShowSelection(PositionAt(S->wideAnchor), caret);
+    NotifySelection();
+}
+
+bool TakesMessage(const MSG& m);
+
+// While the view is away from the selection: a key brings the view back to
+// it first, as a small document's view goes back to its caret; a click makes
+// another selection (with Shift, from the selection's anchor to the click).
+void ComeBack(const MSG& m) {
+    const bool key = (m.message == WM_KEYDOWN && m.wParam != VK_SHIFT && m.wParam != VK_CONTROL &&
+                      m.wParam != VK_MENU) || m.message == WM_CHAR;
+    if (key) {
+        S->away = false;
+        Select(S->awayAnchor, S->awayCaret);
+    } else if (m.message == WM_LBUTTONDOWN) {
+        S->away = false;
+        if (!(m.wParam & MK_SHIFT)) return;
+        CHARRANGE shown{};
+        Send(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&shown));
+        S->wide = true;   // the click's extend below decides whether the window holds it whole
+        S->wideAnchor = S->awayAnchor;
+        S->wideCaret = OffsetAt(shown.cpMax);
+        Send(EM_SETSEL, static_cast<WPARAM>(PositionAt(S->wideAnchor)), shown.cpMax);
+    }
+}
+
+}  // namespace windowed
+
+void WindowViewToSelection() {
+    if (!S || !S->away) return;
+    S->away = false;
+    Select(S->awayAnchor, S->awayCaret);
+}
+
 bool WindowTakesMessage(const MSG& m) {
     if (!S || Refilling) return false;
+    if (S->away) ComeBack(m);
+    if (TakesMessage(m)) return true;
+    if (S->wide && Extends(m)) {
+        ExtendingFrom = PositionAt(S->wideCaret);
+        Send(EM_SETSEL, static_cast<WPARAM>(ExtendingFrom), ExtendingFrom);
+    }
+    return false;
+}
+
+bool windowed::TakesMessage(const MSG& m) {
     if (m.message == WM_MOUSEWHEEL) {
         RefillIfNearAnEdge(KeyMargin());
         return false;
     }
-    if (m.message != WM_KEYDOWN) return false;
     // The modifiers are asked for only where they count (each question is a call to Wine's server).
+    if (S->wide && !Held(VK_MENU)) {
+        FollowWideSelection();
+        if (S->wide && WideSelectionKey(m, Held(VK_CONTROL), Held(VK_SHIFT))) return true;
+    }
+    if (m.message != WM_KEYDOWN) return false;
     switch (m.wParam) {
     case 'A':
         if (!Held(VK_CONTROL) || Held(VK_SHIFT) || Held(VK_MENU)) return false;
-        ShowMessage(kSelectionRefused, MB_ICONINFORMATION);
+        // Select All: the whole text, the caret at its end.
+        DropKeyCharacter(m);
+        EndTypingRun();
+        Select(S->floor, S->table->Size());
         return true;
     case VK_HOME:
     case VK_END:
@@ -410,6 +627,8 @@ bool WindowTakesMessage(const MSG& m) {
 
 void WindowAfterMessage(const MSG& m) {
     if (!S || Refilling) return;
+    if (ExtendingFrom >= 0) ExtendedTo();
+    else if (S->wide) FollowWideSelection();
     // What can move the caret or the view; a typed character moves it by
     // one, which the next key's look ahead covers.
     bool moves = m.message == WM_MOUSEWHEEL || m.message == WM_LBUTTONUP || m.message == WM_RBUTTONUP ||
@@ -438,10 +657,10 @@ void WindowScrollBar(WPARAM wp) {
         Send(EM_SCROLL, LOWORD(wp));
         break;
     case SB_TOP:
-        JumpTo(S->floor);
+        ScrollTo(S->floor);
         break;
     case SB_BOTTOM:
-        JumpTo(S->table->Size());
+        ScrollTo(S->table->Size());
         break;
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION: {
@@ -452,7 +671,7 @@ void WindowScrollBar(WPARAM wp) {
         uint64_t offset = 0;
         if (!S->indexed) offset = static_cast<uint64_t>(bar.nTrackPos) * ScrollByteUnit();
         else if (!S->table->LineStart(static_cast<uint64_t>(bar.nTrackPos), offset)) return;
-        JumpTo(offset);
+        ScrollTo(offset);
         return;
     }
     default:
@@ -484,7 +703,9 @@ void WindowShowStore() {
 uint64_t WindowCaretPlace() {
     if (!S || !PutBack()) return 0;
     Counts at, floor;
-    if (!S->table->CountsAt(CurrentSpots().anchor, at) || !S->table->CountsAt(S->floor, floor)) return 0;
+    // The selection's start, wherever its anchor is (a wide one's may be after its caret).
+    const Spots spots = CurrentSpots();
+    if (!S->table->CountsAt(std::min(spots.anchor, spots.caret), at) || !S->table->CountsAt(S->floor, floor)) return 0;
     return at.units - floor.units;
 }
 

@@ -162,3 +162,48 @@ TEST(History, StepsOfOneCommandMergeIntoOne) {
     d.Redo();
     EXPECT_EQ(d.text, "x bb bb");
 }
+
+// After the store's kept states went, the steps that need one go, and so do
+// the older steps to undo (they lie behind it) and the newer ones to redo; a
+// step that went with a store step goes with it; the rest stay as they were.
+TEST(History, StepsThatNeedTheStoreGoWithWhatLiesBehindThem) {
+    auto store = [](uint32_t id) {
+        EditStep step;
+        step.storeStep = id;
+        return step;
+    };
+    auto typed = [](long start, bool withPrevious = false) {
+        EditStep step;
+        step.start = start;
+        step.insertedLength = 1;
+        step.withPrevious = withPrevious;
+        return step;
+    };
+    struct Case {
+        const char* name;
+        std::vector<EditStep> steps;
+        size_t done;
+        bool dropped;
+        std::vector<int64_t> startsLeft;   // the steps that stay, by their start
+        size_t doneLeft;
+    };
+    const Case cases[] = {
+        {"no store step", {typed(1), typed(2)}, 2, false, {1, 2}, 2},
+        {"one to undo", {typed(1), store(1), typed(3), typed(4)}, 4, true, {3, 4}, 2},
+        {"typed over it", {typed(1), store(1), typed(3, true), typed(9)}, 4, true, {9}, 1},
+        {"one to redo", {typed(1), typed(2), store(1), typed(4)}, 2, false, {1, 2}, 2},
+        {"both sides", {store(1), typed(2), store(2), typed(4)}, 2, true, {2}, 1},
+    };
+    for (const Case& c : cases) {
+        EditHistory history;
+        history.steps = c.steps;
+        history.done = c.done;
+        for (EditStep& step : history.steps) step.removed = "ab", history.bytes += 2;
+        EXPECT_EQ(DropStoreSteps(history), c.dropped) << c.name;
+        std::vector<int64_t> starts;
+        for (const EditStep& step : history.steps) starts.push_back(step.start);
+        EXPECT_EQ(starts, c.startsLeft) << c.name;
+        EXPECT_EQ(history.done, c.doneLeft) << c.name;
+        EXPECT_EQ(history.bytes, 2 * history.steps.size()) << c.name;
+    }
+}

@@ -18,6 +18,7 @@
 #include "res/resource.h"
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -72,6 +73,11 @@ const char kReloadQuestion[] = "File was modified with another program. Do you w
 
 void LeaveProgram() { SendMessageA(MainWindow, WM_ACTIVATEAPP, FALSE, 0); Pump(); }
 void ReturnToProgram() { SendMessageA(MainWindow, WM_ACTIVATEAPP, TRUE, 0); Pump(); }
+
+// No message came (each one that did is told).
+void ExpectNoDialogs() {
+    for (const DialogSeen& seen : DialogsSeen()) ADD_FAILURE() << seen.caption << ": " << seen.text;
+}
 
 int ReloadQuestions() {
     return static_cast<int>(std::count_if(DialogsSeen().begin(), DialogsSeen().end(),
@@ -324,21 +330,6 @@ TEST_F(Window, EditsReachTheStoreAndSaveWritesItWholeOverTheMappedFile) {
     session.Stop();
 }
 
-// What would act on the control's whole text says no, and nothing changes:
-// Select All, which the window cannot hold.
-TEST_F(Window, CommandsThatWouldActOnTheWindowOnlySayNo) {
-    OpenLog(NumberedLog(20 * MB));
-    const std::string shown = EditorText();
-    ClearDialogs();
-    AnswerNext(IDOK);
-    PressKey('A', {VK_CONTROL});
-    ASSERT_EQ(DialogsSeen().size(), 1u);
-    EXPECT_EQ(GetSelection(), std::make_pair(0L, 0L));
-    EXPECT_TRUE(EditorText() == shown);
-    EXPECT_FALSE(EditorModified());
-    session.Stop();
-}
-
 namespace {
 
 // The statistics as their message box shows them ("" when none came).
@@ -515,7 +506,7 @@ TEST_F(Window, ASaveOverTheMappedFileThatCannotReplaceItLosesNothing) {
     PressKey(VK_END, {VK_CONTROL});
     ClearDialogs();
     EXPECT_EQ(Command(IDM_SAVE), 0);
-    EXPECT_TRUE(DialogsSeen().empty());
+    ExpectNoDialogs();
     EXPECT_TRUE(ReadFileBytes(path) == log + "tail");
     // No temporary file is left beside it.
     WIN32_FIND_DATAA found{};
@@ -565,28 +556,6 @@ TEST_F(Window, AUtf8LogWithItsMarkKeepsEveryByte) {
     const std::string saved = ReadFileBytes(path);
     ASSERT_EQ(saved.size(), expected.size());
     EXPECT_TRUE(saved == expected);
-    session.Stop();
-}
-
-// Undo takes back what was typed since the last refill; the steps before it
-// are gone, and Undo says so instead of doing nothing.
-TEST_F(Window, UndoSaysWhereItStopsAtARefill) {
-    OpenLog(NumberedLog(20 * MB));
-    TypeText("before");
-    PressKey(VK_END, {VK_CONTROL});   // a refill
-    TypeText("after");
-    const std::string typed = EditorText();
-    Command(IDM_UNDO);
-    EXPECT_EQ(EditorText() + "after", typed);
-    EXPECT_TRUE(DialogsSeen().empty());
-    AnswerNext(IDOK);
-    Command(IDM_UNDO);
-    ASSERT_EQ(DialogsSeen().size(), 1u);
-    EXPECT_NE(DialogsSeen()[0].text.find("Undo does not reach back"), std::string::npos);
-    EXPECT_EQ(EditorText() + "after", typed);
-    // What was typed before the refill is still in the document.
-    PressKey(VK_HOME, {VK_CONTROL});
-    EXPECT_EQ(EditorText().substr(0, 6), "before");
     session.Stop();
 }
 
@@ -643,36 +612,6 @@ TEST_F(Window, FindSearchesTheWholeTextAcrossTheWindowsEdges) {
     Command(IDM_FINDNEXT);
     GetEditorSelection(s, e);
     EXPECT_EQ(TextBetween(s, e), "Zebra");
-    session.Stop();
-}
-
-// A selection made with Shift and the caret keys stays whole across refills
-// while the window can hold it; one that would reach beyond it is told and
-// shrinks to the caret, the text unchanged.
-TEST_F(Window, ASelectionStaysWholeAcrossRefillsOrIsTold) {
-    const std::string log = NumberedLog(20 * MB);
-    OpenLog(log);
-    // From line 1000, Down with Shift over 250 lines (some 22 KB): a refill on
-    // the way, the selection whole.
-    GoToLine("1000");
-    ClearDialogs();
-    const uint64_t firstLine = WindowFirstLine();
-    for (int i = 0; i < 250; ++i) PressKey(VK_DOWN, {VK_SHIFT});
-    EXPECT_NE(WindowFirstLine(), firstLine);
-    long s = 0, e = 0;
-    GetEditorSelection(s, e);
-    const std::string selected = TextBetween(s, e);
-    const size_t from = log.find(LineOf(1000));
-    std::string expected = log.substr(from, log.find(LineOf(1250)) - from);
-    for (size_t at = 0; (at = expected.find("\r\n", at)) != std::string::npos;) expected.erase(++at, 1);
-    EXPECT_TRUE(selected == expected) << selected.size() << " characters selected, " << expected.size() << " expected";
-    EXPECT_TRUE(DialogsSeen().empty());
-    // Shift+Ctrl+End reaches beyond any window: told, and the caret at the end.
-    AnswerNext(IDOK);
-    PressKey(VK_END, {VK_CONTROL, VK_SHIFT});
-    ASSERT_EQ(DialogsSeen().size(), 1u);
-    EXPECT_NE(DialogsSeen()[0].text.find("too large to select"), std::string::npos);
-    EXPECT_FALSE(EditorModified());
     session.Stop();
 }
 
@@ -802,6 +741,374 @@ TEST_F(Window, APasteThatAnsiCannotStoreIsRefusedInALargeAnsiFile) {
     Command(IDM_PASTE);
     EXPECT_TRUE(DialogsSeen().empty());
     ExpectSaved("caf\xE9 " + log);
+    session.Stop();
+}
+
+namespace {
+
+// The byte at which line `n` (from 1) of a NumberedLog starts.
+size_t LineAt(const std::string& log, unsigned n) { return log.find(LineOf(n)); }
+
+}  // namespace
+
+// Select All (Ctrl+A) selects the whole text, however large: Copy puts it on
+// the clipboard in the clipboard's form (CR LF breaks, UTF-16, decoded from
+// the file's encoding), read from the store; Left and Right then collapse it
+// to its start and end, as the control does.
+TEST_F(Window, SelectAllAndCopyPutTheWholeTextOnTheClipboard) {
+    struct Case { const char* name; const char* breaks; bool utf8; };
+    for (const Case& c : {Case{"ANSI, CR LF", "\r\n", false}, Case{"UTF-8, LF", "\n", true}}) {
+        SCOPED_TRACE(c.name);
+        std::string log = NumberedLog(20 * MB, c.breaks);
+        if (c.utf8) {
+            // An accented word every few thousand lines makes it a UTF-8 file.
+            for (size_t at = 0; (at = log.find(" ms", at + 300000)) != std::string::npos;) log.replace(at, 3, " m\xC3\xA9s");
+        }
+        OpenLog(log);
+        EXPECT_EQ(DocumentEncoding() == TextEncoding::Utf8, c.utf8);
+        PressKey('A', {VK_CONTROL});
+        EXPECT_TRUE(DialogsSeen().empty());
+        // The position item shows where the selection starts, as for any selection.
+        const unsigned lines = static_cast<unsigned>(std::count(log.begin(), log.end(), '\n'));
+        EXPECT_EQ(PositionItem(), "1,1");
+        uint64_t lo = 1, hi = 0;
+        ASSERT_TRUE(WindowWideSelection(lo, hi));
+        EXPECT_EQ(lo, 0u);
+        EXPECT_EQ(hi, log.size());
+        Command(IDM_COPY);
+        EXPECT_TRUE(DialogsSeen().empty());
+        const std::wstring copied = WideOnClipboard();
+        const std::wstring expected = ClipboardFormOf(log, c.utf8 ? CP_UTF8 : CP_ACP);
+        ASSERT_EQ(copied.size(), expected.size());
+        EXPECT_TRUE(copied == expected);
+        EXPECT_FALSE(EditorModified());
+        // Left: the caret at the start, nothing selected; Ctrl+A and Right: at the end.
+        PressKey(VK_LEFT);
+        EXPECT_FALSE(WindowWideSelection(lo, hi));
+        EXPECT_EQ(GetSelection(), std::make_pair(0L, 0L));
+        EXPECT_EQ(EditorText().substr(0, LineOf(1).size()), LineOf(1));
+        PressKey('A', {VK_CONTROL});
+        PressKey(VK_RIGHT);
+        EXPECT_FALSE(WindowWideSelection(lo, hi));
+        EXPECT_EQ(GetSelection().first, GetSelection().second);
+        ShowCaretPosition();
+        EXPECT_EQ(PositionItem(), "1," + std::to_string(lines + 1));
+        session.Stop();
+    }
+}
+
+// Shift with the caret keys reaches past the window: a selection the window
+// holds stays whole in it; one beyond it is kept in the store and grows on
+// across refills, and Copy gives all of it.
+TEST_F(Window, ShiftAndTheCaretKeysSelectPastTheWindow) {
+    const std::string log = NumberedLog(20 * MB);
+    OpenLog(log);
+    GoToLine("1000");
+    ClearDialogs();
+    const uint64_t firstLine = WindowFirstLine();
+    for (int i = 0; i < 250; ++i) PressKey(VK_DOWN, {VK_SHIFT});
+    EXPECT_NE(WindowFirstLine(), firstLine);
+    uint64_t lo = 0, hi = 0;
+    EXPECT_FALSE(WindowWideSelection(lo, hi));   // the window holds it whole
+    long s = 0, e = 0;
+    GetEditorSelection(s, e);
+    std::string held = log.substr(LineAt(log, 1000), LineAt(log, 1250) - LineAt(log, 1000));
+    for (size_t at = 0; (at = held.find("\r\n", at)) != std::string::npos;) held.erase(++at, 1);
+    EXPECT_TRUE(TextBetween(s, e) == held);
+    // On past what a window holds, and then a page more.
+    for (int i = 0; i < 250; ++i) PressKey(VK_DOWN, {VK_SHIFT});
+    PressKey(VK_NEXT, {VK_SHIFT});
+    ASSERT_TRUE(WindowWideSelection(lo, hi));
+    EXPECT_EQ(lo, LineAt(log, 1000));
+    const unsigned caretLine = CaretDocumentLine();
+    EXPECT_GT(caretLine, 1500u);
+    EXPECT_EQ(hi, LineAt(log, caretLine));
+    EXPECT_EQ(PositionItem(), "1,1000");   // where it starts
+    // Back up a line with Shift: the caret end moves, the anchor stays.
+    PressKey(VK_UP, {VK_SHIFT});
+    ASSERT_TRUE(WindowWideSelection(lo, hi));
+    EXPECT_EQ(lo, LineAt(log, 1000));
+    EXPECT_EQ(hi, LineAt(log, caretLine - 1));
+    Command(IDM_COPY);
+    EXPECT_TRUE(WideOnClipboard() == ClipboardFormOf(log.substr(lo, hi - lo), CP_ACP));
+    // Right without Shift: the caret at its end, nothing selected.
+    PressKey(VK_RIGHT);
+    EXPECT_FALSE(WindowWideSelection(lo, hi));
+    EXPECT_EQ(CaretDocumentLine(), caretLine - 1);
+    EXPECT_EQ(GetSelection().first, GetSelection().second);
+    ExpectNoDialogs();
+    EXPECT_FALSE(EditorModified());
+    session.Stop();
+}
+
+// The case commands and block indent on a selection wider than the window act
+// on all of it through the store, not on the part in the window: UPPERCASE,
+// then Undo (its selection back), then Tab on the same lines and Shift+Tab.
+TEST_F(Window, CommandsOnAWideSelectionActOnAllOfIt) {
+    const std::string log = NumberedLog(20 * MB);
+    OpenLog(log);
+    GoToLine("1000");
+    for (int i = 0; i < 600; ++i) PressKey(VK_DOWN, {VK_SHIFT});
+    uint64_t lo = 0, hi = 0;
+    ASSERT_TRUE(WindowWideSelection(lo, hi));
+    ASSERT_EQ(lo, LineAt(log, 1000));
+    ASSERT_EQ(hi, LineAt(log, 1600));
+    ClearDialogs();
+    Command(IDM_UPPERCASE);
+    std::string upper = log;
+    for (uint64_t i = lo; i < hi; ++i) upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(upper[i])));
+    ExpectSaved(upper);
+    PressKey('Z', {VK_CONTROL});
+    ExpectSaved(log);
+    ASSERT_TRUE(WindowWideSelection(lo, hi));
+    EXPECT_EQ(lo, LineAt(log, 1000));
+    EXPECT_EQ(hi, LineAt(log, 1600));
+    // Tab: a tab before each of lines 1000 to 1599; line 1600, where the selection ends, untouched.
+    PressKey(VK_TAB);
+    std::string indented = log.substr(0, lo);
+    for (unsigned n = 1000; n < 1600; ++n) indented += "\t" + log.substr(LineAt(log, n), LineAt(log, n + 1) - LineAt(log, n));
+    indented += log.substr(hi);
+    ExpectSaved(indented);
+    ASSERT_TRUE(WindowWideSelection(lo, hi));
+    PressKey(VK_TAB, {VK_SHIFT});
+    ExpectSaved(log);
+    ExpectNoDialogs();
+    session.Stop();
+}
+
+// Shift+Ctrl+End from the middle and Delete: one erase in the store; Save
+// writes the head only; Undo brings the rest back byte for byte (also across
+// that save), Redo takes it again. Typing over such a selection replaces it,
+// one Undo step with the erase.
+TEST_F(Window, AWideSelectionDeletedSavesTheHeadAndUndoBringsItBack) {
+    const std::string log = NumberedLog(20 * MB);
+    OpenLog(log);
+    GoToLine("90000");
+    ClearDialogs();
+    const std::string head = log.substr(0, LineAt(log, 90000));
+    PressKey(VK_END, {VK_CONTROL, VK_SHIFT});
+    uint64_t lo = 0, hi = 0;
+    ASSERT_TRUE(WindowWideSelection(lo, hi));
+    EXPECT_EQ(lo, head.size());
+    EXPECT_EQ(hi, log.size());
+    PressKey(VK_DELETE);
+    EXPECT_FALSE(WindowWideSelection(lo, hi));
+    EXPECT_TRUE(EditorModified());
+    EXPECT_EQ(WindowedDocumentBytes(), head.size());
+    ShowCaretPosition();
+    EXPECT_EQ(PositionItem(), "1,90000");
+    ExpectSaved(head);
+    Command(IDM_UNDO);
+    EXPECT_TRUE(DialogsSeen().empty());
+    EXPECT_EQ(WindowedDocumentBytes(), log.size());
+    ASSERT_TRUE(WindowWideSelection(lo, hi));   // the selection as it was
+    EXPECT_EQ(lo, head.size());
+    EXPECT_EQ(WindowCaretPlace(), head.size() - 89999);   // every CR LF before it one place
+    ExpectSaved(log);
+    Command(IDM_REDO);
+    EXPECT_EQ(WindowedDocumentBytes(), head.size());
+    Command(IDM_UNDO);
+    // Backspace erases it the same, and only it.
+    PressKey(VK_BACK);
+    ExpectSaved(head);
+    Command(IDM_UNDO);
+    ASSERT_TRUE(WindowWideSelection(lo, hi));
+    // Shift+Ctrl+Home from there and a character typed: the head goes for it.
+    PressKey(VK_LEFT);
+    PressKey(VK_HOME, {VK_CONTROL, VK_SHIFT});
+    ASSERT_TRUE(WindowWideSelection(lo, hi));
+    EXPECT_EQ(lo, 0u);
+    EXPECT_EQ(hi, head.size());
+    EXPECT_EQ(WindowCaretPlace(), 0u);   // the recent list keeps where it starts
+    TypeText("xy");
+    EXPECT_EQ(EditorText().substr(0, 2 + LineOf(90000).size()), "xy" + LineOf(90000));
+    ExpectSaved("xy" + log.substr(head.size()));
+    Command(IDM_UNDO);   // the typing and the erase, one step
+    ExpectSaved(log);
+    Command(IDM_REDO);
+    ExpectSaved("xy" + log.substr(head.size()));
+    ExpectNoDialogs();
+    session.Stop();
+    // The old file's bytes, kept under a second name for Undo, go with the program.
+    WIN32_FIND_DATAA found{};
+    HANDLE search = FindFirstFileA((session.Folder() + "*.tmp").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        ADD_FAILURE() << "left behind: " << found.cFileName;
+        FindClose(search);
+    }
+}
+
+// Lines typed in three windows far apart (the start, the middle, the end):
+// three Undos take them back one by one, each moving the window to its place,
+// and three Redos make them again; the saves between keep the steps.
+TEST_F(Window, UndoAndRedoReachAcrossRefills) {
+    const std::string log = NumberedLog(20 * MB);
+    OpenLog(log);
+    TypeText("one ");
+    GoToLine("90000");
+    TypeText("two ");
+    PressKey(VK_END, {VK_CONTROL});
+    TypeText(" three");
+    ClearDialogs();
+    std::string all = "one " + log;
+    all.insert(LineAt(all, 90000), "two ");
+    all += " three";
+    const std::string stages[] = {log, "one " + log, all.substr(0, all.size() - 6), all};
+    ExpectSaved(stages[3]);
+    for (int i = 2; i >= 0; --i) {
+        Command(IDM_UNDO);
+        // The window is where the step was: the caret on its line.
+        ShowCaretPosition();
+        const size_t line = i == 0 ? 1 : i == 1 ? 90000 : static_cast<size_t>(std::count(log.begin(), log.end(), '\n')) + 1;
+        EXPECT_EQ(PositionItem(), "1," + std::to_string(line)) << "undo " << 3 - i;
+        ExpectSaved(stages[i]);
+    }
+    EXPECT_FALSE(CanUndoEdit());
+    for (int i = 1; i <= 3; ++i) {
+        Command(IDM_REDO);
+        ExpectSaved(stages[i]);
+    }
+    EXPECT_FALSE(CanRedoEdit());
+    EXPECT_TRUE(DialogsSeen().empty());
+    session.Stop();
+}
+
+// Cut of a wide selection puts it on the clipboard and takes it from the
+// store; Paste puts it in elsewhere; each is one Undo step.
+TEST_F(Window, CutAndPasteOfAWideSelection) {
+    const std::string log = NumberedLog(20 * MB);
+    OpenLog(log);
+    GoToLine("1000");
+    ClearDialogs();
+    // From line 1000 to line 3000 with Shift and Page Down.
+    while (CaretDocumentLine() < 3000) PressKey(VK_NEXT, {VK_SHIFT});
+    while (CaretDocumentLine() > 3000) PressKey(VK_UP, {VK_SHIFT});
+    uint64_t lo = 0, hi = 0;
+    ASSERT_TRUE(WindowWideSelection(lo, hi));
+    const std::string cut = log.substr(LineAt(log, 1000), LineAt(log, 3000) - LineAt(log, 1000));
+    ASSERT_EQ(hi - lo, cut.size());
+    PressKey('X', {VK_CONTROL});
+    EXPECT_TRUE(WideOnClipboard() == ClipboardFormOf(cut, CP_ACP));
+    std::string rest = log;
+    rest.erase(LineAt(log, 1000), cut.size());
+    EXPECT_EQ(WindowedDocumentBytes(), rest.size());
+    PressKey(VK_END, {VK_CONTROL});
+    PressKey('V', {VK_CONTROL});
+    ExpectSaved(rest + cut);
+    Command(IDM_UNDO);
+    ExpectSaved(rest);
+    Command(IDM_UNDO);
+    ExpectSaved(log);
+    ExpectNoDialogs();
+    session.Stop();
+}
+
+// After Save As to another file the store reads that file: a change the store
+// made before it cannot be taken back (the old states read the other file),
+// and Undo says so instead of doing nothing; what was typed since is undone.
+TEST_F(Window, UndoSaysWhereItStopsAfterASaveAsToAnotherFile) {
+    const std::string log = NumberedLog(20 * MB);
+    OpenLog(log);
+    GoToLine("90000");
+    PressKey(VK_END, {VK_CONTROL, VK_SHIFT});
+    PressKey(VK_DELETE);
+    TypeText("end");
+    const std::string head = log.substr(0, LineAt(log, 90000));
+    const std::string other = session.Path("other.log");
+    Respond(ChooseFile(other));
+    ASSERT_EQ(Command(IDM_SAVEAS), 0);
+    EXPECT_EQ(ReadFileBytes(other), head + "end");
+    ClearDialogs();
+    Command(IDM_UNDO);   // the typing
+    EXPECT_TRUE(DialogsSeen().empty());
+    AnswerNext(IDOK);
+    Command(IDM_UNDO);
+    ASSERT_EQ(DialogsSeen().size(), 1u);
+    EXPECT_EQ(DialogsSeen()[0].text, "Undo does not reach back beyond the last save of this large file.");
+    ASSERT_EQ(Command(IDM_SAVE), 0);
+    EXPECT_TRUE(ReadFileBytes(other) == head);
+    EXPECT_TRUE(ReadFileBytes(path) == log);
+    session.Stop();
+}
+
+// The scroll bar moves the view, not the caret, as in a small document: a key
+// then brings the view back to the caret and acts there, and a Shift+click
+// selects from the caret to the place clicked, however far apart.
+TEST_F(Window, TheScrollBarLeavesTheCaretAndAShiftClickSelectsFromIt) {
+    const std::string log = NumberedLog(20 * MB);
+    OpenLog(log);
+    GoToLine("1000");
+    ClearDialogs();
+    SendMessageA(MainWindow, WM_VSCROLL, SB_BOTTOM, 0);
+    EXPECT_GT(WindowFirstLine(), 200000u);
+    PressKey(VK_RIGHT);
+    EXPECT_EQ(CaretDocumentLine(), 1000u);
+    ShowCaretPosition();
+    EXPECT_EQ(PositionItem(), "2,1000");
+
+    // Copy from the menu while the view is away copies the selection.
+    for (int i = 0; i < 3; ++i) PressKey(VK_DOWN, {VK_SHIFT});
+    SendMessageA(MainWindow, WM_VSCROLL, SB_BOTTOM, 0);
+    EXPECT_GT(WindowFirstLine(), 200000u);
+    Command(IDM_COPY);
+    const size_t third = LineAt(log, 1000) + 1;
+    EXPECT_TRUE(WideOnClipboard() == ClipboardFormOf(log.substr(third, LineAt(log, 1003) + 1 - third), CP_ACP));
+
+    GoToLine("1000");
+    ClearDialogs();
+    SendMessageA(MainWindow, WM_VSCROLL, SB_BOTTOM, 0);
+    // A click with Shift at the start of the third line in view.
+    const long top = static_cast<long>(SendMessageA(EditorControl, EM_GETFIRSTVISIBLELINE, 0, 0));
+    const long at = static_cast<long>(SendMessageA(EditorControl, EM_LINEINDEX, static_cast<WPARAM>(top + 2), 0));
+    POINTL point{};
+    SendMessageA(EditorControl, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&point), at);
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = 0x80;
+    SetKeyboardState(keys);
+    PostMessageA(EditorControl, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, MAKELPARAM(point.x + 1, point.y + 2));
+    PostMessageA(EditorControl, WM_LBUTTONUP, MK_SHIFT, MAKELPARAM(point.x + 1, point.y + 2));
+    Pump();
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+    uint64_t lo = 0, hi = 0;
+    ASSERT_TRUE(WindowWideSelection(lo, hi));
+    EXPECT_EQ(lo, LineAt(log, 1000));
+    const unsigned clicked = CaretDocumentLine();
+    EXPECT_GT(clicked, 200000u);
+    EXPECT_EQ(hi, LineAt(log, clicked));
+    Command(IDM_COPY);
+    EXPECT_TRUE(WideOnClipboard() == ClipboardFormOf(log.substr(lo, hi - lo), CP_ACP));
+    ExpectNoDialogs();
+    EXPECT_FALSE(EditorModified());
+    session.Stop();
+}
+
+// A selection beyond what the clipboard is given from the store (made small
+// here) is told, both when it is too large without reading it and when only
+// its count tells; the clipboard keeps what it had, and Cut erases nothing.
+TEST_F(Window, ACopyTooLargeForTheClipboardIsToldAndCutErasesNothing) {
+    const std::string log = NumberedLog(20 * MB);
+    OpenLog(log);
+    const uint64_t kept = WholeCopyUnitsAtMost;
+    for (uint64_t most : {uint64_t{1} << 20, uint64_t{7} << 20}) {   // 3 MB and 21 MB: counted or not
+        SCOPED_TRACE(most);
+        WholeCopyUnitsAtMost = most;
+        ASSERT_TRUE(PutWideOnClipboard(L"kept"));
+        PressKey('A', {VK_CONTROL});
+        for (UINT id : {IDM_COPY, IDM_CUT}) {
+            ClearDialogs();
+            AnswerNext(IDOK);
+            Command(id);
+            ASSERT_EQ(DialogsSeen().size(), 1u) << id;
+            EXPECT_EQ(DialogsSeen()[0].text,
+                      "This selection is too large for the clipboard (more than 64 MB of text). Nothing was changed.");
+            EXPECT_TRUE(WideOnClipboard() == L"kept");
+            EXPECT_EQ(WindowedDocumentBytes(), log.size());
+        }
+    }
+    WholeCopyUnitsAtMost = kept;
+    EXPECT_FALSE(EditorModified());
     session.Stop();
 }
 
