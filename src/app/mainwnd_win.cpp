@@ -244,9 +244,12 @@ static LRESULT BuiltInCommand(HWND wnd, UINT id, WPARAM wp, LPARAM lp) {
     switch (id) {
     case IDM_COPY: case IDM_CUT: case IDM_PASTE: case IDM_UPPERCASE: case IDM_LOWERCASE: case IDM_SENTENCECASE:
     case IDM_CAPITALIZE: case IDM_SWITCHCASE: case IDM_ALIGNLEFT: case IDM_ALIGNCENTER: case IDM_ALIGNRIGHT:
+    case IDM_FINDNEXT: case IDM_FINDPREV:
         WindowViewToSelection();
         break;
     default:
+        // A macro works at the selection too.
+        if ((id & IDM_MACRO_FIRST) && id < IDM_SHELL_FIRST) WindowViewToSelection();
         break;
     }
     switch (id) {

@@ -1,5 +1,6 @@
 // The window's range in the store, and its text on the way back to the store.
 #include "control/window_text.h"
+#include <vector>
 #include <algorithm>
 
 namespace {
@@ -204,22 +205,34 @@ unsigned char Fold(unsigned char b, bool matchCase) {
     return b >= 0x80 ? 0x80 : b;
 }
 
-// The folded search text, and the bytes that may start it.
+// The folded search text, and the bytes that may start it. In UTF-8, the
+// characters from U+3000 to U+9FFF (CJK punctuation, kana, the ideographs:
+// three bytes led by E3 to E9) have no case: their bytes must be the same
+// (`exact`), or a text of them would be a candidate almost everywhere.
 struct Wanted {
     std::string text;
-    bool matchCase = false;
+    std::vector<bool> exact;
     bool first[256] = {};
 };
 
-Wanted Prepare(std::string_view pattern, bool matchCase) {
+Wanted Prepare(std::string_view pattern, bool matchCase, Units kind) {
     Wanted w;
-    w.matchCase = matchCase;
-    for (char c : pattern) w.text += static_cast<char>(Fold(static_cast<unsigned char>(c), matchCase));
+    w.exact.assign(pattern.size(), matchCase);
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const auto b = static_cast<unsigned char>(pattern[i]);
+        if (!matchCase && kind == Units::Utf8 && b >= 0xE3 && b <= 0xE9 && i + 2 < pattern.size() &&
+            (static_cast<unsigned char>(pattern[i + 1]) & 0xC0) == 0x80 && (static_cast<unsigned char>(pattern[i + 2]) & 0xC0) == 0x80) {
+            w.exact[i] = w.exact[i + 1] = w.exact[i + 2] = true;
+            i += 2;
+        }
+    }
+    for (size_t i = 0; i < pattern.size(); ++i)
+        w.text += static_cast<char>(Fold(static_cast<unsigned char>(pattern[i]), w.exact[i]));
     if (w.text.empty()) return w;
     for (int b = 0; b < 256; ++b) {
         const bool isBreak = b == '\r' || b == '\n';
         w.first[b] = w.text[0] == '\r' ? isBreak
-                                       : !isBreak && Fold(static_cast<unsigned char>(b), matchCase) ==
+                                       : !isBreak && Fold(static_cast<unsigned char>(b), w.exact[0]) ==
                                                          static_cast<unsigned char>(w.text[0]);
     }
     return w;
@@ -230,7 +243,8 @@ constexpr size_t NoMatch = static_cast<size_t>(-1);
 // Whether the text matches at raw[i] (a CR of it for any break, a CR LF pair
 // whole); where the match ends, or NoMatch.
 size_t MatchAt(std::string_view raw, size_t i, const Wanted& w) {
-    for (char want : w.text) {
+    for (size_t k = 0; k < w.text.size(); ++k) {
+        const char want = w.text[k];
         if (i >= raw.size()) return NoMatch;
         const char c = raw[i];
         if (want == '\r') {
@@ -239,7 +253,7 @@ size_t MatchAt(std::string_view raw, size_t i, const Wanted& w) {
             else return NoMatch;
             continue;
         }
-        if (c == '\r' || c == '\n' || Fold(static_cast<unsigned char>(c), w.matchCase) != static_cast<unsigned char>(want))
+        if (c == '\r' || c == '\n' || Fold(static_cast<unsigned char>(c), w.exact[k]) != static_cast<unsigned char>(want))
             return NoMatch;
         ++i;
     }
@@ -259,7 +273,7 @@ constexpr uint64_t SearchRun = 1024 * 1024;
 bool FindCandidate(PieceTable& table, uint64_t from, bool down, std::string_view pattern, bool matchCase,
                    Candidate& candidate) {
     candidate = {};
-    const Wanted w = Prepare(pattern, matchCase);
+    const Wanted w = Prepare(pattern, matchCase, table.Kind());
     const uint64_t size = table.Size();
     if (w.text.empty()) return true;
     // A run is read on by the most store bytes the text can take (a CR may be

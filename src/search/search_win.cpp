@@ -370,6 +370,8 @@ LRESULT OnFindReplaceMessage(FINDREPLACEA* given) {
         FindReplaceDialog = nullptr;
         return 0;
     }
+    // A search starts from the selection, also where the scroll bar moved the view away from it.
+    WindowViewToSelection();
     // Quiet until the answer, whichever way the request ends.
     QuietPeriod quiet;
     // The occurrence selected here ends the typing before it, so that one Undo

@@ -19,6 +19,7 @@ public:
     PieceTable(ByteSource& original, Units kind, uint64_t indexBlock = kIndexBlock);
 
     uint64_t Size() const { return size_; }
+    Units Kind() const { return kind_; }
     size_t PieceCount() const { return pieces_.size(); }
 
     // Positions past the end count as the end. False when the original could

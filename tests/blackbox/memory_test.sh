@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # Large server logs with real keys: a 20 MB log in UTF-16, more than the
-# control can hold, is refused with the message while the document shown
-# stays, modified, under its name, and still saves (an ANSI or UTF-8 one opens
-# as a window of it: window_test.sh); an 8 MB log (the first Ctrl+End once ended
-# the program at that size) takes Ctrl+End, typing and Ctrl+Home, and Save
-# writes every byte typed.
+# control can hold, opens as a window of a UTF-8 copy of its text (the modified
+# document before asked about first) and saves back in UTF-16 with what was
+# typed; an 8 MB log (the first Ctrl+End once ended the program at that size)
+# takes Ctrl+End, typing and Ctrl+Home, and Save writes every byte typed.
 source "$(dirname "$0")/driver.sh"
 bb_init memory
 
@@ -22,17 +21,16 @@ bb_wait_dialog 10 "^Open|"
 bb_keys ctrl+a
 bb_type "$(bb_winpath big.log)"
 bb_keys Return
-bb_wait_dialog 60 "^Tolvane Edit|File is too large to open.$"
-bb_shot refused
-bb_keys Return
-sleep 1
-[ -n "$(bb_running)" ] || bb_fail "the program ended"
-bb_expect_no_dialog "a dialog is left"
-[ "$(bb_caption)" = "$(bb_caption_hex "$(bb_winpath small.txt)")" ] || bb_fail "caption after the refusal: $(bb_caption)"
-# The text is still there and takes keys; Save writes it under its own name.
-bb_type "and "
+BB_EXPECT_MS=60000 bb_expect_caption "$(bb_caption_hex "$(bb_winpath big.log)")" "caption of the UTF-16 log"
+bb_shot windowed
+bb_expect_no_dialog "a dialog came with the UTF-16 log"
+[ "$(cat "$(bb_path small.txt)")" = $'small text\r' ] || bb_fail "small.txt was written"
+# Typed at its start, Save writes it back in UTF-16, every other byte as it was.
+{ printf '\xff\xfe'; printf 'typed ' | iconv -f ASCII -t UTF-16LE; tail -c +3 "$(bb_path big.log)"; } > "$(bb_path big.expected)"
+bb_type "typed "
 bb_keys ctrl+s
-bb_expect_bytes "$(bb_path small.txt)" "$(bb_text_hex $'more and small text\r\n')"
+BB_EXPECT_MS=60000 bb_wait_for cmp -s "$(bb_path big.log)" "$(bb_path big.expected)" ||
+  bb_fail "the saved UTF-16 log is not what was typed ($(stat -c %s "$(bb_path big.log)") bytes)"
 bb_keys Escape
 bb_wait_exit
 
@@ -55,5 +53,5 @@ sleep 1
 [ -n "$(bb_running)" ] || bb_fail "the program ended"
 bb_keys Escape
 bb_wait_exit
-rm -f "$(bb_path big.log)" "$(bb_path eight.log)" "$(bb_path eight.orig)" "$(bb_path eight.expected)"
+rm -f "$(bb_path big.log)" "$(bb_path big.expected)" "$(bb_path eight.log)" "$(bb_path eight.orig)" "$(bb_path eight.expected)"
 bb_finish

@@ -143,13 +143,15 @@ TEST(WindowText, ControlPositionsAndStoreBytes) {
 // The store's search finds every place the control could match, across runs
 // of the search and view edges: a CR of the search text matches any break,
 // letters either case without match case, any byte from 0x80 up any other
-// then; down from a place on, up ending before it.
+// then (but a CJK character, which has no case, only itself); down from a
+// place on, up ending before it.
 TEST(WindowText, TheStoresSearchFindsEveryPlaceTheControlCouldMatch) {
     // Past a search run of 1 MB, so that an occurrence lies across its edge.
     std::string text(1024 * 1024 - 3, 'a');
     text += "NEEDLE\r\nx";             // across the run's edge; its break is a pair
     text += std::string(5000, 'b');
     text += "needle\nx caf\xC3\xA9 ";  // an LF break, and a two-byte character
+    text += "\xE4\xB8\xAD\xE6\x96\x87 \xE6\x9C\xAC\xE8\xAA\x9E ";   // CJK, which has no case
     text += std::string(100, 'c');
     StringSource source(text, 4096);
     PieceTable t(source, Units::Utf8);
@@ -164,6 +166,10 @@ TEST(WindowText, TheStoresSearchFindsEveryPlaceTheControlCouldMatch) {
         {"any high byte for another", "caf\xC3\x89", false, true, 0, true, text.find("caf"), text.find("caf") + 5},
         {"but not with match case", "caf\xC3\x89", true, true, 0, false, 0, 0},
         {"nothing after the last", "needle", false, true, second + 1, false, 0, 0},
+        {"CJK only as itself", "\xE6\x9C\xAC\xE8\xAA\x9E", false, true, 0, true, text.find("\xE6\x9C\xAC"),
+         text.find("\xE6\x9C\xAC") + 6},
+        {"CJK up, only as itself", "\xE4\xB8\xAD", false, false, text.size(), true, text.find("\xE4\xB8\xAD"),
+         text.find("\xE4\xB8\xAD") + 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

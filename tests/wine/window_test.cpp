@@ -1031,6 +1031,29 @@ TEST_F(Window, UndoSaysWhereItStopsAfterASaveAsToAnotherFile) {
     session.Stop();
 }
 
+// F3 and the find dialog search from the selection, also after the scroll bar
+// moved the view far away from it (the view comes back first, as for a key).
+TEST_F(Window, FindAfterTheScrollBarMovedAwaySearchesFromTheCaret) {
+    const std::string log = NumberedLog(20 * MB);
+    OpenLog(log);
+    GoToLine("1000");
+    Request(FR_FINDNEXT | FR_DOWN, "line 0001005 ");
+    EXPECT_EQ(CaretDocumentLine(), 1005u);
+    GoToLine("1000");
+    ClearDialogs();
+    SendMessageA(MainWindow, WM_VSCROLL, SB_BOTTOM, 0);
+    EXPECT_GT(WindowFirstLine(), 200000u);
+    Command(IDM_FINDNEXT);
+    EXPECT_EQ(CaretDocumentLine(), 1005u);
+    GoToLine("1000");
+    ClearDialogs();
+    SendMessageA(MainWindow, WM_VSCROLL, SB_BOTTOM, 0);
+    Request(FR_FINDNEXT | FR_DOWN, "line 0001005 ");
+    EXPECT_EQ(CaretDocumentLine(), 1005u);
+    ExpectNoDialogs();
+    session.Stop();
+}
+
 // The scroll bar moves the view, not the caret, as in a small document: a key
 // then brings the view back to the caret and acts there, and a Shift+click
 // selects from the caret to the place clicked, however far apart.
