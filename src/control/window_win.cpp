@@ -331,13 +331,13 @@ uint64_t Centre(const Spots& spots) {
 
 // Moving on towards an edge, the window is refilled with the view near its
 // other end: the most room in the direction of the move before the next refill.
-void RefillIfNearAnEdge(long margin) {
-    const int edge = NearAnEdge(margin);
+void RefillAtEdge(int edge) {
     if (edge == None || !PutBackFirst()) return;
     const Spots spots = CurrentSpots();
     const uint64_t before = edge == NearEnd ? kWindowBytes / 4 : edge == NearStart ? kWindowBytes * 3 / 4 : kWindowBytes / 2;
     RefillAround(Centre(spots), spots, before);
 }
+void RefillIfNearAnEdge(long margin) { RefillAtEdge(NearAnEdge(margin)); }
 
 // A screen ahead: a key that moves a page still lands inside the window.
 long KeyMargin() { return VisibleRows() + 2; }
@@ -646,7 +646,8 @@ void WindowAfterMessage(const MSG& m) {
     if (!moves) return;
     // Not during a drag: the control holds the mouse and its selection. (The
     // buttons are asked about only near an edge: each question is a call to Wine's server.)
-    if (NearAnEdge(2) != None && !Held(VK_LBUTTON) && !Held(VK_RBUTTON)) RefillIfNearAnEdge(2);
+    const int edge = NearAnEdge(2);
+    if (edge != None && !Held(VK_LBUTTON) && !Held(VK_RBUTTON)) RefillAtEdge(edge);
     UpdateScrollBar();
 }
 
